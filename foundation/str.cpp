@@ -1,0 +1,349 @@
+#include "foundation/str.h"
+
+#include "foundation/valuestr.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+bool g_caseSensitiveStrings = false;
+
+namespace {
+
+bool IsAlphaNumeric(char ch) { return isalnum(static_cast<unsigned char>(ch)) != 0; }
+
+char UpperByte(char ch) { return static_cast<char>(toupper(static_cast<unsigned char>(ch))); }
+
+} // namespace
+
+STR::STR(int value) { Format("%d", value); }
+STR::STR(long value) { Format("%ld", value); }
+STR::STR(unsigned long value) { Format("%lu", value); }
+STR::STR(float value) { Format("%1.2f", static_cast<double>(value)); }
+
+STR::STR(const STR& source, int start, int count)
+{
+    if (start < 0 || start >= source.GetLength() || count == 0)
+        return;
+    if (count < 0 || count > source.GetLength() - start)
+        count = source.GetLength() - start;
+    CString::operator=(source.Mid(start, count));
+}
+
+STR::STR(LPCSTR text, int offset, int length)
+{
+    if (!text || offset < 0)
+        return;
+    const int available = static_cast<int>(strlen(text));
+    if (offset >= available)
+        return;
+    if (length < 0 || length > available - offset)
+        length = available - offset;
+    CString::operator=(CString(text + offset, length));
+}
+
+int STR::Compare(LPCSTR text) const
+{
+    return g_caseSensitiveStrings ? CString::Compare(text) : CString::CompareNoCase(text);
+}
+
+STR& STR::SetText(LPCSTR text)
+{
+    CString::operator=(text);
+    return *this;
+}
+
+STR& STR::Trim()
+{
+    TrimLeft();
+    TrimRight();
+    return *this;
+}
+
+LPCSTR STR::LastCharPtr() const
+{
+    LPCSTR text = *this;
+    int last = -1;
+    for (int i = 0; i < GetLength(); i += AfxCharSize(text, i))
+        last = i;
+    return last < 0 ? nullptr : text + last;
+}
+
+char STR::LastChar() const
+{
+    LPCSTR last = LastCharPtr();
+    return last ? *last : '\0';
+}
+
+STR& STR::RemoveLastChar()
+{
+    LPCSTR last = LastCharPtr();
+    if (last)
+        Truncate(static_cast<int>(last - static_cast<LPCSTR>(*this)));
+    return *this;
+}
+
+STR& STR::RemoveTrailingChar(char ch)
+{
+    if (!IsEmpty() && LastChar() == ch)
+        RemoveLastChar();
+    return *this;
+}
+
+STR& STR::RemoveLeadingChar(char ch)
+{
+    if (!IsEmpty() && GetAt(0) == ch)
+        Delete(0, AfxCharSize(*this, 0));
+    return *this;
+}
+
+STR& STR::EnsureTrailingChar(char ch)
+{
+    if (ch != '\0' && !IsEmpty() && LastChar() != ch)
+        *this += ch;
+    return *this;
+}
+
+STR& STR::ReplaceAt(int index, int count, LPCSTR text)
+{
+    Delete(index, count);
+    Insert(index, text);
+    return *this;
+}
+
+int STR::ReplaceAll(LPCSTR from, LPCSTR to)
+{
+    const int fromLength = from ? static_cast<int>(strlen(from)) : 0;
+    if (fromLength == 0)
+        return 0;
+    const int toLength = to ? static_cast<int>(strlen(to)) : 0;
+    int replaced = 0;
+    for (int pos = Find(from, false, false, 0, fromLength); pos >= 0;
+         pos = Find(from, false, false, pos + toLength, fromLength)) {
+        ReplaceAt(pos, fromLength, to);
+        ++replaced;
+    }
+    return replaced;
+}
+
+int STR::ReplaceChar(char from, char to) { return Replace(from, to); }
+
+// Finds the first character of text (or its other case), then compares the rest
+// pairwise; with wholeWord, a match must not run into letters or digits on
+// either side where the searched text itself begins or ends with one.
+int STR::Find(LPCSTR text, bool caseSensitive, bool wholeWord, int start, int length) const
+{
+    if (!text)
+        return -1;
+    const int textLength = static_cast<int>(strlen(text));
+    if (length < 0 || length > textLength)
+        length = textLength;
+    if (start < 0)
+        start = 0;
+    if (length == 0 || start >= GetLength())
+        return -1;
+    LPCSTR self = *this;
+    const char first = text[0];
+    const char other = caseSensitive ? first : SwapCase(first);
+    for (int pos = start; pos < GetLength(); pos += AfxCharSize(self, pos)) {
+        if (self[pos] != first && self[pos] != other)
+            continue;
+        if (wholeWord && pos > 0 && IsAlphaNumeric(first) && IsAlphaNumeric(self[pos - 1]))
+            continue;
+        if (pos + length > GetLength())
+            return -1;
+        int i = 1;
+        while (i < length && CharsEqual(self[pos + i], text[i], caseSensitive))
+            ++i;
+        if (i < length)
+            continue;
+        if (!wholeWord || !IsAlphaNumeric(self[pos + length]) || !IsAlphaNumeric(text[length - 1]))
+            return pos;
+    }
+    return -1;
+}
+
+int STR::FindBackslash(int start) const
+{
+    if (start < 0 || start >= GetLength())
+        return -1;
+    return CString::Find('\\', start);
+}
+
+STR& STR::Truncate(int position)
+{
+    if (position >= 0 && position < GetLength())
+        CString::operator=(Left(position));
+    return *this;
+}
+
+STR& STR::Ellipsize(int n)
+{
+    if (GetLength() <= n || n <= 2)
+        return *this;
+    // Cut at a character boundary so that no lead byte loses its trail byte.
+    LPCSTR text = *this;
+    int cut = 0;
+    while (cut + AfxCharSize(text, cut) <= n - 3)
+        cut += AfxCharSize(text, cut);
+    Truncate(cut);
+    return AppendEllipsis();
+}
+
+STR& STR::AppendEllipsis()
+{
+    *this += "...";
+    return *this;
+}
+
+STR& STR::Prepend(LPCSTR text)
+{
+    Insert(0, text);
+    return *this;
+}
+
+STR& STR::PrependChar(char ch)
+{
+    Insert(0, ch);
+    return *this;
+}
+
+STR& STR::Quote()
+{
+    PrependChar('"');
+    *this += '"';
+    return *this;
+}
+
+STR& STR::QuoteIfNeeded()
+{
+    if (IsEmpty() || FindOneOf(" \t") >= 0)
+        Quote();
+    return *this;
+}
+
+STR& STR::AppendPathPart(LPCSTR part)
+{
+    if (!part || !*part)
+        return *this;
+    if (!IsEmpty() && part[0] != '\\' && LastChar() != '\\')
+        *this += '\\';
+    *this += part;
+    return *this;
+}
+
+STR& STR::CapitalizeWords()
+{
+    LPSTR text = GetBuffer(GetLength());
+    bool wordStart = true;
+    for (int i = 0; text[i] != '\0'; i += AfxCharSize(text, i)) {
+        if (AfxCharSize(text, i) == 1)
+            text[i] = static_cast<char>(wordStart ? toupper(static_cast<unsigned char>(text[i]))
+                                                  : tolower(static_cast<unsigned char>(text[i])));
+        wordStart = IsBlankChar(text[i]);
+    }
+    ReleaseBuffer();
+    return *this;
+}
+
+bool STR::IsPrintable() const
+{
+    for (int i = 0; i < GetLength(); ++i) {
+        if (!IsPrintableChar(GetAt(i)))
+            return false;
+    }
+    return true;
+}
+
+int STR::LengthWithTerminator(bool countTerminator) const { return GetLength() + (countTerminator ? 1 : 0); }
+
+STR& STR::ExpandVariables(ENVRESOLVER resolver, int start)
+{
+    int pos = start < 0 ? 0 : start;
+    for (;;) {
+        const int open = CString::Find('%', pos);
+        if (open < 0)
+            break;
+        const int close = CString::Find('%', open + 1);
+        if (close < 0)
+            break;
+        pos = close + 1;
+        if (close == open + 1)
+            continue;
+        STR name = Mid(open + 1, close - open - 1);
+        name.MakeUpper();
+        ENVVAR value(name, resolver);
+        if (value.IsEmpty())
+            continue;
+        ReplaceAt(open, close - open + 1, value);
+        pos = open + value.GetLength();
+    }
+    return *this;
+}
+
+bool StrEqual(const STR& a, const STR& b) { return a.Compare(b) == 0; }
+bool StrNotEqual(const STR& a, const STR& b) { return a.Compare(b) != 0; }
+bool StrEqualsText(const STR& a, LPCSTR b) { return a.Compare(b) == 0; }
+bool StrDiffersText(const STR& a, LPCSTR b) { return a.Compare(b) != 0; }
+bool StrLess(const STR& a, const STR& b) { return a.Compare(b) < 0; }
+bool StrGreater(const STR& a, const STR& b) { return a.Compare(b) > 0; }
+
+char* DuplicateStr(const STR& text) { return _strdup(text); }
+
+char* DuplicateText(LPCSTR text) { return _strdup(text ? text : ""); }
+
+void CopyTextOrEmpty(char* buffer, size_t size, LPCSTR text)
+{
+    if (!buffer || size == 0)
+        return;
+    lstrcpynA(buffer, text ? text : "", static_cast<int>(size));
+}
+
+bool IsBlankChar(char ch) { return ch == ' ' || ch == '\t'; }
+
+bool IsPrintableChar(char ch) { return ch == '\t' || static_cast<unsigned char>(ch) >= 32; }
+
+char SwapCase(char ch)
+{
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    return static_cast<char>(isupper(byte) ? tolower(byte) : toupper(byte));
+}
+
+bool CharsEqual(char a, char b, bool caseSensitive)
+{
+    return a == b || (!caseSensitive && UpperByte(a) == UpperByte(b));
+}
+
+int NotFoundToZero(int index) { return index == -1 ? 0 : index; }
+
+// Both texts are walked together. A byte at or past a text's limit reads as its
+// end, and an end is never stepped over: a "?" facing it matches without
+// consuming it, and a lead byte just before it counts as a single byte.
+int WildcardCompare(LPCSTR a, LPCSTR b, int limitA, int limitB)
+{
+    int ia = 0;
+    int ib = 0;
+    for (;;) {
+        const bool doneA = limitA != -1 && ia >= limitA;
+        const bool doneB = limitB != -1 && ib >= limitB;
+        if (doneA && doneB)
+            return 0;
+        const char ca = doneA ? '\0' : a[ia];
+        const char cb = doneB ? '\0' : b[ib];
+        if (ca == '*' || cb == '*')
+            return 0;
+        const int sizeA = ca == '\0' ? 0 : AfxCharSize(a, ia);
+        const int sizeB = cb == '\0' ? 0 : AfxCharSize(b, ib);
+        if (ca != '?' && cb != '?') {
+            const int difference = static_cast<unsigned char>(UpperByte(ca)) - static_cast<unsigned char>(UpperByte(cb));
+            if (difference != 0)
+                return difference;
+            if (ca == '\0')
+                return 0;
+            if (sizeA == 2 && sizeB == 2 && a[ia + 1] != b[ib + 1])
+                return static_cast<unsigned char>(a[ia + 1]) - static_cast<unsigned char>(b[ib + 1]);
+        }
+        ia += sizeA;
+        ib += sizeB;
+    }
+}
