@@ -1,5 +1,6 @@
 // Message boxes. Every box of the system ends in ShowMessageBox, which decides
-// the owner; tests replace the real box with a sink.
+// the owner; tests replace the real box with a sink. Captions: the
+// application's name, else "Information"; questions default to "Verify".
 #ifndef FOUNDATION_MSGBOX_H
 #define FOUNDATION_MSGBOX_H
 
@@ -17,7 +18,27 @@ MESSAGEBOXSINK SetMessageBoxSink(MESSAGEBOXSINK sink);
 // Returns the button pressed.
 int ShowMessageBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
 
-// A warning with the system's default caption; always returns false.
+// Captioned with the application's name, else "Information".
+int AppMessageBox(HWND owner, LPCSTR text, UINT type);
+// An information box; returns true.
+bool InfoBox(HWND owner, LPCSTR text);
+// A warning with the system's default caption; returns false.
 bool WarningBox(HWND owner, LPCSTR text);
+// "Error %u occurred." as a warning.
+void ErrorCodeBox(HWND owner, UINT number);
+// The string-table entry used as printf format, as a warning (ErrorCodeBox of
+// the number when the entry is missing); returns false.
+bool WarningBoxRes(HWND owner, UINT id, ...);
+// A question captioned caption, or "Verify" when null; returns the button.
+int QuestionBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type);
+// As QuestionBox with the entry used as format; a missing entry shows
+// ErrorCodeBox and answers IDCANCEL.
+int QuestionBoxRes(HWND owner, UINT id, UINT type, LPCSTR caption, ...);
+// A question with the given buttons; the second button is the default unless
+// firstButtonDefault. Returns the button.
+int AskQuestion(HWND owner, LPCSTR text, UINT buttons, bool firstButtonDefault);
+bool AskExpectedAnswer(HWND owner, LPCSTR text, UINT buttons, int expected, bool firstButtonDefault);
+bool AskYesNo(HWND owner, LPCSTR text, bool firstButtonDefault);
+int AskYesNoCancel(HWND owner, LPCSTR text);
 
 #endif

@@ -1,13 +1,49 @@
-// Texts of the string table, loaded by number.
+// Texts of the string table, loaded by number, and the system's message for
+// the last error. None of them fails: a missing entry gives an empty text.
 #ifndef FOUNDATION_RESSTR_H
 #define FOUNDATION_RESSTR_H
 
 #include "foundation/str.h"
 
-// The string-table entry of the running module; empty when it is missing.
-class ARESSTR : public STR {
+// A resource identifier: a name, or a number of which only the low 16 bits
+// count (the MAKEINTRESOURCE form).
+class RESID {
 public:
-    explicit ARESSTR(UINT id);
+    RESID(LPCSTR name) : m_id(name) {}
+    RESID(UINT number) : m_id(MAKEINTRESOURCEA(LOWORD(number))) {}
+    LPCSTR Get() const { return m_id; }
+    bool IsNumber() const { return IS_INTRESOURCE(m_id); }
+
+private:
+    LPCSTR m_id;
+};
+
+// A resource of module taken as text: a string-table entry (of the
+// application's resources) for RT_STRING, else the resource's bytes.
+class BASERESSTR : public STR {
+public:
+    BASERESSTR(HMODULE module, UINT id, LPCSTR type);
+    HMODULE GetModule() const { return m_module; }
+
+private:
+    HMODULE m_module;
+};
+
+class RESSTR : public BASERESSTR {
+public:
+    RESSTR(HMODULE module, UINT id) : BASERESSTR(module, id, RT_STRING) {}
+};
+
+// The string-table entry of the running module.
+class ARESSTR : public RESSTR {
+public:
+    explicit ARESSTR(UINT id) : RESSTR(AfxGetResourceHandle(), id) {}
+};
+
+// The entry used as a printf format with the arguments.
+class FORMATRESSTR : public STR {
+public:
+    FORMATRESSTR(UINT id, ...);
 };
 
 // A string-table entry loaded on first use, and again while it is still empty.
@@ -20,6 +56,12 @@ public:
 private:
     UINT m_id;
     STR m_text;
+};
+
+// The system's message for GetLastError(); empty when it has none.
+class FmtString : public STR {
+public:
+    FmtString();
 };
 
 // The positional template formatter over the entry, for the user's locale.

@@ -9,13 +9,5 @@ cmake -S "$root" -B "$build" -DCMAKE_TOOLCHAIN_FILE="$root/cmake/mingw-i686.cmak
   -DCMAKE_BUILD_TYPE=RelWithDebInfo
 cmake --build "$build" -j"$(nproc)"
 
-# Make the prefix, then keep one wineserver for the whole run: without it,
-# Wine's background services hold CTest's pipes open and the run never ends.
-"$build/winerun.sh"
-export WINEPREFIX="$build/wineprefix"
-wineserver -p
-trap 'WINEPREFIX="$build/wineprefix" wineserver -k 2>/dev/null || true' EXIT
-"$build/winerun.sh" cmd /c exit >/dev/null 2>&1 </dev/null || true
-
-cd "$build"
-ctest --output-on-failure -j"$(nproc)"
+# Window tests need a display: one virtual X server serves the whole run.
+xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" bash "$root/tools/run-tests.sh" "$build"

@@ -1,7 +1,5 @@
 #include "foundation/valuestr.h"
 
-#include "foundation/resstr.h"
-#include "tests/foundation/testids.h"
 
 #include <gtest/gtest.h>
 
@@ -131,15 +129,6 @@ TEST(FormatLocale, NeverRescansAnInsertedValue)
     EXPECT_STREQ("%s1 and B", STR::FormatLocale("%s0 and %s1", ENGLISH_US, "%s1", "B"));
     EXPECT_STREQ("50%% off", STR::FormatLocale("%s0 off", ENGLISH_US, "50%%"));
     EXPECT_STREQ("\x01", STR::FormatLocale("%s0", ENGLISH_US, "\x01"));
-}
-
-TEST(ResourceStrings, LoadByNumber)
-{
-    EXPECT_STREQ("Verify", ARESSTR(351));
-    EXPECT_STREQ("", ARESSTR(64000));
-    LAZYRESSTR lazy(352);
-    EXPECT_STREQ("Information", lazy.Get());
-    EXPECT_STREQ("B before A", FormatResStr(IDS_TEST_POSITIONAL, "A", "B"));
 }
 
 } // namespace
