@@ -80,6 +80,8 @@ public:
     STR& QuoteIfNeeded();
     // Appends a path part with one backslash between (never doubling one).
     STR& AppendPathPart(LPCSTR part);
+    // Appends an extension as file names take it.
+    STR& AppendExtension(LPCSTR extension);
     STR& CapitalizeWords();
     bool IsPrintable() const;
     int LengthWithTerminator(bool countTerminator) const;

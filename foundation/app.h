@@ -1,0 +1,74 @@
+// APP: the engine's application base class. It knows its name and version,
+// the path and folder of the running module and its help file, and offers the
+// engine a few hooks. Exactly one exists in a program (none in a DLL); it is
+// reached through GetApp().
+#ifndef FOUNDATION_APP_H
+#define FOUNDATION_APP_H
+
+#include "foundation/str.h"
+#include "foundation/version.h"
+#include "mfc/afxwin.h"
+
+class FILEREDIRECTOR;
+
+class APP : public CWinApp {
+public:
+    // mfcName is the class library's application name (also the format of
+    // the version text); version null means 1.0.0.0. Starts OLE.
+    APP(LPCSTR mfcName, LPCSTR name, const VERSION* version = nullptr);
+    ~APP() override;
+
+    // Dialog controls in 3-D; true.
+    BOOL InitInstance() override;
+    // The class library's exit, then the exit hook; returns the exit code.
+    int ExitInstance() override;
+
+    const STR& GetName() const { return m_name; }
+    const VERSION& GetVersion() const { return m_version; }
+    // The running module's path and folder, fixed at first use ("" on failure).
+    const STR& GetModuleFile();
+    const STR& GetModuleFolder();
+    // fileName in the module's folder.
+    void GetModuleRelativePath(STR& out, LPCSTR fileName);
+    // "NAME.HLP" in the module's folder when it exists there, else the bare
+    // name for the help engine to search.
+    void GetHelpFile(STR& out);
+    BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data);
+    // Nothing for id -1.
+    void ShowHelpContext(HWND window, DWORD helpId);
+    void ShowHelpFinder(HWND window);
+    // The version formatted with the class library's name: "Name 4.02a".
+    void GetVersionText(STR& out);
+    // The registered sign when the flag is set, else the trademark sign.
+    char TrademarkChar() const;
+
+    // Hooks that the application classes override.
+    // Opens fileName from the module's folder with the shell.
+    virtual void OpenModuleFile(HWND window, LPCSTR fileName);
+    // The module's file name without folder and extension.
+    virtual void GetBaseName(STR& out);
+    virtual void OnExit() {}
+    // A file provider for name, owned by the caller; null: the system calls.
+    virtual FILEREDIRECTOR* GetFileProvider(LPCSTR name, int flag);
+    // Called by the main frame for WM_WININICHANGE (not for the first
+    // parameter 42).
+    virtual void OnSettingsChange(WPARAM, LPARAM) {}
+    virtual bool Query(int, int) { return false; }
+
+protected:
+    bool m_registeredSign = false;
+
+private:
+    STR m_name;
+    VERSION m_version;
+    STR m_modulePath;
+    STR m_moduleFolder;
+};
+
+// The application object; null when there is none (a DLL).
+APP* GetApp();
+
+// Sets the run-time library's locale, all categories, to the user's default.
+void SetDefaultLocale();
+
+#endif

@@ -1,0 +1,76 @@
+#include "foundation/findfile.h"
+
+#include "foundation/errormode.h"
+#include "foundation/fname.h"
+#include "foundation/impwrappers.h"
+
+#include <cstring>
+
+bool FINDFILE::FindFirst(LPCSTR pattern, int filter)
+{
+    Close();
+    ERRORMODEGUARD quiet;
+    m_filter = filter;
+    m_handle = ImpFindFirstFile(pattern, &m_data);
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return false;
+    return SkipUnwanted();
+}
+
+bool FINDFILE::FindFirstIn(LPCSTR folder, LPCSTR mask, int filter)
+{
+    FPATH pattern(folder);
+    pattern.FNAME::Append(mask && *mask ? mask : "*.*");
+    return FindFirst(pattern, filter);
+}
+
+bool FINDFILE::FindNext()
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return false;
+    ERRORMODEGUARD quiet;
+    if (!ImpFindNextFile(m_handle, &m_data)) {
+        Close();
+        return false;
+    }
+    return SkipUnwanted();
+}
+
+void FINDFILE::Close()
+{
+    if (m_handle == INVALID_HANDLE_VALUE)
+        return;
+    ImpFindClose(m_handle);
+    m_handle = INVALID_HANDLE_VALUE;
+}
+
+bool FINDFILE::IsWanted() const
+{
+    if (strcmp(m_data.cFileName, ".") == 0 || strcmp(m_data.cFileName, "..") == 0)
+        return false;
+    DWORD special = m_data.dwFileAttributes & FIND_ALL;
+    return special == 0 || (special & static_cast<DWORD>(m_filter)) != 0;
+}
+
+bool FINDFILE::SkipUnwanted()
+{
+    for (;;) {
+        if (!ToLocalTime())
+            break;
+        if (IsWanted())
+            return true;
+        if (!ImpFindNextFile(m_handle, &m_data))
+            break;
+    }
+    Close();
+    return false;
+}
+
+bool FINDFILE::ToLocalTime()
+{
+    FILETIME local;
+    if (!FileTimeToLocalFileTime(&m_data.ftLastWriteTime, &local))
+        return false;
+    m_data.ftLastWriteTime = local;
+    return true;
+}

@@ -1,0 +1,126 @@
+// The FNAME and FPATH operations that look at the disk, and RemoveFolder.
+#include "foundation/fname.h"
+
+#include "foundation/errormode.h"
+#include "foundation/findfile.h"
+#include "foundation/impwrappers.h"
+#include "foundation/msgbox.h"
+#include "foundation/pathtext.h"
+#include "foundation/resids.h"
+#include "foundation/strarray.h"
+
+namespace {
+
+// A share root answers no search for itself, only for what lies inside.
+bool CanListFolder(const FNAME& folder)
+{
+    FPATH pattern(folder);
+    pattern.FNAME::Append("*.*");
+    ERRORMODEGUARD quiet;
+    WIN32_FIND_DATAA data;
+    HANDLE search = ImpFindFirstFile(pattern, &data);
+    if (search == INVALID_HANDLE_VALUE)
+        return false;
+    ImpFindClose(search);
+    return true;
+}
+
+void RecordCreated(const STR& folder, bool* created, STRARRAY* createdFolders)
+{
+    if (createdFolders)
+        createdFolders->Add(folder);
+    if (created)
+        *created = true;
+}
+
+// Makes folder, and its missing parents first when it cannot be made alone.
+// error gets the system's reason for a failure.
+bool MakeFolder(const STR& folder, bool* created, STRARRAY* createdFolders, DWORD& error)
+{
+    if (ImpCreateDirectory(folder, nullptr)) {
+        RecordCreated(folder, created, createdFolders);
+        return true;
+    }
+    error = GetLastError();
+    FNAME parent = FNAME(folder).GetFolder();
+    if (parent.IsEmpty() || parent.GetLength() >= folder.GetLength())
+        return false;
+    if (!FPATH(parent).Exists(true) && !MakeFolder(parent, created, createdFolders, error))
+        return false;
+    if (!ImpCreateDirectory(folder, nullptr)) {
+        error = GetLastError();
+        return false;
+    }
+    RecordCreated(folder, created, createdFolders);
+    return true;
+}
+
+}  // namespace
+
+bool FNAME::Exists(bool mustMatchKind) const
+{
+    bool folderOnly = m_hasFolderPart && !m_hasNamePart;
+    if (GetLength() <= 3 && m_hasFolderPart)
+        return folderOnly && IsDriveSpec(*this, true);
+    // A name from outside must not match other entries through wildcards.
+    if (FindOneOf("*?") >= 0)
+        return false;
+
+    FNAME target(*this, true);
+    target.RemoveTrailingChar('\\');   // a search never finds "dir\"
+    FINDFILE find;
+    int filter = m_hasNamePart && mustMatchKind ? FIND_HIDDEN_SYSTEM : FIND_ALL;
+    if (find.FindFirst(target, filter))
+        return !(folderOnly && mustMatchKind && !find.IsFolder());
+    return folderOnly && IsUncPath(*this) && CanListFolder(target);
+}
+
+bool FPATH::IsEmptyFolder() const
+{
+    if (IsEmpty() || m_hasNamePart || !m_hasFolderPart)
+        return true;
+    FINDFILE find;
+    return !find.FindFirstIn(*this, "*.*", FIND_ALL);
+}
+
+bool FPATH::CreateFolders(HWND owner, bool create, bool report, bool* created,
+                          STRARRAY* createdFolders) const
+{
+    if (created)
+        *created = false;
+    if (FPATH(static_cast<const STR&>(*this)).Exists(true))
+        return true;
+    if (!create || IsEmpty()) {
+        if (report)
+            WarningBoxRes(owner, IsEmpty() ? IDS_NO_FOLDER_NAME : IDS_FOLDER_MISSING,
+                          static_cast<LPCSTR>(*this));
+        return false;
+    }
+    DWORD error = 0;
+    if (MakeFolder(*this, created, createdFolders, error))
+        return true;
+    if (report)
+        WarningBoxRes(owner,
+                      error == ERROR_ACCESS_DENIED ? IDS_CREATE_FOLDER_ACCESS_DENIED
+                                                   : IDS_CREATE_FOLDER_INVALID_PATH,
+                      static_cast<LPCSTR>(*this));
+    return false;
+}
+
+bool RemoveFolder(HWND owner, LPCSTR folder, bool report)
+{
+    if (!folder || !*folder)
+        return true;
+    ERRORMODEGUARD quiet;
+    if (ImpRemoveDirectory(folder))
+        return true;
+    // A read-only folder refuses removal until its attributes are cleared.
+    if (FPATH(folder).Exists(true)) {
+        ImpSetFileAttributes(folder, FILE_ATTRIBUTE_NORMAL);
+        if (ImpRemoveDirectory(folder))
+            return true;
+    }
+    if (report)
+        WarningBoxRes(owner, IDS_REMOVE_FOLDER_FAILED, folder);
+    return false;
+}

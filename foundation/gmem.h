@@ -1,0 +1,130 @@
+// GMEM: the growable memory stream, and the typed readers and writers of the
+// record encoding that every family file section, configuration text and
+// in-memory INI or rules text is built from.
+//
+// Record encoding, little-endian, items back to back:
+//   byte          1 byte
+//   word          2 bytes, least significant first
+//   dword         4 bytes, least significant first
+//   string        word n, n text bytes (no NUL); n <= 65535
+//   counted field word L, L bytes (data then zero bytes)
+//   long count    word L, L zero bytes, word count            (count <= 65535)
+//                 word L+2, word high, L zero bytes, word low (above)
+//                 L is 0 in every file the system writes.
+#ifndef FOUNDATION_GMEM_H
+#define FOUNDATION_GMEM_H
+
+#include "foundation/datasource.h"
+
+#include <memory>
+
+class GMEM : public DATASOURCE {
+public:
+    // An empty stream; the block is allocated on the first write.
+    GMEM();
+    // A read-only stream over length bytes of buffer, which the caller keeps
+    // alive; it is never written, grown or freed. A length of 0 gives GMEM().
+    GMEM(const void* buffer, DWORD length);
+    GMEM(GMEM&& other) noexcept;
+    GMEM& operator=(GMEM&& other) noexcept;
+    GMEM(const GMEM&) = delete;
+    GMEM& operator=(const GMEM&) = delete;
+    ~GMEM() override;
+
+    // Grows the block to hold n bytes (in 16 KB steps) when it is ours, then
+    // counts the first n bytes as data (new ones read as zero). Returns the
+    // capacity, below n when the block could not grow (the data is then left
+    // as it was). A failed allocation shows the system's message in a warning
+    // box without owner, under the one-box rule; the virtual operations show
+    // it only as their report mode allows.
+    DWORD Reserve(DWORD n);
+    // Releases the block (unless it is the caller's) and empties the stream.
+    void Free();
+    // A new stream holding a copy of the data; null when memory runs out.
+    std::unique_ptr<GMEM> Duplicate() const;
+    // The block at offset, for parsing or filling in place; null before the
+    // first allocation. Valid until the stream grows.
+    BYTE* DataAt(DWORD offset) const { return m_data ? m_data + offset : nullptr; }
+    // Moves the cursor by n unchecked, after an in-place parse the caller checked.
+    void AdvanceCursor(DWORD n) { m_cursor += n; }
+    // Moves count bytes from `from` down to `to`; false when either range
+    // passes the data length or the stream is read-only.
+    bool MoveDown(DWORD from, DWORD to, DWORD count);
+    // Reserves to + count, then moves count bytes from `from` up to `to`;
+    // false when the room cannot be had or the source passes the data.
+    bool MoveUp(DWORD from, DWORD to, DWORD count);
+    // Opens (newLength > oldLength) or closes a gap of the difference at the
+    // cursor, moving the tail; the data length changes by the difference.
+    // False, nothing changed, when the room cannot be had or the gap to close
+    // passes the data.
+    bool ResizeAtCursor(DWORD oldLength, DWORD newLength);
+
+    // Writers: false, nothing written, when the stream cannot hold the item
+    // (out of memory, read-only, or a value too large for its field).
+    bool Write(const void* bytes, DWORD n);
+    bool WriteByte(BYTE value);
+    bool WriteWord(WORD value);
+    bool WriteDword(DWORD value);
+    // A null or empty text is the word 0 alone; a text above 65535 bytes fails.
+    bool WriteString(LPCSTR text);
+    bool WriteStr(const STR& text);
+    // Word fieldLength, then dataCount bytes of data, then zero bytes up to
+    // fieldLength. Fails when dataCount exceeds fieldLength.
+    bool WriteCountedField(WORD fieldLength, WORD dataCount, const void* data);
+    // An empty counted field of fieldLength, then the word value; fails for a
+    // value above 65535 (use WriteLongCount for counts that can be larger).
+    bool WriteEmptyField(WORD fieldLength, DWORD value);
+    bool WriteLongCount(WORD fieldLength, DWORD count);
+
+    // Readers: false, cursor and out value unchanged, when the item passes
+    // the data length.
+    bool Read(void* buffer, DWORD n);
+    bool Skip(DWORD n);
+    bool ReadByte(BYTE& value);
+    bool ReadWord(WORD& value);
+    bool ReadDword(DWORD& value);
+    // The text ends at the first NUL among its bytes. On failure text is empty.
+    bool ReadString(STR& text);
+    bool SkipCounted();
+    bool SkipCountedReadWord(WORD& value);
+    bool ReadLongCount(DWORD& count);
+
+    using DATASOURCE::ReadDword;
+    using DATASOURCE::WriteDword;
+
+    // DATASOURCE: the stream's name is "Data"; Open always succeeds. A
+    // positive Seek past the data grows it with zero bytes.
+    DWORD GetPosition() const override { return m_cursor; }
+    const BYTE* GetBuffered(DWORD& count) override;
+    BYTE* GetWriteBuffer(DWORD count) override;
+    STR GetName() const override;
+    bool Open(HWND owner, bool forWriting, int report) override;
+    bool Read(HWND owner, void* buffer, DWORD count, int report) override;
+    bool Seek(HWND owner, LONG offset, int origin, int report) override;
+    bool SeekTo(HWND owner, DWORD position, int report) override;
+    DWORD GetSize() const override { return m_length; }
+    bool Write(HWND owner, const void* buffer, DWORD count, int report) override;
+
+private:
+    DWORD ReserveReporting(DWORD n, int report);
+    bool Grow(DWORD n, int report);
+    bool HasRoomAt(DWORD offset, DWORD count, int report);
+    bool SeekFrom(DWORD base, LONG offset, int report);
+    DWORD Remaining() const { return m_cursor < m_length ? m_length - m_cursor : 0; }
+    void PutBytes(const void* bytes, DWORD n);
+    void PutWord(WORD value);
+    void PutZeros(DWORD n);
+    bool WriteCounted(const char* text, size_t length);
+    bool WriteWordAfterField(WORD fieldLength, WORD value);
+    void TakeFrom(GMEM& other);
+
+    DWORD m_cursor = 0;
+    DWORD m_capacity = 0;
+    DWORD m_length = 0;
+    HGLOBAL m_block = nullptr;
+    BYTE* m_data = nullptr;
+    bool m_notLocked = false;
+    bool m_notFreed = false;
+};
+
+#endif

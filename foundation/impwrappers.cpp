@@ -1,0 +1,302 @@
+#include "foundation/impwrappers.h"
+
+#include "foundation/impersonation.h"
+
+namespace {
+
+IMPCALLS& CallsInUse()
+{
+    static IMPCALLS calls = {
+        ::RegOpenKeyExA,    ::RegCreateKeyExA,     ::RegCloseKey,
+        ::RegDeleteKeyA,    ::RegDeleteValueA,     ::RegQueryInfoKeyA,
+        ::RegQueryValueExA, ::RegSetValueExA,      ::RegEnumKeyExA,
+        ::RegEnumValueA,    ::RegEnumKeyA,         ::RegOpenKeyA,
+        ::CreateFileA,      ::FindFirstFileA,      ::CreateDirectoryA,
+        ::RemoveDirectoryA, ::CopyFileA,           ::MoveFileExA,
+        ::DeleteFileA,      ::GetFileAttributesA,  ::SetFileAttributesA,
+        ::GetDiskFreeSpaceA, ::GetDriveTypeA,      ::GetFullPathNameA,
+        ::GetShortPathNameA, ::GetTempFileNameA,   ::SearchPathA,
+        ::GetPrivateProfileStringA, ::WritePrivateProfileStringA,
+        ::CloseHandle,      ::FindClose,           ::ReadFile,
+        ::WriteFile,        ::SetFilePointer,      ::SetEndOfFile,
+        ::GetFileSize,      ::FindNextFileA,
+        ::ImpersonateLoggedOnUser, ::RevertToSelf,
+    };
+    return calls;
+}
+
+// Runs call on key (mapped) inside the default guard, then closes the mapped
+// key unless keepOnSuccess and the call succeeded.
+template <class CALL>
+LONG OnMappedKey(HKEY key, bool keepOnSuccess, CALL call)
+{
+    IMPERSONATIONGUARD guard;
+    LONG result = call(MapCurrentUser(key, guard));
+    if (!keepOnSuccess || result != ERROR_SUCCESS)
+        ReleaseMappedCurrentUser();
+    return result;
+}
+
+}  // namespace
+
+const IMPCALLS& GetImpCalls()
+{
+    return CallsInUse();
+}
+
+IMPCALLS SetImpCalls(const IMPCALLS& calls)
+{
+    IMPCALLS previous = CallsInUse();
+    CallsInUse() = calls;
+    return previous;
+}
+
+LONG ImpRegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
+{
+    return OnMappedKey(key, false, [&](HKEY root) {
+        return GetImpCalls().RegOpenKeyExA(root, subKey, options, access, result);
+    });
+}
+
+LONG ImpRegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+                       REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                       LPDWORD disposition)
+{
+    return OnMappedKey(key, false, [&](HKEY root) {
+        return GetImpCalls().RegCreateKeyExA(root, subKey, reserved, keyClass, options, access,
+                                             security, result, disposition);
+    });
+}
+
+LONG ImpRegCloseKey(HKEY key)
+{
+    IMPERSONATIONGUARD guard;
+    HKEY closed = MapCurrentUser(key, guard);
+    LONG result = GetImpCalls().RegCloseKey(closed);
+    // Closing HKEY_CURRENT_USER closed the mapped key itself.
+    ReleaseMappedCurrentUser(closed);
+    return result;
+}
+
+LONG ImpRegDeleteKey(HKEY key, LPCSTR subKey)
+{
+    return OnMappedKey(key, false, [&](HKEY root) { return GetImpCalls().RegDeleteKeyA(root, subKey); });
+}
+
+LONG ImpRegDeleteValue(HKEY key, LPCSTR valueName)
+{
+    return OnMappedKey(key, false,
+                       [&](HKEY root) { return GetImpCalls().RegDeleteValueA(root, valueName); });
+}
+
+LONG ImpRegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved,
+                        LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                        LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                        LPDWORD securityDescriptorSize, PFILETIME lastWriteTime)
+{
+    return OnMappedKey(key, false, [&](HKEY root) {
+        return GetImpCalls().RegQueryInfoKeyA(root, keyClass, classLength, reserved, subKeys,
+                                              maxSubKeyLength, maxClassLength, values,
+                                              maxValueNameLength, maxValueLength,
+                                              securityDescriptorSize, lastWriteTime);
+    });
+}
+
+LONG ImpRegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                        LPDWORD dataSize)
+{
+    return OnMappedKey(key, false, [&](HKEY root) {
+        return GetImpCalls().RegQueryValueExA(root, valueName, reserved, type, data, dataSize);
+    });
+}
+
+LONG ImpRegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                      DWORD dataSize)
+{
+    return OnMappedKey(key, false, [&](HKEY root) {
+        return GetImpCalls().RegSetValueExA(root, valueName, reserved, type, data, dataSize);
+    });
+}
+
+LONG ImpRegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                     LPSTR keyClass, LPDWORD classLength, PFILETIME lastWriteTime)
+{
+    return OnMappedKey(key, true, [&](HKEY root) {
+        return GetImpCalls().RegEnumKeyExA(root, index, name, nameLength, reserved, keyClass,
+                                           classLength, lastWriteTime);
+    });
+}
+
+LONG ImpRegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                     LPDWORD type, LPBYTE data, LPDWORD dataSize)
+{
+    return OnMappedKey(key, true, [&](HKEY root) {
+        return GetImpCalls().RegEnumValueA(root, index, name, nameLength, reserved, type, data,
+                                           dataSize);
+    });
+}
+
+HANDLE ImpCreateFile(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                     DWORD creation, DWORD flags, HANDLE templateFile)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    HANDLE file = GetImpCalls().CreateFileA(fileName, access, shareMode, security, creation, flags,
+                                            templateFile);
+    guard.RecordHandle(file);
+    return file;
+}
+
+HANDLE ImpFindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA findData)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(pattern);
+    HANDLE find = GetImpCalls().FindFirstFileA(pattern, findData);
+    guard.RecordHandle(find);
+    return find;
+}
+
+BOOL ImpCreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(path);
+    return GetImpCalls().CreateDirectoryA(path, security);
+}
+
+BOOL ImpRemoveDirectory(LPCSTR path)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(path);
+    return GetImpCalls().RemoveDirectoryA(path);
+}
+
+BOOL ImpCopyFile(LPCSTR existingFile, LPCSTR newFile, BOOL failIfExists)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(existingFile);
+    return GetImpCalls().CopyFileA(existingFile, newFile, failIfExists);
+}
+
+BOOL ImpMoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(existingFile);
+    return GetImpCalls().MoveFileExA(existingFile, newFile, flags);
+}
+
+BOOL ImpDeleteFile(LPCSTR fileName)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().DeleteFileA(fileName);
+}
+
+DWORD ImpGetFileAttributes(LPCSTR fileName)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().GetFileAttributesA(fileName);
+}
+
+BOOL ImpSetFileAttributes(LPCSTR fileName, DWORD attributes)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().SetFileAttributesA(fileName, attributes);
+}
+
+BOOL ImpGetDiskFreeSpace(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+                         LPDWORD freeClusters, LPDWORD totalClusters)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(rootPath);
+    return GetImpCalls().GetDiskFreeSpaceA(rootPath, sectorsPerCluster, bytesPerSector, freeClusters,
+                                           totalClusters);
+}
+
+UINT ImpGetDriveType(LPCSTR rootPath)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(rootPath);
+    return GetImpCalls().GetDriveTypeA(rootPath);
+}
+
+DWORD ImpGetFullPathName(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().GetFullPathNameA(fileName, bufferLength, buffer, filePart);
+}
+
+DWORD ImpGetShortPathName(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(longPath);
+    return GetImpCalls().GetShortPathNameA(longPath, shortPath, bufferLength);
+}
+
+UINT ImpGetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(folder);
+    return GetImpCalls().GetTempFileNameA(folder, prefix, unique, tempFileName);
+}
+
+DWORD ImpSearchPath(LPCSTR searchPath, LPCSTR fileName, LPCSTR extension, DWORD bufferLength,
+                    LPSTR buffer, LPSTR* filePart)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(searchPath);
+    return GetImpCalls().SearchPathA(searchPath, fileName, extension, bufferLength, buffer, filePart);
+}
+
+DWORD ImpGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                 DWORD bufferSize, LPCSTR fileName)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().GetPrivateProfileStringA(section, key, defaultText, buffer, bufferSize,
+                                                  fileName);
+}
+
+BOOL ImpWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().WritePrivateProfileStringA(section, key, text, fileName);
+}
+
+BOOL ImpCloseHandle(HANDLE handle)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(handle);
+    guard.ForgetHandle(handle);
+    return GetImpCalls().CloseHandle(handle);
+}
+
+BOOL ImpFindClose(HANDLE findHandle)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(findHandle);
+    guard.ForgetHandle(findHandle);
+    return GetImpCalls().FindClose(findHandle);
+}
+
+BOOL ImpReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+                 LPOVERLAPPED overlapped)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
+    return GetImpCalls().ReadFile(file, buffer, bytesToRead, bytesRead, overlapped);
+}
+
+BOOL ImpWriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                  LPOVERLAPPED overlapped)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
+    return GetImpCalls().WriteFile(file, buffer, bytesToWrite, bytesWritten, overlapped);
+}
+
+DWORD ImpSetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
+    return GetImpCalls().SetFilePointer(file, distance, distanceHigh, moveMethod);
+}
+
+BOOL ImpSetEndOfFile(HANDLE file)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
+    return GetImpCalls().SetEndOfFile(file);
+}
+
+DWORD ImpGetFileSize(HANDLE file, LPDWORD sizeHigh)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
+    return GetImpCalls().GetFileSize(file, sizeHigh);
+}
+
+BOOL ImpFindNextFile(HANDLE findHandle, LPWIN32_FIND_DATAA findData)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(findHandle);
+    return GetImpCalls().FindNextFileA(findHandle, findData);
+}

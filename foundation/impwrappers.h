@@ -1,0 +1,125 @@
+// The one door of the engine to files and the registry. Each wrapper takes and
+// returns exactly what its Windows call does (result, out parameters and
+// GetLastError), running the call inside an IMPERSONATIONGUARD (see
+// impersonation.h); with no process token each is the plain call. Registry
+// calls on HKEY_CURRENT_USER reach the interactive user's hive while
+// impersonating. Handles the wrappers open are the caller's, closed with
+// ImpCloseHandle / ImpFindClose.
+#ifndef FOUNDATION_IMPWRAPPERS_H
+#define FOUNDATION_IMPWRAPPERS_H
+
+#include <windows.h>
+
+// The Windows calls behind the wrappers and the impersonation code, so a test
+// can make one of them fail or watch it. Members carry the Windows names.
+struct IMPCALLS {
+    decltype(&::RegOpenKeyExA) RegOpenKeyExA;
+    decltype(&::RegCreateKeyExA) RegCreateKeyExA;
+    decltype(&::RegCloseKey) RegCloseKey;
+    decltype(&::RegDeleteKeyA) RegDeleteKeyA;
+    decltype(&::RegDeleteValueA) RegDeleteValueA;
+    decltype(&::RegQueryInfoKeyA) RegQueryInfoKeyA;
+    decltype(&::RegQueryValueExA) RegQueryValueExA;
+    decltype(&::RegSetValueExA) RegSetValueExA;
+    decltype(&::RegEnumKeyExA) RegEnumKeyExA;
+    decltype(&::RegEnumValueA) RegEnumValueA;
+    decltype(&::RegEnumKeyA) RegEnumKeyA;
+    decltype(&::RegOpenKeyA) RegOpenKeyA;
+
+    decltype(&::CreateFileA) CreateFileA;
+    decltype(&::FindFirstFileA) FindFirstFileA;
+    decltype(&::CreateDirectoryA) CreateDirectoryA;
+    decltype(&::RemoveDirectoryA) RemoveDirectoryA;
+    decltype(&::CopyFileA) CopyFileA;
+    decltype(&::MoveFileExA) MoveFileExA;
+    decltype(&::DeleteFileA) DeleteFileA;
+    decltype(&::GetFileAttributesA) GetFileAttributesA;
+    decltype(&::SetFileAttributesA) SetFileAttributesA;
+    decltype(&::GetDiskFreeSpaceA) GetDiskFreeSpaceA;
+    decltype(&::GetDriveTypeA) GetDriveTypeA;
+    decltype(&::GetFullPathNameA) GetFullPathNameA;
+    decltype(&::GetShortPathNameA) GetShortPathNameA;
+    decltype(&::GetTempFileNameA) GetTempFileNameA;
+    decltype(&::SearchPathA) SearchPathA;
+    decltype(&::GetPrivateProfileStringA) GetPrivateProfileStringA;
+    decltype(&::WritePrivateProfileStringA) WritePrivateProfileStringA;
+    decltype(&::CloseHandle) CloseHandle;
+    decltype(&::FindClose) FindClose;
+    decltype(&::ReadFile) ReadFile;
+    decltype(&::WriteFile) WriteFile;
+    decltype(&::SetFilePointer) SetFilePointer;
+    decltype(&::SetEndOfFile) SetEndOfFile;
+    decltype(&::GetFileSize) GetFileSize;
+    decltype(&::FindNextFileA) FindNextFileA;
+
+    decltype(&::ImpersonateLoggedOnUser) ImpersonateLoggedOnUser;
+    decltype(&::RevertToSelf) RevertToSelf;
+};
+
+// The calls in use; the real Windows calls unless replaced.
+const IMPCALLS& GetImpCalls();
+// Replaces the calls in use (for tests); returns the table in use before.
+IMPCALLS SetImpCalls(const IMPCALLS& calls);
+
+// Registry: the default guard and HKEY_CURRENT_USER mapping. The mapped key is
+// closed after each call, except that the enumerations keep it until one fails
+// (a walk over HKEY_CURRENT_USER then uses one mapped key).
+LONG ImpRegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result);
+LONG ImpRegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, DWORD options,
+                       REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
+                       LPDWORD disposition);
+LONG ImpRegCloseKey(HKEY key);
+LONG ImpRegDeleteKey(HKEY key, LPCSTR subKey);
+LONG ImpRegDeleteValue(HKEY key, LPCSTR valueName);
+LONG ImpRegQueryInfoKey(HKEY key, LPSTR keyClass, LPDWORD classLength, LPDWORD reserved,
+                        LPDWORD subKeys, LPDWORD maxSubKeyLength, LPDWORD maxClassLength,
+                        LPDWORD values, LPDWORD maxValueNameLength, LPDWORD maxValueLength,
+                        LPDWORD securityDescriptorSize, PFILETIME lastWriteTime);
+LONG ImpRegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD type, LPBYTE data,
+                        LPDWORD dataSize);
+LONG ImpRegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
+                      DWORD dataSize);
+LONG ImpRegEnumKeyEx(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                     LPSTR keyClass, LPDWORD classLength, PFILETIME lastWriteTime);
+LONG ImpRegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDWORD reserved,
+                     LPDWORD type, LPBYTE data, LPDWORD dataSize);
+
+// Files by path: impersonating for a path on a fixed drive (see
+// IMPERSONATIONGUARD::BeginForPath). The handles opened are recorded so that
+// later calls on them run as they were opened.
+HANDLE ImpCreateFile(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
+                     DWORD creation, DWORD flags, HANDLE templateFile);
+HANDLE ImpFindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA findData);
+BOOL ImpCreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security);
+BOOL ImpRemoveDirectory(LPCSTR path);
+BOOL ImpCopyFile(LPCSTR existingFile, LPCSTR newFile, BOOL failIfExists);
+BOOL ImpMoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags);
+BOOL ImpDeleteFile(LPCSTR fileName);
+DWORD ImpGetFileAttributes(LPCSTR fileName);
+BOOL ImpSetFileAttributes(LPCSTR fileName, DWORD attributes);
+BOOL ImpGetDiskFreeSpace(LPCSTR rootPath, LPDWORD sectorsPerCluster, LPDWORD bytesPerSector,
+                         LPDWORD freeClusters, LPDWORD totalClusters);
+UINT ImpGetDriveType(LPCSTR rootPath);
+DWORD ImpGetFullPathName(LPCSTR fileName, DWORD bufferLength, LPSTR buffer, LPSTR* filePart);
+DWORD ImpGetShortPathName(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength);
+UINT ImpGetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName);
+DWORD ImpSearchPath(LPCSTR searchPath, LPCSTR fileName, LPCSTR extension, DWORD bufferLength,
+                    LPSTR buffer, LPSTR* filePart);
+DWORD ImpGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
+                                 DWORD bufferSize, LPCSTR fileName);
+BOOL ImpWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
+
+// Files by handle: impersonating when the handle was opened so. The closing
+// calls drop the handle from the lists first.
+BOOL ImpCloseHandle(HANDLE handle);
+BOOL ImpFindClose(HANDLE findHandle);
+BOOL ImpReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRead,
+                 LPOVERLAPPED overlapped);
+BOOL ImpWriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
+                  LPOVERLAPPED overlapped);
+DWORD ImpSetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD moveMethod);
+BOOL ImpSetEndOfFile(HANDLE file);
+DWORD ImpGetFileSize(HANDLE file, LPDWORD sizeHigh);
+BOOL ImpFindNextFile(HANDLE findHandle, LPWIN32_FIND_DATAA findData);
+
+#endif

@@ -1,0 +1,154 @@
+#include "foundation/version.h"
+
+#include "foundation/gmem.h"
+
+#include <vector>
+
+namespace {
+
+const DWORD NO_VERSION = 0xFFFFFFFF;
+
+// Record tags.
+enum : BYTE { TAG_UNSET = 0, TAG_NONE = 1, TAG_SET = 2 };
+
+// Puts text at the first "%s" of format, or after format and a blank when it
+// has none; an empty format leaves text alone. The format is never handed to
+// printf, so other "%" in it cannot reach for arguments that are not there.
+void ApplyFormat(STR& text, LPCSTR format)
+{
+    if (!format || !*format)
+        return;
+    STR result(format);
+    const int placeholder = result.Find("%s");
+    if (placeholder < 0) {
+        result += " ";
+        result += text;
+    } else {
+        result.ReplaceAt(placeholder, 2, text);
+    }
+    text = result;
+}
+
+} // namespace
+
+void VERSION::Reset()
+{
+    Set(NO_VERSION, NO_VERSION);
+}
+
+void VERSION::Set(DWORD ms, DWORD ls)
+{
+    m_ms = ms;
+    m_ls = ls;
+}
+
+void VERSION::SetParts(DWORD major, DWORD minor, DWORD third, DWORD fourth)
+{
+    Set(MAKELONG(minor & 0xFFFF, major & 0xFFFF), MAKELONG(fourth & 0xFFFF, third & 0xFFFF));
+}
+
+void VERSION::Assign(const VERSION& other)
+{
+    Set(other.m_ms, other.m_ls);
+}
+
+void VERSION::SetNone(bool none)
+{
+    Set(NO_VERSION, none ? 0 : NO_VERSION);
+}
+
+bool VERSION::ReadFromFile(LPCSTR path)
+{
+    SetNone(true);
+    DWORD handle = 0;
+    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    if (size == 0)
+        return false;
+    std::vector<BYTE> block(size);
+    if (!GetFileVersionInfoA(path, 0, size, block.data()))
+        return false;
+    return FromVersionBlock(block.data());
+}
+
+bool VERSION::FromVersionBlock(const void* block)
+{
+    SetNone(true);
+    void* value = nullptr;
+    UINT length = 0;
+    if (!VerQueryValueA(block, "\\", &value, &length) || !value || length < sizeof(VS_FIXEDFILEINFO))
+        return false;
+    const VS_FIXEDFILEINFO* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    Set(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    return true;
+}
+
+int VERSION::Compare(const VERSION& other) const
+{
+    if (m_ms != other.m_ms)
+        return m_ms > other.m_ms ? 1 : -1;
+    if (m_ls != other.m_ls)
+        return m_ls > other.m_ls ? 1 : -1;
+    return 0;
+}
+
+// Record form:
+//   byte   tag: 0 unset, 1 no version information, 2 set
+//   dword  first word  (tag 2 only)
+//   dword  second word (tag 2 only)
+bool VERSION::Write(GMEM& stream) const
+{
+    if (!IsSet())
+        return stream.WriteByte(WasRead() ? TAG_NONE : TAG_UNSET);
+    return stream.WriteByte(TAG_SET) && stream.WriteDword(m_ms) && stream.WriteDword(m_ls);
+}
+
+// As Write lays it out; without the tag, the two dwords alone.
+bool VERSION::Read(GMEM& stream, bool tagPresent)
+{
+    BYTE tag = TAG_SET;
+    if (tagPresent && !stream.ReadByte(tag))
+        return false;
+    switch (tag) {
+    case TAG_UNSET:
+        Reset();
+        return true;
+    case TAG_NONE:
+        SetNone(true);
+        return true;
+    case TAG_SET:
+        break;
+    default:
+        return false;
+    }
+    DWORD ms = 0;
+    DWORD ls = 0;
+    if (!stream.ReadDword(ms) || !stream.ReadDword(ls))
+        return false;
+    Set(ms, ls);
+    return true;
+}
+
+void VERSION::Format(STR& out, LPCSTR format, bool letter, bool twoDigit) const
+{
+    // Without the check, no version information would print as "65535.65535".
+    out = "";
+    if (!IsSet())
+        return;
+
+    const bool hasLowerParts = GetThird() != 0 || GetFourth() != 0;
+    if (GetMinor() != 0 || (twoDigit && hasLowerParts))
+        out.Format("%d.%02d", GetMajor(), GetMinor());
+    else
+        out.Format("%d.0", GetMajor());
+
+    if (hasLowerParts) {
+        if (letter && GetFourth() == 0 && GetThird() >= 1 && GetThird() <= 26) {
+            out += static_cast<char>('a' + GetThird() - 1);
+        } else {
+            STR tail;
+            tail.Format(twoDigit ? ".%02d.%02d" : ".%d.%d", GetThird(), GetFourth());
+            out += tail;
+        }
+    }
+    ApplyFormat(out, format);
+}

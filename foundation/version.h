@@ -1,0 +1,72 @@
+// VERSION: the four-part file version of a version resource, as the two words
+// dwFileVersionMS and dwFileVersionLS of its fixed information.
+//   major = HIWORD(ms)   minor = LOWORD(ms)   third = HIWORD(ls)   fourth = LOWORD(ls)
+// States: unset (both words 0xFFFFFFFF), no version information (first word
+// 0xFFFFFFFF, second 0) and set (first word not 0xFFFFFFFF).
+#ifndef FOUNDATION_VERSION_H
+#define FOUNDATION_VERSION_H
+
+#include "foundation/str.h"
+
+#include <windows.h>
+
+class GMEM;
+
+class VERSION {
+public:
+    // Unset.
+    VERSION() = default;
+    VERSION(DWORD ms, DWORD ls) : m_ms(ms), m_ls(ls) {}
+
+    void Reset();
+    void Set(DWORD ms, DWORD ls);
+    // Each part is cut to 16 bits.
+    void SetParts(DWORD major, DWORD minor, DWORD third, DWORD fourth);
+    void Assign(const VERSION& other);
+    // No version information when none is set, else unset.
+    void SetNone(bool none);
+
+    // The file's version resource; true when it held one. Otherwise the
+    // version is left as no version information.
+    bool ReadFromFile(LPCSTR path);
+    // The fixed information of a block that GetFileVersionInfoA filled; true
+    // when it held one, else the version is left as no version information.
+    bool FromVersionBlock(const void* block);
+
+    // 1, 0 or -1 as this is above, equal to or below other, comparing the
+    // first words and then the second words unsigned: an unset version is
+    // above every set one.
+    int Compare(const VERSION& other) const;
+    bool Equals(const VERSION& other) const { return Compare(other) == 0; }
+    bool IsLess(const VERSION& other) const { return Compare(other) < 0; }
+    bool IsGreater(const VERSION& other) const { return Compare(other) > 0; }
+    bool IsAtLeast(const VERSION& other) const { return Compare(other) >= 0; }
+
+    bool IsSet() const { return m_ms != 0xFFFFFFFF; }
+    // Set, or known to have no version information.
+    bool WasRead() const { return IsSet() || m_ls == 0; }
+
+    DWORD GetMS() const { return m_ms; }
+    DWORD GetLS() const { return m_ls; }
+    WORD GetMajor() const { return HIWORD(m_ms); }
+    WORD GetMinor() const { return LOWORD(m_ms); }
+    WORD GetThird() const { return HIWORD(m_ls); }
+    WORD GetFourth() const { return LOWORD(m_ls); }
+
+    // The record form; false when the stream cannot hold it.
+    bool Write(GMEM& stream) const;
+    // The record form, or the two words alone when tagPresent is false.
+    // False, the version unchanged, on a short stream or an unknown tag.
+    bool Read(GMEM& stream, bool tagPresent);
+
+    // The version as "4.02", "4.0.0.5", "4.02a" and so on, put into format
+    // (at its "%s", else after it and a blank) when format is not empty.
+    // A version that is not set gives "".
+    void Format(STR& out, LPCSTR format, bool letter, bool twoDigit) const;
+
+private:
+    DWORD m_ms = 0xFFFFFFFF;
+    DWORD m_ls = 0xFFFFFFFF;
+};
+
+#endif

@@ -1,0 +1,65 @@
+#include "foundation/crc32.h"
+
+#include "foundation/msgbox.h"
+#include "tests/foundation/diskfixture.h"
+
+#include <gtest/gtest.h>
+
+#include <cstring>
+#include <string>
+
+namespace {
+
+TEST(Crc32, KnownValues)
+{
+    struct CASE {
+        const char* text;
+        DWORD crc;
+    } const cases[] = {
+        {"", 0},
+        {"abc", 0x352441C2},
+        {"123456789", 0xCBF43926},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.crc, Crc32Buffer(c.text, DWORD(strlen(c.text)))) << c.text;
+}
+
+TEST(Crc32, UpdatesInPiecesGiveTheWholeBuffersValue)
+{
+    const std::string bytes = Pattern(1000);
+    const DWORD running = Crc32Update(bytes.data() + 300, 700, Crc32Update(bytes.data(), 300, 0xFFFFFFFF));
+    EXPECT_EQ(Crc32Buffer(bytes.data(), 1000), Crc32Final(running));
+}
+
+TEST(Crc32, FileValueEqualsBufferValue)
+{
+    TEMPFOLDER folder;
+    for (size_t size : {size_t(0), size_t(1), size_t(4096), size_t(20001)}) {
+        const std::string bytes = Pattern(size);
+        DWORD crc = 0xDEADBEEF;
+        EXPECT_TRUE(FileCrc32(nullptr, folder.Write("data.bin", bytes).c_str(), crc)) << size;
+        EXPECT_EQ(Crc32Buffer(bytes.data(), DWORD(size)), crc) << size;
+    }
+}
+
+int g_boxes = 0;
+
+int CountBox(HWND, LPCSTR, LPCSTR, UINT)
+{
+    ++g_boxes;
+    return IDOK;
+}
+
+TEST(Crc32, MissingFileGivesFalseLeavesTheValueAndShowsNothingWithoutOwner)
+{
+    TEMPFOLDER folder;
+    const MESSAGEBOXSINK previous = SetMessageBoxSink(CountBox);
+    g_boxes = 0;
+    DWORD crc = 0xDEADBEEF;
+    EXPECT_FALSE(FileCrc32(nullptr, folder.Path("missing.bin").c_str(), crc));
+    SetMessageBoxSink(previous);
+    EXPECT_EQ(0xDEADBEEFu, crc);
+    EXPECT_EQ(0, g_boxes);
+}
+
+} // namespace

@@ -1,0 +1,211 @@
+#include "foundation/version.h"
+
+#include "foundation/gmem.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+namespace {
+
+VERSION Parts(DWORD major, DWORD minor, DWORD third, DWORD fourth)
+{
+    VERSION version;
+    version.SetParts(major, minor, third, fourth);
+    return version;
+}
+
+VERSION NoVersionInformation()
+{
+    VERSION version;
+    version.SetNone(true);
+    return version;
+}
+
+TEST(Version, States)
+{
+    const VERSION unset;
+    EXPECT_EQ(0xFFFFFFFFu, unset.GetMS());
+    EXPECT_EQ(0xFFFFFFFFu, unset.GetLS());
+    EXPECT_FALSE(unset.IsSet());
+    EXPECT_FALSE(unset.WasRead());
+
+    const VERSION none = NoVersionInformation();
+    EXPECT_EQ(0xFFFFFFFFu, none.GetMS());
+    EXPECT_EQ(0u, none.GetLS());
+    EXPECT_FALSE(none.IsSet());
+    EXPECT_TRUE(none.WasRead());
+
+    VERSION set = Parts(0x10004, 0x20002, 0x30001, 0x40000);
+    EXPECT_EQ(0x00040002u, set.GetMS());
+    EXPECT_EQ(0x00010000u, set.GetLS());
+    EXPECT_TRUE(set.IsSet());
+    EXPECT_TRUE(set.WasRead());
+    EXPECT_EQ(4, set.GetMajor());
+    EXPECT_EQ(2, set.GetMinor());
+    EXPECT_EQ(1, set.GetThird());
+    EXPECT_EQ(0, set.GetFourth());
+
+    set.SetNone(false);
+    EXPECT_TRUE(set.Equals(unset));
+}
+
+struct COMPARECASE {
+    VERSION a;
+    VERSION b;
+    int expected;
+};
+
+TEST(Version, ComparesFirstWordsThenSecondWordsUnsigned)
+{
+    const COMPARECASE cases[] = {
+        {Parts(4, 2, 0, 0), Parts(4, 2, 0, 0), 0},
+        {Parts(4, 2, 0, 0), Parts(4, 10, 0, 0), -1},
+        {Parts(4, 2, 1, 0), Parts(4, 2, 0, 9), 1},
+        {VERSION(0x80000000, 0), VERSION(0x7FFFFFFF, 0), 1},
+        {VERSION(1, 0x7FFFFFFF), VERSION(1, 0x80000000), -1},
+        {VERSION(), Parts(0xFFFF, 0xFFFE, 0xFFFF, 0xFFFF), 1},
+        {VERSION(), NoVersionInformation(), 1},
+    };
+    for (const COMPARECASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.a.GetMS() << "." << c.a.GetLS() << " vs "
+                                        << c.b.GetMS() << "." << c.b.GetLS());
+        EXPECT_EQ(c.expected, c.a.Compare(c.b));
+        EXPECT_EQ(-c.expected, c.b.Compare(c.a));
+        EXPECT_EQ(c.expected == 0, c.a.Equals(c.b));
+        EXPECT_EQ(c.expected < 0, c.a.IsLess(c.b));
+        EXPECT_EQ(c.expected > 0, c.a.IsGreater(c.b));
+        EXPECT_EQ(c.expected >= 0, c.a.IsAtLeast(c.b));
+    }
+}
+
+struct FORMATCASE {
+    VERSION version;
+    LPCSTR format;
+    bool letter;
+    bool twoDigit;
+    LPCSTR expected;
+};
+
+TEST(Version, Formats)
+{
+    const FORMATCASE cases[] = {
+        {Parts(4, 2, 0, 0), nullptr, false, false, "4.02"},
+        {Parts(4, 0, 0, 0), nullptr, false, false, "4.0"},
+        {Parts(4, 0, 0, 0), nullptr, true, true, "4.0"},
+        {Parts(4, 0, 0, 5), nullptr, false, false, "4.0.0.5"},
+        {Parts(4, 0, 0, 5), nullptr, false, true, "4.00.00.05"},
+        {Parts(4, 2, 1, 0), nullptr, false, false, "4.02.1.0"},
+        {Parts(4, 2, 1, 0), nullptr, true, false, "4.02a"},
+        {Parts(4, 2, 26, 0), nullptr, true, false, "4.02z"},
+        {Parts(4, 2, 27, 0), nullptr, true, false, "4.02.27.0"},
+        {Parts(4, 2, 1, 1), nullptr, true, false, "4.02.1.1"},
+        {Parts(4, 0, 2, 0), nullptr, true, false, "4.0b"},
+        {Parts(10, 123, 0, 0), nullptr, false, false, "10.123"},
+        {Parts(4, 2, 0, 0), "", false, false, "4.02"},
+        {Parts(4, 2, 0, 0), "Version %s ready", false, false, "Version 4.02 ready"},
+        {Parts(4, 2, 0, 0), "100% Version", false, false, "100% Version 4.02"},
+        {Parts(4, 2, 0, 0), "Version %d %s", false, false, "Version %d 4.02"},
+        {VERSION(), "Version %s", false, false, ""},
+        {NoVersionInformation(), nullptr, false, false, ""},
+        {NoVersionInformation(), "Version %s", false, true, ""},
+    };
+    for (const FORMATCASE& c : cases) {
+        SCOPED_TRACE(c.expected);
+        STR out("previous");
+        c.version.Format(out, c.format, c.letter, c.twoDigit);
+        EXPECT_STREQ(c.expected, out);
+    }
+}
+
+std::vector<BYTE> Written(const VERSION& version)
+{
+    GMEM stream;
+    EXPECT_TRUE(version.Write(stream));
+    const BYTE* data = stream.DataAt(0);
+    return std::vector<BYTE>(data, data + stream.GetSize());
+}
+
+struct RECORDCASE {
+    VERSION version;
+    std::vector<BYTE> bytes;
+};
+
+TEST(Version, RecordForm)
+{
+    const RECORDCASE cases[] = {
+        {VERSION(), {0x00}},
+        {NoVersionInformation(), {0x01}},
+        {Parts(4, 2, 0, 0), {0x02, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00}},
+        {Parts(1, 2, 3, 4), {0x02, 0x02, 0x00, 0x01, 0x00, 0x04, 0x00, 0x03, 0x00}},
+    };
+    for (const RECORDCASE& c : cases) {
+        SCOPED_TRACE(testing::Message() << std::hex << c.version.GetMS() << "." << c.version.GetLS());
+        EXPECT_EQ(c.bytes, Written(c.version));
+
+        GMEM stream(c.bytes.data(), static_cast<DWORD>(c.bytes.size()));
+        VERSION read = Parts(9, 9, 9, 9);
+        ASSERT_TRUE(read.Read(stream, true));
+        EXPECT_EQ(c.version.GetMS(), read.GetMS());
+        EXPECT_EQ(c.version.GetLS(), read.GetLS());
+        EXPECT_EQ(c.bytes.size(), stream.GetPosition());
+    }
+}
+
+TEST(Version, ReadsTheTwoWordsAloneWhenTheTagIsAbsent)
+{
+    const BYTE bytes[] = {0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00};
+    GMEM stream(bytes, sizeof bytes);
+    VERSION read;
+    ASSERT_TRUE(read.Read(stream, false));
+    EXPECT_EQ(0x00040002u, read.GetMS());
+    EXPECT_EQ(0u, read.GetLS());
+}
+
+TEST(Version, RejectsAnUnknownTagOrAShortRecord)
+{
+    const std::vector<BYTE> records[] = {
+        {0x03, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00, 0x00},
+        {0x02, 0x02, 0x00, 0x04, 0x00, 0x00, 0x00, 0x00},
+        {},
+    };
+    for (const std::vector<BYTE>& record : records) {
+        SCOPED_TRACE(record.size());
+        GMEM stream(record.data(), static_cast<DWORD>(record.size()));
+        VERSION read = Parts(9, 8, 7, 6);
+        EXPECT_FALSE(read.Read(stream, true));
+        EXPECT_TRUE(read.Equals(Parts(9, 8, 7, 6)));
+    }
+}
+
+// Wine's system DLLs carry a version resource, as Windows' own do.
+TEST(Version, ReadsAFileVersionResource)
+{
+    char path[MAX_PATH];
+    ASSERT_NE(0u, GetSystemDirectoryA(path, MAX_PATH));
+    STR kernel(path);
+    kernel.AppendPathPart("kernel32.dll");
+
+    VERSION version;
+    EXPECT_TRUE(version.ReadFromFile(kernel));
+    EXPECT_TRUE(version.IsSet());
+    EXPECT_GE(version.GetMajor(), 5);
+}
+
+TEST(Version, AFileWithoutAVersionResourceHasNoVersionInformation)
+{
+    char folder[MAX_PATH];
+    char path[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(MAX_PATH, folder));
+    ASSERT_NE(0u, GetTempFileNameA(folder, "ver", 0, path));
+    VERSION version = Parts(1, 2, 3, 4);
+    EXPECT_FALSE(version.ReadFromFile(path));
+    EXPECT_TRUE(version.Equals(NoVersionInformation()));
+    DeleteFileA(path);
+
+    version.Reset();
+    EXPECT_FALSE(version.ReadFromFile(path));
+    EXPECT_TRUE(version.Equals(NoVersionInformation()));
+}
+
+} // namespace
