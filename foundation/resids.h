@@ -34,4 +34,7 @@
 #define IDS_REMOVE_FOLDER_FAILED 518
 #define IDS_NO_FOLDER_NAME 543
 
+// INI files: %s the file name, then %s the section name.
+#define IDS_INI_SECTION_MISSING 540
+
 #endif

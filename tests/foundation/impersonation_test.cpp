@@ -1,6 +1,8 @@
 #include "foundation/impersonation.h"
 #include "foundation/impwrappers.h"
 
+#include "tests/foundation/regfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <cstdint>
@@ -82,15 +84,6 @@ LONG WINAPI CountingEnumKey(HKEY key, DWORD index, LPSTR name, DWORD nameSize)
     if (index == 0)
         ++g_log.hiveEnumerations;
     return g_real.RegEnumKeyA(key, index, name, nameSize);
-}
-
-bool KeyExists(HKEY root, LPCSTR name)
-{
-    HKEY key;
-    if (RegOpenKeyExA(root, name, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
 }
 
 class ImpersonationTest : public testing::Test {

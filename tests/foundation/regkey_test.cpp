@@ -4,6 +4,8 @@
 #include "foundation/osinfo.h"
 #include "foundation/regopen.h"
 
+#include "tests/foundation/regfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <functional>
@@ -14,32 +16,6 @@ namespace {
 
 const char SCRATCH[] = "Software\\CollidexTests\\RegKey";
 const char SCRATCH_FULL[] = "HKCU\\Software\\CollidexTests\\RegKey";
-
-// Deletes path and everything below it, with the plain Windows calls.
-void DeleteTree(HKEY root, const STR& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
-    char name[256];
-    DWORD length = sizeof name;
-    while (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-        STR child(path);
-        DeleteTree(root, child.AppendPathPart(name));
-        length = sizeof name;
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path);
-}
-
-bool KeyExists(HKEY root, LPCSTR path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
-}
 
 // Restores the registry calls in use when it goes out of scope.
 class FAKECALLS {

@@ -3,6 +3,8 @@
 #include "foundation/impwrappers.h"
 #include "foundation/regkey.h"
 
+#include "tests/foundation/regfixture.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -24,32 +26,6 @@ STR g_product;
 STR TestProductName()
 {
     return g_product;
-}
-
-// Deletes path and everything below it, with the plain Windows calls.
-void DeleteTree(HKEY root, const STR& path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_ALL_ACCESS, &key) != ERROR_SUCCESS)
-        return;
-    char name[256];
-    DWORD length = sizeof name;
-    while (RegEnumKeyExA(key, 0, name, &length, nullptr, nullptr, nullptr, nullptr) == ERROR_SUCCESS) {
-        STR child(path);
-        DeleteTree(root, child.AppendPathPart(name));
-        length = sizeof name;
-    }
-    RegCloseKey(key);
-    RegDeleteKeyA(root, path);
-}
-
-bool KeyExists(HKEY root, LPCSTR path)
-{
-    HKEY key = nullptr;
-    if (RegOpenKeyExA(root, path, 0, KEY_READ, &key) != ERROR_SUCCESS)
-        return false;
-    RegCloseKey(key);
-    return true;
 }
 
 STR Join(LPCSTR path, LPCSTR part)
