@@ -1,0 +1,206 @@
+// Implode and explode next to zlib's deflate (level 5) and inflate on the
+// same data, in one run: throughput, output size and their ratios.
+// Usage: dcl_bench [MEGABYTES]   (default 4 per data kind)
+#include "dcl/dcl.h"
+
+#include <windows.h>
+#include <zlib.h>
+
+#include <algorithm>
+#include <chrono>
+#include <cstdint>
+#include <cstdio>
+#include <cstdlib>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using Bytes = std::vector<unsigned char>;
+using Clock = std::chrono::steady_clock;
+
+// Sentences of common English words, more frequent words far more often,
+// capitalised, punctuated and wrapped at 72 columns.
+Bytes EnglishText(size_t size)
+{
+    static const char* const kWords[] = {
+        "the", "of", "and", "to", "a", "in", "is", "it", "you", "that", "he", "was", "for",
+        "on", "are", "with", "as", "his", "they", "be", "at", "one", "have", "this", "from",
+        "or", "had", "by", "not", "word", "but", "what", "some", "we", "can", "out", "other",
+        "were", "all", "there", "when", "up", "use", "your", "how", "said", "an", "each",
+        "she", "which", "do", "their", "time", "if", "will", "way", "about", "many", "then",
+        "them", "write", "would", "like", "so", "these", "her", "long", "make", "thing",
+        "see", "him", "two", "has", "look", "more", "day", "could", "go", "come", "did",
+        "number", "sound", "no", "most", "people", "my", "over", "know", "water", "than",
+        "call", "first", "who", "may", "down", "side", "been", "now", "find", "any", "new",
+        "work", "part", "take", "get", "place", "made", "live", "where", "after", "back",
+        "little", "only", "round", "man", "year", "came", "show", "every", "good", "me",
+        "give", "our", "under", "name", "very", "through", "just", "form", "sentence",
+        "great", "think", "say", "help", "low", "line", "differ", "turn", "cause", "much",
+        "mean", "before", "move", "right", "boy", "old", "too", "same", "tell", "does",
+        "set", "three", "want", "air", "well", "also", "play", "small", "end", "put",
+        "home", "read", "hand", "port", "large", "spell", "add", "even", "land", "here",
+        "must", "big", "high", "such", "follow", "act", "why", "ask", "men", "change",
+        "went", "light", "kind", "off", "need", "house", "picture", "try", "us", "again",
+        "animal", "point", "mother", "world", "near", "build", "self", "earth", "father",
+        "program", "package", "install", "window", "folder", "registry", "computer",
+    };
+    const size_t count = sizeof kWords / sizeof kWords[0];
+    std::mt19937 random(1);
+    std::string text;
+    size_t column = 0;
+    bool capital = true;
+    while (text.size() < size) {
+        // The minimum of three draws: word i comes roughly in proportion to
+        // (count - i)^2, a steep fall like real word frequencies.
+        size_t i = random() % count;
+        for (int draw = 0; draw < 2; ++draw)
+            i = std::min<size_t>(i, random() % count);
+        std::string word = kWords[i];
+        if (capital)
+            word[0] = static_cast<char>(word[0] - 'a' + 'A');
+        capital = false;
+        const unsigned mark = random() % 16;
+        if (mark == 0)
+            word += ",";
+        else if (mark == 1) {
+            word += ".";
+            capital = true;
+        }
+        if (column + word.size() + 1 > 72) {
+            text += "\r\n";
+            column = 0;
+        } else if (column > 0) {
+            text += " ";
+            ++column;
+        }
+        text += word;
+        column += word.size();
+    }
+    return Bytes(text.begin(), text.begin() + size);
+}
+
+Bytes RandomBytes(size_t size)
+{
+    std::mt19937 random(2);
+    Bytes bytes(size);
+    for (auto& b : bytes)
+        b = static_cast<unsigned char>(random());
+    return bytes;
+}
+
+// Runs of one byte, 1 to 4000 long.
+Bytes LongRuns(size_t size)
+{
+    std::mt19937 random(3);
+    Bytes bytes;
+    while (bytes.size() < size)
+        bytes.insert(bytes.end(), 1 + random() % 4000, static_cast<unsigned char>(random()));
+    bytes.resize(size);
+    return bytes;
+}
+
+// This program's own file, cut to size.
+Bytes OwnExecutable(size_t size)
+{
+    char path[MAX_PATH];
+    if (GetModuleFileNameA(nullptr, path, MAX_PATH) == 0)
+        return Bytes();
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return Bytes();
+    Bytes bytes(size);
+    bytes.resize(std::fread(bytes.data(), 1, size, file));
+    std::fclose(file);
+    return bytes;
+}
+
+// Best of several runs, seconds.
+template <typename Run>
+double BestTime(Run run)
+{
+    double best = 1e9, total = 0;
+    for (int round = 0; round < 5 && (round < 2 || total < 1.0); ++round) {
+        const Clock::time_point start = Clock::now();
+        run();
+        const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
+        best = std::min(best, seconds);
+        total += seconds;
+    }
+    return best;
+}
+
+struct Result {
+    double packSeconds = 0;
+    double unpackSeconds = 0;
+    size_t packedSize = 0;
+    bool roundTrips = false;
+};
+
+Result MeasureDcl(const Bytes& data)
+{
+    Result r;
+    Bytes packed, unpacked;
+    r.packSeconds = BestTime([&] { ImplodeBuffer(data.data(), data.size(), 4096, packed); });
+    r.unpackSeconds = BestTime([&] { ExplodeBuffer(packed.data(), packed.size(), unpacked); });
+    r.packedSize = packed.size();
+    r.roundTrips = unpacked == data;
+    return r;
+}
+
+Result MeasureZlib(const Bytes& data)
+{
+    Result r;
+    Bytes packed(compressBound(data.size())), unpacked(data.size());
+    uLongf packedSize = 0, unpackedSize = 0;
+    r.packSeconds = BestTime([&] {
+        packedSize = packed.size();
+        compress2(packed.data(), &packedSize, data.data(), data.size(), 5);
+    });
+    r.unpackSeconds = BestTime([&] {
+        unpackedSize = unpacked.size();
+        uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
+    });
+    r.packedSize = packedSize;
+    r.roundTrips = unpackedSize == data.size() && unpacked == data;
+    return r;
+}
+
+double MegabytesPerSecond(size_t size, double seconds)
+{
+    return size / 1048576.0 / seconds;
+}
+
+void Report(const char* kind, const Bytes& data)
+{
+    const Result dcl = MeasureDcl(data);
+    const Result zlib = MeasureZlib(data);
+    const double implode = MegabytesPerSecond(data.size(), dcl.packSeconds);
+    const double deflate = MegabytesPerSecond(data.size(), zlib.packSeconds);
+    const double explode = MegabytesPerSecond(data.size(), dcl.unpackSeconds);
+    const double inflate = MegabytesPerSecond(data.size(), zlib.unpackSeconds);
+    std::printf("%-8s %8zu | %7.2f %7.2f %5.2f | %8zu %8zu %5.2f | %7.2f %7.2f %5.2f | %s\n",
+                kind, data.size(), implode, deflate, implode / deflate, dcl.packedSize,
+                zlib.packedSize, static_cast<double>(dcl.packedSize) / zlib.packedSize,
+                explode, inflate, explode / inflate,
+                dcl.roundTrips && zlib.roundTrips ? "ok" : "ROUND TRIP FAILED");
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4;
+    const size_t size = megabytes * 1048576;
+    std::printf("implode (binary, 4096) against deflate level 5; explode against inflate\n");
+    std::printf("MB/s and ratios dcl / zlib\n\n");
+    std::printf("%-8s %8s | %7s %7s %5s | %8s %8s %5s | %7s %7s %5s |\n", "data", "bytes",
+                "implode", "deflate", "ratio", "imploded", "deflated", "ratio", "explode",
+                "inflate", "ratio");
+    Report("text", EnglishText(size));
+    Report("exe", OwnExecutable(size));
+    Report("random", RandomBytes(size));
+    Report("runs", LongRuns(size));
+    return 0;
+}

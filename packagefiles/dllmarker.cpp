@@ -1,0 +1,31 @@
+#include "packagefiles/dllmarker.h"
+
+#include "foundation/foldervars.h"
+
+namespace {
+
+int CompareMarkers(const DLLMARKER* element, const DLLMARKER* key)
+{
+    if (StrLess(*element, *key))
+        return -1;
+    return StrGreater(*element, *key) ? 1 : 0;
+}
+
+}  // namespace
+
+DLLMARKER::DLLMARKER(LPCSTR path, BYTE flag) : STR(path), flag(flag)
+{
+    ExpandPathVariables(*this, true);
+}
+
+DLLMRKARRAY::DLLMRKARRAY() : HISARRAY<DLLMARKER>(32, &CompareMarkers) {}
+
+bool DLLMRKARRAY::Add(LPCSTR path, BYTE flag)
+{
+    DLLMARKER* marker = new DLLMARKER(path, flag);
+    const SORTEDINSERT result = InsertSorted(marker);
+    if (result == SORTED_INSERTED)
+        return true;
+    delete marker;  // null after SORTED_DUPLICATE_DELETED
+    return false;
+}

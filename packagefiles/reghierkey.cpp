@@ -1,0 +1,300 @@
+// Key nodes of the registry picture: building, searching and walking trees.
+#include "packagefiles/reghierkey.h"
+
+#include "packagefiles/strcache.h"
+
+#include <mbstring.h>
+
+#include <utility>
+
+// The node layouts that keep whole-registry pictures small.
+static_assert(sizeof(REGHIERKEY) == 16, "key nodes are 16 bytes");
+static_assert(sizeof(REGHIERVAL) == 14, "value nodes are 14 bytes");
+static_assert(sizeof(REGHIERVALDATA) == 16, "data records are 16 bytes");
+
+namespace {
+
+// Names ignoring case (multibyte rules); a missing name comes first.
+int CompareNames(LPCSTR a, LPCSTR b)
+{
+    if (!a || !*a)
+        return (b && *b) ? -1 : 0;
+    if (!b || !*b)
+        return 1;
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+}
+
+template <class NODE>
+int CompareNodeAt(const void* collection, unsigned index, const void* key)
+{
+    const REGHIERNODES<NODE>& nodes = *static_cast<const REGHIERNODES<NODE>*>(collection);
+    return CompareNames(nodes[index].GetNameHandle(), static_cast<LPCSTR>(key));
+}
+
+// The array's node at index, or null past its end (or for no array).
+template <class NODE>
+NODE* NodeAt(REGHIERNODES<NODE>* nodes, unsigned index)
+{
+    return nodes && index < nodes->size() ? &(*nodes)[index] : nullptr;
+}
+
+template <class NODE>
+NODE* FindNode(REGHIERNODES<NODE>* nodes, LPCSTR name, int* index)
+{
+    bool found = false;
+    const unsigned position = nodes ? nodes->FindName(name, &found) : 0;
+    if (index)
+        *index = found ? static_cast<int>(position) : -1;
+    return found ? &(*nodes)[position] : nullptr;
+}
+
+// Moves node into the array (made when missing) at its place or at index.
+template <class NODES, class NODE>
+NODE* InsertNode(NODES*& nodes, NODE&& node, int index)
+{
+    const unsigned count = nodes ? static_cast<unsigned>(nodes->size()) : 0;
+    if (index < -1 || (index >= 0 && static_cast<unsigned>(index) > count))
+        return nullptr;
+    if (!nodes)
+        nodes = new NODES;
+    bool found = false;
+    const unsigned position = index == -1 ? nodes->FindName(node.GetNameHandle(), &found) : index;
+    NODE* inserted = nodes->InsertNode(std::move(node), position);
+    if (!inserted && nodes->empty()) {
+        delete nodes;
+        nodes = nullptr;
+    }
+    return inserted;
+}
+
+// Erases the node at index; the array goes when it is left empty.
+template <class NODES>
+bool EraseNode(NODES*& nodes, int index)
+{
+    if (!nodes || index < 0 || static_cast<unsigned>(index) >= nodes->size())
+        return false;
+    nodes->erase(nodes->begin() + index);
+    if (nodes->empty()) {
+        delete nodes;
+        nodes = nullptr;
+    }
+    return true;
+}
+
+}  // namespace
+
+template <class NODE>
+unsigned REGHIERNODES<NODE>::FindName(LPCSTR name, bool* found) const
+{
+    return BinarySearch(this, name, &CompareNodeAt<NODE>, static_cast<unsigned>(this->size()), found);
+}
+
+template <class NODE>
+NODE* REGHIERNODES<NODE>::InsertNode(NODE&& node, unsigned index)
+{
+    if (index > this->size())
+        return nullptr;
+    // One slot is always kept free, as in every array of the system.
+    if (this->size() + 1 >= this->capacity() && !this->GrowTo(this->capacity() + 1))
+        return nullptr;
+    return &*this->insert(this->begin() + index, std::move(node));
+}
+
+template class REGHIERNODES<REGHIERKEY>;
+template class REGHIERNODES<REGHIERVAL>;
+
+REGHIERKEY::REGHIERKEY(LPCSTR name, BYTE kind, BYTE flags)
+    : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
+{
+}
+
+REGHIERKEY::REGHIERKEY(REGHIERKEY&& other) noexcept : m_name(nullptr), m_kind(0), m_flags(0)
+{
+    TakeFrom(other);
+}
+
+REGHIERKEY& REGHIERKEY::operator=(REGHIERKEY&& other) noexcept
+{
+    if (this != &other) {
+        Clear();
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void REGHIERKEY::TakeFrom(REGHIERKEY& other)
+{
+    m_name = other.m_name;
+    m_kind = other.m_kind;
+    m_flags = other.m_flags;
+    m_subKeys = other.m_subKeys;
+    m_values = other.m_values;
+    other.m_name = nullptr;
+    other.m_subKeys = nullptr;
+    other.m_values = nullptr;
+}
+
+void REGHIERKEY::SetKindAndFlags(WORD kindAndFlags)
+{
+    m_kind = LOBYTE(kindAndFlags);
+    m_flags = static_cast<BYTE>(HIBYTE(kindAndFlags) | (m_flags & REGFLAG_MERGED));
+}
+
+unsigned REGHIERKEY::GetSubKeyCount() const
+{
+    return m_subKeys ? static_cast<unsigned>(m_subKeys->size()) : 0;
+}
+
+unsigned REGHIERKEY::GetValueCount() const
+{
+    return m_values ? static_cast<unsigned>(m_values->size()) : 0;
+}
+
+REGHIERKEY* REGHIERKEY::GetSubKey(unsigned index) const
+{
+    return NodeAt<REGHIERKEY>(m_subKeys, index);
+}
+
+REGHIERVAL* REGHIERKEY::GetValue(unsigned index) const
+{
+    return NodeAt<REGHIERVAL>(m_values, index);
+}
+
+REGHIERKEY* REGHIERKEY::FindSubKey(LPCSTR name, int* index, bool create)
+{
+    return FindOrMakeSubKey(name, REGKIND_KEY_PRESENT, 0, index, create);
+}
+
+REGHIERKEY* REGHIERKEY::FindSubKey(const REGHIERKEY& node, int* index, bool create)
+{
+    return FindOrMakeSubKey(node.m_name, node.m_kind, node.m_flags, index, create);
+}
+
+REGHIERKEY* REGHIERKEY::FindOrMakeSubKey(LPCSTR name, BYTE kind, BYTE flags, int* index, bool create)
+{
+    REGHIERKEY* found = FindNode<REGHIERKEY>(m_subKeys, name, index);
+    if (found || !create)
+        return found;
+    bool exists = false;
+    const unsigned position = m_subKeys ? m_subKeys->FindName(name, &exists) : 0;
+    REGHIERKEY* made = InsertSubKey(REGHIERKEY(name, kind, flags), static_cast<int>(position));
+    if (made && index)
+        *index = static_cast<int>(position);
+    return made;
+}
+
+REGHIERKEY* REGHIERKEY::FindKeyByPath(LPCSTR path, bool create)
+{
+    STRARRAY parts;
+    parts.SplitPath(path);
+    return FindKeyByParts(parts, create);
+}
+
+REGHIERKEY* REGHIERKEY::FindKeyByParts(const STRARRAY& parts, bool create)
+{
+    REGHIERKEY* key = this;
+    for (STRARRAYITER it(parts); key && it.More(); it.Next())
+        key = key->FindSubKey(*it.Current(), nullptr, create);
+    return key;
+}
+
+REGHIERVAL* REGHIERKEY::FindValue(const REGHIERVAL& value, int* index) const
+{
+    return FindNode<REGHIERVAL>(m_values, value.GetNameHandle(), index);
+}
+
+REGHIERVAL* REGHIERKEY::FindValueByName(LPCSTR name, int* index) const
+{
+    return FindNode<REGHIERVAL>(m_values, name, index);
+}
+
+REGHIERKEY* REGHIERKEY::InsertSubKey(REGHIERKEY&& node, int index)
+{
+    return InsertNode(m_subKeys, std::move(node), index);
+}
+
+REGHIERVAL* REGHIERKEY::InsertValue(REGHIERVAL&& value, int index)
+{
+    return InsertNode(m_values, std::move(value), index);
+}
+
+REGHIERVAL* REGHIERKEY::AddValueData(LPCSTR name, DWORD type, DWORD length, const BYTE* bytes)
+{
+    REGHIERVAL value(name, REGKIND_VALUE_ADDED, REGMARK_DEFAULT);
+    if (!value.SetData(type, length, bytes))
+        return nullptr;
+    return InsertValue(std::move(value), -1);
+}
+
+REGHIERVAL* REGHIERKEY::ReplaceValue(REGHIERVAL&& value)
+{
+    int index = -1;
+    if (FindValue(value, &index))
+        RemoveValueAt(index);
+    return InsertValue(std::move(value), -1);
+}
+
+bool REGHIERKEY::RemoveSubKey(const REGHIERKEY* node, REGHIERKEY* keep)
+{
+    if (!m_subKeys || !node || node < m_subKeys->data() || node >= m_subKeys->data() + m_subKeys->size())
+        return false;
+    return RemoveSubKeyAt(static_cast<int>(node - m_subKeys->data()), keep);
+}
+
+bool REGHIERKEY::RemoveSubKeyAt(int index, REGHIERKEY* keep)
+{
+    REGHIERKEY* node = index >= 0 ? GetSubKey(static_cast<unsigned>(index)) : nullptr;
+    if (!node)
+        return false;
+    if (keep)
+        *keep = std::move(*node);
+    return EraseNode(m_subKeys, index);
+}
+
+bool REGHIERKEY::RemoveValueAt(int index)
+{
+    return EraseNode(m_values, index);
+}
+
+void REGHIERKEY::Clear()
+{
+    delete m_subKeys;
+    delete m_values;
+    m_subKeys = nullptr;
+    m_values = nullptr;
+    AGGSTRCACHE::Get().Release(m_name);
+    m_name = nullptr;
+}
+
+void REGHIERKEY::MergeTree(const REGHIERKEY& other)
+{
+    if (&other == this)
+        return;
+    for (unsigned i = 0; i < other.GetValueCount(); ++i)
+        ReplaceValue(REGHIERVAL(*other.GetValue(i)));
+    for (unsigned i = 0; i < other.GetSubKeyCount(); ++i) {
+        const REGHIERKEY& otherSubKey = *other.GetSubKey(i);
+        REGHIERKEY* subKey = FindSubKey(otherSubKey, nullptr, true);
+        if (subKey)
+            subKey->MergeTree(otherSubKey);
+    }
+}
+
+void REGHIERKEY::SetMarkRecursive(WORD kindAndFlags)
+{
+    SetKindAndFlags(kindAndFlags);
+    for (unsigned i = 0; i < GetValueCount(); ++i)
+        GetValue(i)->SetKindAndFlags(kindAndFlags);
+    for (unsigned i = 0; i < GetSubKeyCount(); ++i)
+        GetSubKey(i)->SetMarkRecursive(kindAndFlags);
+}
+
+DWORD REGHIERKEY::EstimateSize() const
+{
+    DWORD size = 16 + static_cast<DWORD>(GetName().GetLength()) + 1;
+    for (unsigned i = 0; i < GetValueCount(); ++i)
+        size += 14 + GetValue(i)->GetDataLength();
+    for (unsigned i = 0; i < GetSubKeyCount(); ++i)
+        size += GetSubKey(i)->EstimateSize();
+    return size;
+}

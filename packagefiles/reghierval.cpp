@@ -1,0 +1,149 @@
+// Value nodes of the registry picture.
+#include "packagefiles/reghierkey.h"
+
+#include "packagefiles/strcache.h"
+
+namespace {
+
+// What a value without any data reads as: an empty REG_SZ.
+const BYTE EMPTY_TEXT[1] = {0};
+
+void ReplaceRecord(REGHIERVALDATA*& held, REGHIERVALDATA* record)
+{
+    VALDATAHIERS::AddRef(record);
+    VALDATAHIERS::Release(held);
+    held = record;
+}
+
+bool ReplaceData(REGHIERVALDATA*& held, DWORD type, DWORD length, const BYTE* bytes)
+{
+    // Found or added first: bytes may be those of the record held.
+    REGHIERVALDATA* record = VALDATAHIERS::Get().FindOrAdd(type, length, bytes);
+    if (!record)
+        return false;
+    VALDATAHIERS::Release(held);
+    held = record;
+    return true;
+}
+
+}  // namespace
+
+REGHIERVAL::REGHIERVAL(LPCSTR name, BYTE kind, BYTE flags)
+    : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
+{
+}
+
+REGHIERVAL::REGHIERVAL(const REGHIERVAL& other)
+    : m_name(other.m_name), m_kind(other.m_kind), m_flags(other.m_flags), m_data(other.m_data),
+      m_oldData(other.m_oldData)
+{
+    AGGSTRCACHE::Get().AddRef(m_name);
+    VALDATAHIERS::AddRef(m_data);
+    VALDATAHIERS::AddRef(m_oldData);
+}
+
+REGHIERVAL& REGHIERVAL::operator=(const REGHIERVAL& other)
+{
+    if (this == &other)
+        return *this;
+    REGHIERVAL copy(other);
+    Release();
+    TakeFrom(copy);
+    return *this;
+}
+
+REGHIERVAL::REGHIERVAL(REGHIERVAL&& other) noexcept : m_name(nullptr), m_kind(0), m_flags(0)
+{
+    TakeFrom(other);
+}
+
+REGHIERVAL& REGHIERVAL::operator=(REGHIERVAL&& other) noexcept
+{
+    if (this != &other) {
+        Release();
+        TakeFrom(other);
+    }
+    return *this;
+}
+
+void REGHIERVAL::TakeFrom(REGHIERVAL& other)
+{
+    m_name = other.m_name;
+    m_kind = other.m_kind;
+    m_flags = other.m_flags;
+    m_data = other.m_data;
+    m_oldData = other.m_oldData;
+    other.m_name = nullptr;
+    other.m_data = nullptr;
+    other.m_oldData = nullptr;
+}
+
+void REGHIERVAL::SetKindAndFlags(WORD kindAndFlags)
+{
+    m_kind = LOBYTE(kindAndFlags);
+    m_flags = static_cast<BYTE>(HIBYTE(kindAndFlags) | (m_flags & REGFLAG_MERGED));
+}
+
+const BYTE* REGHIERVAL::GetData() const
+{
+    const REGHIERVALDATA* record = ShownRecord();
+    return record ? VALDATAHIERS::Get().GetBytes(*record) : EMPTY_TEXT;
+}
+
+DWORD REGHIERVAL::GetDataLength() const
+{
+    const REGHIERVALDATA* record = ShownRecord();
+    return record ? record->length : sizeof EMPTY_TEXT;
+}
+
+DWORD REGHIERVAL::GetDataType() const
+{
+    const REGHIERVALDATA* record = ShownRecord();
+    return record ? record->type : REG_SZ;
+}
+
+bool REGHIERVAL::SetData(DWORD type, DWORD length, const BYTE* bytes)
+{
+    return ReplaceData(m_data, type, length, bytes);
+}
+
+bool REGHIERVAL::SetOldData(DWORD type, DWORD length, const BYTE* bytes)
+{
+    return ReplaceData(m_oldData, type, length, bytes);
+}
+
+void REGHIERVAL::SetDataRecord(REGHIERVALDATA* record)
+{
+    ReplaceRecord(m_data, record);
+}
+
+void REGHIERVAL::SetOldDataRecord(REGHIERVALDATA* record)
+{
+    ReplaceRecord(m_oldData, record);
+}
+
+REGVAL* REGHIERVAL::MakeREGVAL() const
+{
+    return MakeREGVAL(GetDataType());
+}
+
+REGVAL* REGHIERVAL::MakeREGVAL(DWORD type) const
+{
+    const BYTE* bytes = GetData();
+    if (!bytes)
+        return nullptr;
+    if (!ShownRecord())
+        type = REG_SZ;
+    return new REGVAL(m_name, type, bytes, GetDataLength(), false, false, m_kind, m_flags & REGMARK_MASK,
+                      (m_flags & REGFLAG_MERGED) != 0);
+}
+
+void REGHIERVAL::Release()
+{
+    VALDATAHIERS::Release(m_data);
+    VALDATAHIERS::Release(m_oldData);
+    AGGSTRCACHE::Get().Release(m_name);
+    m_data = nullptr;
+    m_oldData = nullptr;
+    m_name = nullptr;
+}

@@ -1,0 +1,45 @@
+// String-table numbers of the package-file library's texts.
+#ifndef PACKAGEFILES_RESIDS_H
+#define PACKAGEFILES_RESIDS_H
+
+// Status line of block compression and expansion.
+#define IDS_PACKING 15054
+#define IDS_UNPACKING 15055
+
+// Registry value texts.
+#define IDS_DEFAULT_VALUE_NAME 15062
+#define IDS_VALUE_NOT_SET 15063
+
+// Picture records: the folder scan's status, the deletion set's heading and
+// the display texts of the root types (15100 + type), with the forms of
+// types 6 and 7 in record display paths.
+#define IDS_SEARCHING_FILES 15056
+#define IDS_DELETED_ITEMS 15061
+#define IDS_ROOT_WINDOWS 15100
+#define IDS_ROOT_SYSTEM 15101
+#define IDS_ROOT_DESKTOP 15102
+#define IDS_ROOT_COMMON_DESKTOP 15103
+#define IDS_ROOT_START_MENU 15104
+#define IDS_ROOT_COMMON_START_MENU 15105
+#define IDS_ROOT_PROGRAMS 15106
+#define IDS_ROOT_COMMON_PROGRAMS 15107
+#define IDS_ROOT_APPLICATION_DATA 15108
+#define IDS_ROOT_RECENT 15109
+#define IDS_ROOT_REGISTRY_CLASSES 15110
+#define IDS_ROOT_REGISTRY_CURRENT_USER 15111
+#define IDS_ROOT_REGISTRY_USERS 15112
+#define IDS_ROOT_REGISTRY_MACHINE 15113
+#define IDS_ROOT_OTHER 15114
+#define IDS_ROOT_PROGRAMS_PATH 15117
+#define IDS_ROOT_COMMON_PROGRAMS_PATH 15118
+
+// The built-in rules text, used when the rules file cannot be read.
+#define IDR_DEFAULT_RULES 806
+
+// Picture descriptions: a custom picture-options file that cannot be read,
+// and the sub-folder texts of their display texts.
+#define IDS_FILE_WRONG_FORMAT 541
+#define IDS_DESC_SUB_FOLDERS 15115
+#define IDS_DESC_ALL_SUB_FOLDERS 15116
+
+#endif

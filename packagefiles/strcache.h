@@ -1,0 +1,46 @@
+// AGGSTRCACHE: the process-wide cache of registry names. Each distinct text
+// is kept once, with a reference count, and callers hold a pointer to its
+// characters, which stays valid until Compact frees the entry after its
+// count fell to 0. No lock is taken: only the thread that works on registry
+// pictures uses the cache.
+#ifndef PACKAGEFILES_STRCACHE_H
+#define PACKAGEFILES_STRCACHE_H
+
+#include "foundation/basevector.h"
+
+#include <windows.h>
+
+class AGGSTRCACHE {
+public:
+    AGGSTRCACHE();
+    AGGSTRCACHE(const AGGSTRCACHE&) = delete;
+    AGGSTRCACHE& operator=(const AGGSTRCACHE&) = delete;
+    // Frees every entry, held or not.
+    ~AGGSTRCACHE();
+
+    // The cache of the process.
+    static AGGSTRCACHE& Get();
+
+    // The shared copy of text with its count raised, or a new entry with
+    // count 1. Null for a null or empty text and when memory runs out.
+    LPCSTR Intern(LPCSTR text);
+    // Lower or raise the count of a text Intern gave; null is ignored.
+    void Release(LPCSTR text);
+    void AddRef(LPCSTR text);
+    // Frees the entries whose count is 0.
+    void Compact();
+    // Index of the entry equal to text (byte compare), -1 when none.
+    int FindIndex(LPCSTR text) const;
+
+    int GetCount() const { return int(m_entries.size()); }
+    // The count of a text Intern gave.
+    static LONG GetRefCount(LPCSTR text);
+
+private:
+    unsigned FindInsertPos(LPCSTR text, bool* found) const;
+
+    // Each entry: LONG count, then the text and its NUL.
+    BASEVECTOR<char*> m_entries;
+};
+
+#endif

@@ -1,0 +1,271 @@
+// Explode of either literal mode: a bounds-checked bit reader, table lookup
+// of the fixed codes of codes.h and a window that keeps the whole largest
+// dictionary behind the output position.
+#include "dcl/dcl.h"
+
+#include "dcl/codes.h"
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <new>
+
+namespace {
+
+using namespace dcl;
+
+const unsigned kInSize = 2048;
+// Output is handed on once it reaches kFlushAt; the last kMaxDictSize bytes
+// stay as the dictionary. A copy starting just before kFlushAt still fits,
+// with the 3 bytes a word-wise copy may write past its end.
+const unsigned kFlushAt = 2 * kMaxDictSize;
+const unsigned kCopySlack = 3;
+const unsigned kWindowSize = kFlushAt + kMaxLength + kCopySlack;
+
+const unsigned kLengthTableBits = 7;
+const unsigned kDistanceTableBits = 8;
+const unsigned kLiteralTableBits = kMaxCodeBits;
+
+constexpr DecodeTable<kLengthTableBits> kLengthTable =
+    MakeDecodeTable<kLengthTableBits>(kLengthBits);
+constexpr DecodeTable<kDistanceTableBits> kDistanceTable =
+    MakeDecodeTable<kDistanceTableBits>(kDistanceBits);
+constexpr DecodeTable<kLiteralTableBits> kLiteralTable =
+    MakeDecodeTable<kLiteralTableBits>(kLiteralBits);
+
+const unsigned kMinDictBits = 4;
+
+struct ExplodeState {
+    DCL_READ read;
+    DCL_WRITE write;
+    void* param;
+    bool inEnded;         // read gave 0
+    unsigned flushFrom;   // output not yet handed on starts here
+    uint8_t in[kInSize];
+    uint8_t window[kWindowSize];
+};
+
+static_assert(sizeof(ExplodeState) + alignof(ExplodeState) - 1 <= DCL_EXPLODE_WORK_SIZE,
+              "explode state does not fit the work area");
+
+// The bit reader. The token loop keeps it in a local of its own so that the
+// compiler holds it in registers across the byte stores of the output.
+struct Bits {
+    uint32_t buffer;  // next bits of the stream, least significant first
+    unsigned count;
+    const uint8_t* next;
+    const uint8_t* end;
+};
+
+// ---- input ----
+
+// Bytes now in s.in; 0 once the input has ended.
+unsigned ReadInput(ExplodeState& s)
+{
+    if (s.inEnded)
+        return 0;
+    const unsigned got = s.read(reinterpret_cast<char*>(s.in), kInSize, s.param);
+    if (got == 0)
+        s.inEnded = true;
+    return got < kInSize ? got : kInSize;
+}
+
+// Tops the bit buffer up to at least 25 bits: a whole token but for its
+// distance, or a distance. Fewer at the end of the input.
+//
+// With 4 bytes at hand, it loads them as one word and counts the whole bytes
+// that fit. The bits above the count are then the stream's next bits, which
+// a later load ORs in again unchanged.
+inline void Refill(ExplodeState& s, Bits& b)
+{
+    if (b.count > 24)
+        return;
+    if (b.end - b.next >= 4) {
+        uint32_t word;
+        std::memcpy(&word, b.next, 4);
+        b.buffer |= word << b.count;
+        b.next += (31 - b.count) >> 3;
+        b.count |= 24;
+        return;
+    }
+    while (b.count <= 24) {
+        if (b.next == b.end) {
+            const unsigned got = ReadInput(s);
+            if (got == 0)
+                return;
+            b.next = s.in;
+            b.end = s.in + got;
+        }
+        b.buffer |= static_cast<uint32_t>(*b.next++) << b.count;
+        b.count += 8;
+    }
+}
+
+// count plain bits, least significant first; false when the input has
+// fewer.
+inline bool Take(Bits& b, unsigned count, unsigned& value)
+{
+    if (count > b.count)
+        return false;
+    value = b.buffer & ((1u << count) - 1);
+    b.buffer >>= count;
+    b.count -= count;
+    return true;
+}
+
+// One code of table. Near the end of the input the lookup sees zero bits
+// past the last byte; a code that needs them fails.
+template <unsigned TableBits>
+inline bool Decode(Bits& b, const DecodeTable<TableBits>& table, unsigned& symbol)
+{
+    const unsigned entry = table.entry[b.buffer & ((1u << TableBits) - 1)];
+    const unsigned length = entry >> kEntryLengthShift;
+    if (length > b.count)
+        return false;
+    symbol = entry & kEntrySymbolMask;
+    b.buffer >>= length;
+    b.count -= length;
+    return true;
+}
+
+// ---- output ----
+
+// Writes the output from flushFrom up to end.
+void HandOn(ExplodeState& s, uint8_t* end)
+{
+    const unsigned endPos = static_cast<unsigned>(end - s.window);
+    if (endPos > s.flushFrom)
+        s.write(reinterpret_cast<const char*>(s.window + s.flushFrom), endPos - s.flushFrom,
+                s.param);
+    s.flushFrom = endPos;
+}
+
+// Hands the output on and keeps its last kMaxDictSize bytes as dictionary;
+// returns the new end of the output.
+uint8_t* Flush(ExplodeState& s, uint8_t* end)
+{
+    HandOn(s, end);
+    std::memmove(s.window, end - kMaxDictSize, kMaxDictSize);
+    s.flushFrom = kMaxDictSize;
+    return s.window + kMaxDictSize;
+}
+
+// distance is at most the output so far and kMaxDictSize, so the source is
+// in the window. A copy may overlap its own output: from 4 bytes back on it
+// goes a word at a time (each word reads only bytes already written, and may
+// write up to 3 bytes past the end, which the window has room for).
+inline void Copy(uint8_t* to, unsigned length, unsigned distance)
+{
+    const uint8_t* from = to - distance;
+    if (distance == 1) {
+        std::memset(to, *from, length);
+        return;
+    }
+    if (distance < 4) {
+        for (unsigned i = 0; i < length; ++i)
+            to[i] = from[i];
+        return;
+    }
+    for (unsigned i = 0; i < length; i += 4)
+        std::memcpy(to + i, from + i, 4);
+}
+
+// ---- stream ----
+
+// Header: literal mode byte (0 or 1), dictionary byte (4 to 6).
+unsigned ReadHeader(ExplodeState& s, Bits& b, unsigned& mode, unsigned& dictBits)
+{
+    Refill(s, b);
+    if (!Take(b, 8, mode) || !Take(b, 8, dictBits))
+        return DCL_TRUNCATED;
+    if (mode != DCL_BINARY && mode != DCL_ASCII)
+        return DCL_INVALID_MODE;
+    if (dictBits < kMinDictBits || dictBits > kMaxDictBits)
+        return DCL_INVALID_DICTSIZE;
+    return DCL_OK;
+}
+
+// The result, once the output so far has been handed on.
+unsigned Stop(ExplodeState& s, uint8_t* end, unsigned result)
+{
+    HandOn(s, end);
+    return result;
+}
+
+// Tokens up to the end code:
+//   0  literal (8 plain bits, or a literal code in ASCII mode)
+//   1  length code, extra bits; distance code, low bits (2 after length 2)
+unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned dictBits,
+                    unsigned long maxOutput)
+{
+    Bits b = start;
+    uint8_t* out = s.window;
+    unsigned long total = 0;
+    for (;;) {
+        Refill(s, b);
+        unsigned flag;
+        if (!Take(b, 1, flag))
+            return Stop(s, out, DCL_TRUNCATED);
+        if (flag == 0) {
+            unsigned byte;
+            const bool read = mode == DCL_BINARY ? Take(b, 8, byte) : Decode(b, kLiteralTable, byte);
+            if (!read)
+                return Stop(s, out, DCL_TRUNCATED);
+            if (total == maxOutput)
+                return Stop(s, out, DCL_OUTPUT_LIMIT);
+            *out++ = static_cast<uint8_t>(byte);
+            ++total;
+        } else {
+            unsigned symbol, extra;
+            if (!Decode(b, kLengthTable, symbol) || !Take(b, kLengthExtra[symbol], extra))
+                return Stop(s, out, DCL_TRUNCATED);
+            const unsigned length = kLengthBase[symbol] + extra;
+            if (length == kEndLength)
+                return Stop(s, out, DCL_OK);
+
+            Refill(s, b);
+            const unsigned lowBits = length == kMinLength ? kShortLowBits : dictBits;
+            unsigned high, low;
+            if (!Decode(b, kDistanceTable, high) || !Take(b, lowBits, low))
+                return Stop(s, out, DCL_TRUNCATED);
+            const unsigned distance = (high << lowBits | low) + 1;
+            if (distance > total)
+                return Stop(s, out, DCL_BAD_DATA);
+            if (length > maxOutput - total)
+                return Stop(s, out, DCL_OUTPUT_LIMIT);
+            Copy(out, length, distance);
+            out += length;
+            total += length;
+        }
+        if (out >= s.window + kFlushAt)
+            out = Flush(s, out);
+    }
+}
+
+ExplodeState& StateIn(void* work)
+{
+    void* p = work;
+    size_t space = DCL_EXPLODE_WORK_SIZE;
+    p = std::align(alignof(ExplodeState), sizeof(ExplodeState), p, space);
+    return *new (p) ExplodeState;
+}
+
+}  // namespace
+
+unsigned Explode(DCL_READ read, DCL_WRITE write, void* work, void* param,
+                 unsigned long maxOutput)
+{
+    ExplodeState& s = StateIn(work);
+    s.read = read;
+    s.write = write;
+    s.param = param;
+    s.inEnded = false;
+    s.flushFrom = 0;
+
+    Bits bits = {0, 0, s.in, s.in};
+    unsigned mode, dictBits;
+    const unsigned result = ReadHeader(s, bits, mode, dictBits);
+    if (result != DCL_OK)
+        return result;
+    return ReadTokens(s, bits, mode, dictBits, maxOutput);
+}
