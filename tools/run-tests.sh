@@ -3,7 +3,7 @@
 # kept for the whole run: without it, Wine's background services hold CTest's
 # pipes open and the run never ends.
 set -euo pipefail
-build=$1
+build=$(cd "$1" && pwd)
 
 "$build/winerun.sh"
 export WINEPREFIX="$build/wineprefix"
