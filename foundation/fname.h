@@ -72,7 +72,7 @@ public:
     // Looks the text up on disk with critical-error boxes suppressed; false
     // on any error. With mustMatchKind a folder-only text must be a folder
     // and a text with a name part must be a file; without it either counts.
-    // A folder-only "X:" or "X:\" exists when it is a drive spec; any other
+    // A folder-only "X:" or "X:\" exists when it names a drive; any other
     // text of 3 characters or less with a folder part does not. A text with
     // wildcards never exists.
     bool Exists(bool mustMatchKind) const;

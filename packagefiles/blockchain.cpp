@@ -388,7 +388,8 @@ bool BLOCKCOMP::ExpandStored()
 bool BLOCKCOMP::Explode()
 {
     void* work = m_data.WorkArea(DCL_EXPLODE_WORK_SIZE);
-    return work && ::Explode(DclRead, DclWrite, work, this, m_outputLeft) == DCL_OK;
+    unsigned long unused = 0;
+    return work && ::Explode(DclRead, DclWrite, work, this, m_outputLeft, &unused) == DCL_OK && unused == 0;
 }
 
 bool BLOCKCOMP::Unzip()

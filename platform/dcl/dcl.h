@@ -50,9 +50,12 @@ unsigned Implode(DCL_READ read, DCL_WRITE write, void* work, void* param,
 // Reads one stream (binary or ASCII) through read and writes its bytes
 // through write; on an error, the bytes decoded before it have been written.
 // maxOutput caps the bytes written: a stream that holds more fails with
-// DCL_OUTPUT_LIMIT. work: DCL_EXPLODE_WORK_SIZE bytes, any content.
+// DCL_OUTPUT_LIMIT. work: DCL_EXPLODE_WORK_SIZE bytes, any content. On
+// success, *unusedInput (when given) is the number of bytes that read
+// delivered after the stream's end code: input is read in pieces, so a caller
+// that must see its data end with the stream checks it is 0.
 unsigned Explode(DCL_READ read, DCL_WRITE write, void* work, void* param,
-                 unsigned long maxOutput = DCL_NO_LIMIT);
+                 unsigned long maxOutput = DCL_NO_LIMIT, unsigned long* unusedInput = nullptr);
 
 // Buffer to buffer: implode in binary mode, explode of either mode. out is
 // replaced by the whole stream or by the exploded bytes; on an error it holds

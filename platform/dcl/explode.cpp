@@ -196,7 +196,7 @@ unsigned Stop(ExplodeState& s, uint8_t* end, unsigned result)
 //   0  literal (8 plain bits, or a literal code in ASCII mode)
 //   1  length code, extra bits; distance code, low bits (2 after length 2)
 unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned dictBits,
-                    unsigned long maxOutput)
+                    unsigned long maxOutput, unsigned long* unusedInput)
 {
     Bits b = start;
     uint8_t* out = s.window;
@@ -220,8 +220,13 @@ unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned 
             if (!Decode(b, kLengthTable, symbol) || !Take(b, kLengthExtra[symbol], extra))
                 return Stop(s, out, DCL_TRUNCATED);
             const unsigned length = kLengthBase[symbol] + extra;
-            if (length == kEndLength)
+            if (length == kEndLength) {
+                // What is left of the last byte read is its padding; whole
+                // bytes in the bit buffer and the input piece were not used.
+                if (unusedInput)
+                    *unusedInput = static_cast<unsigned long>(b.end - b.next) + b.count / 8;
                 return Stop(s, out, DCL_OK);
+            }
 
             Refill(s, b);
             const unsigned lowBits = length == kMinLength ? kShortLowBits : dictBits;
@@ -253,7 +258,7 @@ ExplodeState& StateIn(void* work)
 }  // namespace
 
 unsigned Explode(DCL_READ read, DCL_WRITE write, void* work, void* param,
-                 unsigned long maxOutput)
+                 unsigned long maxOutput, unsigned long* unusedInput)
 {
     ExplodeState& s = StateIn(work);
     s.read = read;
@@ -267,5 +272,5 @@ unsigned Explode(DCL_READ read, DCL_WRITE write, void* work, void* param,
     const unsigned result = ReadHeader(s, bits, mode, dictBits);
     if (result != DCL_OK)
         return result;
-    return ReadTokens(s, bits, mode, dictBits, maxOutput);
+    return ReadTokens(s, bits, mode, dictBits, maxOutput, unusedInput);
 }

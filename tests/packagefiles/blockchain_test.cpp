@@ -605,12 +605,9 @@ INSTANTIATE_TEST_SUITE_P(
         CORRUPTION{"BlockPastTheMaximumInput", [] { return DeflatedChain(); }, NONE, 100}),
     [](const testing::TestParamInfo<CORRUPTION>& info) { return info.param.name; });
 
-// The payload must end where its stream ends. Explode reads its input in
-// pieces and does not tell how much of the last one the stream used, so a
-// byte after an imploded stream cannot be seen yet.
+// The payload must end where its stream ends.
 TEST_F(BlockChain, ImplodedStreamWithTrailingByteIsRefused)
 {
-    GTEST_SKIP() << "explode does not report the input its stream used";
     EXPECT_FALSE(Unpack(WithTrailingByte(ImplodedChain())).ok);
 }
 

@@ -283,3 +283,41 @@ TEST(DclExplode, SurvivesGarbage)
 }
 
 }  // namespace
+
+namespace {
+
+struct PIECES {
+    const Bytes* data;
+    size_t at;
+    size_t piece;
+};
+
+unsigned ReadPieces(char* buffer, unsigned size, void* param)
+{
+    PIECES& in = *static_cast<PIECES*>(param);
+    const size_t count = std::min({static_cast<size_t>(size), in.piece, in.data->size() - in.at});
+    std::memcpy(buffer, in.data->data() + in.at, count);
+    in.at += count;
+    return static_cast<unsigned>(count);
+}
+
+void DiscardOutput(const char*, unsigned, void*) {}
+
+// What read delivered after the end code, whatever the pieces it came in.
+TEST(DclExplode, TellsTheInputLeftAfterTheEndCode)
+{
+    const Bytes packed = Imploded(Text(5000, 3), 4096);
+    std::vector<unsigned char> work(DCL_EXPLODE_WORK_SIZE);
+    for (size_t trailing : {0, 1, 3, 4, 9}) {
+        Bytes input(packed);
+        input.insert(input.end(), trailing, 0x5A);
+        for (size_t piece : {1, 3, 7, 4096}) {
+            PIECES in{&input, 0, piece};
+            unsigned long unused = 99;
+            ASSERT_EQ(DCL_OK, Explode(ReadPieces, DiscardOutput, work.data(), &in, DCL_NO_LIMIT, &unused));
+            EXPECT_EQ(packed.size(), in.at - unused) << "trailing " << trailing << ", pieces of " << piece;
+        }
+    }
+}
+
+} // namespace
