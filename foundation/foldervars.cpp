@@ -2,7 +2,7 @@
 
 #include "foundation/pathtext.h"
 #include "foundation/progvars.h"
-#include "foundation/specialfolders.h"
+#include "foundation/knownfolders.h"
 #include "foundation/sysfolders.h"
 
 #include <algorithm>

@@ -1,7 +1,7 @@
 #include "packagefiles/cmproots.h"
 
 #include "foundation/resstr.h"
-#include "foundation/specialfolders.h"
+#include "foundation/knownfolders.h"
 #include "foundation/sysfolders.h"
 #include "packagefiles/resids.h"
 

@@ -1,7 +1,7 @@
 #include "foundation/foldervars.h"
 
 #include "foundation/clock.h"
-#include "foundation/specialfolders.h"
+#include "foundation/knownfolders.h"
 #include "foundation/sysfolders.h"
 
 #include <gtest/gtest.h>

@@ -1,4 +1,4 @@
-#include "foundation/specialfolders.h"
+#include "foundation/knownfolders.h"
 
 #include "foundation/fname.h"
 #include "foundation/osinfo.h"

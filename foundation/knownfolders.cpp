@@ -1,4 +1,4 @@
-#include "foundation/specialfolders.h"
+#include "foundation/knownfolders.h"
 
 #include "foundation/dll.h"
 #include "foundation/fname.h"

@@ -3,8 +3,8 @@
 // class computes its text in its constructor and never fails: a registry
 // value that is missing gives the default, a folder that does not exist is
 // passed over for the next candidate.
-#ifndef FOUNDATION_SPECIALFOLDERS_H
-#define FOUNDATION_SPECIALFOLDERS_H
+#ifndef FOUNDATION_KNOWNFOLDERS_H
+#define FOUNDATION_KNOWNFOLDERS_H
 
 #include "foundation/strarray.h"
 
