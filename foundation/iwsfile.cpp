@@ -43,22 +43,6 @@ bool NameTheSameFile(LPCSTR a, LPCSTR b)
     return FullPath(a, pathA, &partA) && FullPath(b, pathB, &partB) && STR(pathA).Compare(pathB) == 0;
 }
 
-// A new empty file with a unique name in the folder of target, so that the
-// finished copy can replace the target by a rename on the same volume.
-bool MakeTemporaryBeside(LPCSTR target, STR& temporary)
-{
-    char path[MAX_PATH];
-    LPSTR filePart = nullptr;
-    if (!FullPath(target, path, &filePart) || !filePart)
-        return false;
-    *filePart = '\0';
-    char name[MAX_PATH];
-    if (ImpGetTempFileName(path, "IWS", 0, name) == 0)
-        return false;
-    temporary = name;
-    return true;
-}
-
 } // namespace
 
 UINT FILEREDIRECTOR::OpenFailureId(LPCSTR name, bool forWriting)
@@ -549,4 +533,37 @@ bool IWSFILE::ReplaceTarget(HWND owner, IWSFILE& target, const STR& temporary)
     if (existed)
         target.SetAttributes(owner, attributes, REPORT_SILENT);
     return target.ReportError(owner, IDS_FILE_CREATE_ERROR, REPORT_DEFAULT);
+}
+
+// The copy is made under a unique name in the target's folder, so that the
+// finished file can replace the target by a rename on the same volume.
+bool MakeTemporaryBeside(LPCSTR target, STR& temporary)
+{
+    char path[MAX_PATH];
+    LPSTR filePart = nullptr;
+    if (!FullPath(target, path, &filePart) || !filePart)
+        return false;
+    *filePart = '\0';
+    char name[MAX_PATH];
+    if (ImpGetTempFileName(path, "IWS", 0, name) == 0)
+        return false;
+    temporary = name;
+    return true;
+}
+
+bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report)
+{
+    IWSFILE target(path, true, report);
+    STR temporary;
+    if (!MakeTemporaryBeside(path, temporary))
+        return target.ReportError(owner, IDS_FILE_CREATE_ERROR, report);
+    IWSFILE sink(temporary, true, REPORT_SILENT);
+    const bool written = sink.Create(owner, REPORT_SILENT, false) &&
+                         (size == 0 || sink.Write(owner, data, size, REPORT_SILENT)) &&
+                         sink.Close(owner, REPORT_SILENT);
+    if (written && ImpMoveFileEx(temporary, path, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    const bool diskFull = sink.IsDiskFull();
+    sink.Delete(owner, REPORT_SILENT, true);
+    return target.ReportError(owner, diskFull ? IDS_FILE_DISK_FULL : IDS_FILE_WRITE_ERROR, report);
 }

@@ -197,4 +197,13 @@ private:
     bool m_diskFull = false;
 };
 
+// A new empty file with a unique name in the folder of target, which can
+// replace target by a rename; false when none can be made.
+bool MakeTemporaryBeside(LPCSTR target, STR& temporary);
+
+// Writes size bytes to a new file beside path, which replaces path only when
+// complete: on any failure path stays as it was and one message (506, 505 or
+// 544) names it, as report says. True when path holds the new bytes.
+bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report);
+
 #endif

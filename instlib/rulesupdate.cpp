@@ -49,32 +49,6 @@ bool IsLineOfKey(const STR& line, LPCSTR key)
     return line.GetLength() > length && StartsWithNoCase(line, key, length) && line[length] == '=';
 }
 
-// A new empty file with a unique name in the folder of target, so that the
-// finished file can replace the target by a rename on the same volume.
-bool MakeTemporaryBeside(LPCSTR target, STR& temporary)
-{
-    char path[MAX_PATH];
-    LPSTR filePart = nullptr;
-    const DWORD length = ImpGetFullPathName(target, MAX_PATH, path, &filePart);
-    if (length == 0 || length >= MAX_PATH || !filePart)
-        return false;
-    *filePart = '\0';
-    char name[MAX_PATH];
-    if (ImpGetTempFileName(path, "RUL", 0, name) == 0)
-        return false;
-    temporary = name;
-    return true;
-}
-
-bool WriteWhole(IWSFILE& sink, const STR& text)
-{
-    if (!sink.Create(nullptr, REPORT_SILENT, false))
-        return false;
-    const DWORD size = static_cast<DWORD>(text.GetLength());
-    return (size == 0 || sink.Write(nullptr, static_cast<LPCSTR>(text), size, REPORT_SILENT)) &&
-           sink.Close(nullptr, REPORT_SILENT);
-}
-
 } // namespace
 
 INSTALLEDRULES::INSTALLEDRULES(LPCSTR mainDir, LPCSTR target) : m_path(mainDir), m_target(target)
@@ -211,14 +185,6 @@ bool INSTALLEDRULES::Save()
     STR text;
     for (unsigned index = 0; index < size(); ++index)
         text += *GetAt(index) + "\r\n";
-    IWSFILE target(m_path, true, REPORT_SHOW);
-    STR temporary;
-    if (!MakeTemporaryBeside(m_path, temporary))
-        return target.ReportError(nullptr, IDS_FILE_CREATE_ERROR, REPORT_SHOW);
-    IWSFILE sink(temporary, true, REPORT_SILENT);
-    if (WriteWhole(sink, text) && ImpMoveFileEx(temporary, m_path, MOVEFILE_REPLACE_EXISTING))
-        return true;
-    const bool diskFull = sink.IsDiskFull();
-    sink.Delete(nullptr, REPORT_SILENT, true);
-    return target.ReportError(nullptr, diskFull ? IDS_FILE_DISK_FULL : IDS_FILE_WRITE_ERROR, REPORT_SHOW);
+    return SaveFileReplacing(nullptr, m_path, static_cast<LPCSTR>(text), static_cast<DWORD>(text.GetLength()),
+                             REPORT_SHOW);
 }
