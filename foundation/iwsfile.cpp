@@ -480,7 +480,7 @@ bool IWSFILE::SetTime(HWND owner, const FILETIME& time, int report)
 {
     FILETIME utc;
     if (!LocalFileTimeToFileTime(&time, &utc))
-        return true;
+        return ReportError(owner, IDS_FILE_SET_ATTRIBUTES_ERROR, report);
     if (!OpenForWrite(owner, report))
         return false;
     return Files().SetLastWriteTime(m_handle, &utc) || ReportError(owner, IDS_FILE_SET_ATTRIBUTES_ERROR, report);
