@@ -135,8 +135,8 @@ public:
     // The last-write time as local time: of the open handle (538), else of the
     // directory entry (515 when there is none). time is left alone on failure.
     bool GetTime(HWND owner, FILETIME& time, int report);
-    // Sets the last-write time from local time (539); true without a change
-    // when the time cannot be converted.
+    // Sets the last-write time from local time; false (539) when it cannot be
+    // converted or set.
     bool SetTime(HWND owner, const FILETIME& time, int report);
 
     // Copies this file, from its start and at most limit bytes, to target,
