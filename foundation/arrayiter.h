@@ -12,14 +12,16 @@
 #include "foundation/arrays.h"
 #include "foundation/valuearrays.h"
 
-template <class T>
-class MIARRAYITER {
+// The walk shared by both kinds: ARRAYTYPE is the array walked, ELEMENT
+// what its GetAt gives (a pointer, or a reference to a value).
+template <class ARRAYTYPE, class ELEMENT>
+class ARRAYWALK {
 public:
     // Walks array, which must outlive the iterator.
-    explicit MIARRAYITER(const MIARRAY<T>& array) : m_array(array) {}
+    explicit ARRAYWALK(const ARRAYTYPE& array) : m_array(array) {}
 
     // The filter: true when the loop is to see element. Accepts every element.
-    virtual bool Accept(T* /*element*/) const { return true; }
+    virtual bool Accept(ELEMENT /*element*/) const { return true; }
 
     // Moves to the first accepted element at or after the index (starting
     // over after a restart); true when one was found.
@@ -38,7 +40,7 @@ public:
     }
     bool More() { return SkipRejected(); }
     // The accepted element at the index (the index check applies).
-    T* Current()
+    ELEMENT Current()
     {
         SkipRejected();
         return m_array.GetAt(m_index);
@@ -48,10 +50,16 @@ public:
     void Restart() { m_restart = true; }
 
 private:
-    const MIARRAY<T>& m_array;
+    const ARRAYTYPE& m_array;
     unsigned m_index = 0;
     unsigned m_count = 0;
     bool m_restart = true;
+};
+
+template <class T>
+class MIARRAYITER : public ARRAYWALK<MIARRAY<T>, T*> {
+public:
+    explicit MIARRAYITER(const MIARRAY<T>& array) : ARRAYWALK<MIARRAY<T>, T*>(array) {}
 };
 
 template <class T>
@@ -67,44 +75,9 @@ public:
 };
 
 template <class T>
-class MARRAYITER {
+class MARRAYITER : public ARRAYWALK<MARRAY<T>, const T&> {
 public:
-    // Walks array, which must outlive the iterator.
-    explicit MARRAYITER(const MARRAY<T>& array) : m_array(array) {}
-
-    // The filter: true when the loop is to see element. Accepts every element.
-    virtual bool Accept(const T& /*element*/) const { return true; }
-
-    // As MIARRAYITER::SkipRejected.
-    bool SkipRejected()
-    {
-        if (m_restart) {
-            m_index = 0;
-            m_count = static_cast<unsigned>(m_array.size());
-            m_restart = false;
-        }
-        for (; m_index < m_count; ++m_index) {
-            if (Accept(m_array.GetAt(m_index)))
-                return true;
-        }
-        return false;
-    }
-    bool More() { return SkipRejected(); }
-    // The accepted element at the index (the index check applies).
-    const T& Current()
-    {
-        SkipRejected();
-        return m_array.GetAt(m_index);
-    }
-    void Next() { ++m_index; }
-    // The next step starts over at index 0 with a fresh count.
-    void Restart() { m_restart = true; }
-
-private:
-    const MARRAY<T>& m_array;
-    unsigned m_index = 0;
-    unsigned m_count = 0;
-    bool m_restart = true;
+    explicit MARRAYITER(const MARRAY<T>& array) : ARRAYWALK<MARRAY<T>, const T&>(array) {}
 };
 
 template <class T>

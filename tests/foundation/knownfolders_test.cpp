@@ -8,6 +8,8 @@
 
 #include "savedregvalue.h"
 
+#include "tests/foundation/presentos.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -17,24 +19,6 @@ namespace {
 const char SHELL_FOLDERS[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char CURRENT_VERSION[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 const char PROFILE_LIST[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ProfileList";
-
-OSVERSIONINFOA g_system;
-
-bool PresentedSystem(OSVERSIONINFOA& info)
-{
-    info = g_system;
-    return true;
-}
-
-void Present(DWORD platform, DWORD major, DWORD minor)
-{
-    g_system = OSVERSIONINFOA{};
-    g_system.dwOSVersionInfoSize = sizeof g_system;
-    g_system.dwPlatformId = platform;
-    g_system.dwMajorVersion = major;
-    g_system.dwMinorVersion = minor;
-    SetOsVersionSource(PresentedSystem);
-}
 
 void PresentWindows98()
 {

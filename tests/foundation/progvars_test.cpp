@@ -4,6 +4,8 @@
 #include "foundation/impwrappers.h"
 #include "foundation/osinfo.h"
 
+#include "tests/foundation/presentos.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
@@ -29,24 +31,6 @@ SYSTEMTIME At(WORD hour)
     time.wMinute = 30;
     time.wSecond = 5;
     return time;
-}
-
-OSVERSIONINFOA g_system;
-
-bool PresentedSystem(OSVERSIONINFOA& info)
-{
-    info = g_system;
-    return true;
-}
-
-void Present(DWORD platform, DWORD major, DWORD minor)
-{
-    g_system = OSVERSIONINFOA{};
-    g_system.dwOSVersionInfoSize = sizeof g_system;
-    g_system.dwPlatformId = platform;
-    g_system.dwMajorVersion = major;
-    g_system.dwMinorVersion = minor;
-    SetOsVersionSource(PresentedSystem);
 }
 
 // The drive roots the fake drive-type call reports as CD-ROM drives.
