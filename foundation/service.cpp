@@ -20,6 +20,7 @@ SVCCALLS RealSvcCalls()
     calls.QueryServiceConfigA = &::QueryServiceConfigA;
     calls.ChangeServiceConfigA = &::ChangeServiceConfigA;
     calls.SetServiceObjectSecurity = &::SetServiceObjectSecurity;
+    calls.QueryServiceObjectSecurity = &::QueryServiceObjectSecurity;
     calls.DeleteService = &::DeleteService;
     calls.QueryServiceStatus = &::QueryServiceStatus;
     calls.CloseServiceHandle = &::CloseServiceHandle;

@@ -14,9 +14,10 @@
 
 class STRARRAY;
 
-// The service-manager calls of SCHANDLE, SERVICE and the service bridge, and
-// the logon the bridge falls back to, so that a test can make one of them fail
-// or watch it. Members carry the Windows names; the real calls by default.
+// The service-manager calls of SCHANDLE, SERVICE, the service bridge and the
+// installation library's rights test, and the logon the bridge falls back to,
+// so that a test can make one of them fail or watch it. Members carry the
+// Windows names; the real calls by default.
 struct SVCCALLS {
     decltype(&::OpenSCManagerA) OpenSCManagerA;
     decltype(&::OpenServiceA) OpenServiceA;
@@ -26,6 +27,7 @@ struct SVCCALLS {
     decltype(&::QueryServiceConfigA) QueryServiceConfigA;
     decltype(&::ChangeServiceConfigA) ChangeServiceConfigA;
     decltype(&::SetServiceObjectSecurity) SetServiceObjectSecurity;
+    decltype(&::QueryServiceObjectSecurity) QueryServiceObjectSecurity;
     decltype(&::DeleteService) DeleteService;
     decltype(&::QueryServiceStatus) QueryServiceStatus;
     decltype(&::CloseServiceHandle) CloseServiceHandle;

@@ -1,0 +1,180 @@
+// The service exports linked into the test program, where the OS hook, the
+// service-manager calls and the message boxes can be replaced: the answers of
+// the rights test on each failure, Windows 9x, and a failed installation.
+#include "instlib/exports.h"
+
+#include "foundation/msgbox.h"
+#include "foundation/service.h"
+#include "tests/foundation/presentos.h"
+#include "tests/instlib/testrecord.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using std::string;
+
+const DWORD WRITE_ACCESS = WRITE_OWNER | WRITE_DAC | READ_CONTROL;
+
+// What the stand-in service manager lets succeed.
+struct FAKEMANAGER {
+    bool managerOpens = true;
+    bool readOpens = true;
+    bool writeOpens = true;
+    bool securityReads = true;
+    int created = 0;
+};
+
+FAKEMANAGER g_manager;
+
+SC_HANDLE Fails(DWORD error)
+{
+    SetLastError(error);
+    return nullptr;
+}
+
+SC_HANDLE WINAPI FakeOpenManager(LPCSTR, LPCSTR, DWORD)
+{
+    return g_manager.managerOpens ? reinterpret_cast<SC_HANDLE>(0x100) : Fails(ERROR_ACCESS_DENIED);
+}
+
+// Opens for the rights test as told; the service is never there to update.
+SC_HANDLE WINAPI FakeOpenService(SC_HANDLE, LPCSTR, DWORD access)
+{
+    if (access == GENERIC_READ)
+        return g_manager.readOpens ? reinterpret_cast<SC_HANDLE>(0x200) : Fails(ERROR_SERVICE_DOES_NOT_EXIST);
+    if (access == WRITE_ACCESS)
+        return g_manager.writeOpens ? reinterpret_cast<SC_HANDLE>(0x300) : Fails(ERROR_ACCESS_DENIED);
+    return Fails(ERROR_SERVICE_DOES_NOT_EXIST);
+}
+
+SC_HANDLE WINAPI FakeCreateService(SC_HANDLE, LPCSTR, LPCSTR, DWORD, DWORD, DWORD, DWORD, LPCSTR, LPCSTR, LPDWORD,
+                                   LPCSTR, LPCSTR, LPCSTR)
+{
+    ++g_manager.created;
+    return Fails(ERROR_ACCESS_DENIED);
+}
+
+BOOL WINAPI FakeQuerySecurity(SC_HANDLE, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR, DWORD size,
+                              LPDWORD)
+{
+    return g_manager.securityReads && information == DACL_SECURITY_INFORMATION && size == 1024;
+}
+
+BOOL WINAPI FakeClose(SC_HANDLE) { return TRUE; }
+
+struct BOX {
+    HWND owner;
+    string text;
+    bool hasCaption;
+    UINT type;
+};
+
+std::vector<BOX> g_boxes;
+
+int RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
+{
+    g_boxes.push_back({owner, text, caption != nullptr, type});
+    return IDOK;
+}
+
+class SERVICEEXPORTS : public testing::Test {
+protected:
+    void SetUp() override
+    {
+        g_manager = FAKEMANAGER();
+        g_boxes.clear();
+        SVCCALLS calls = GetSvcCalls();
+        calls.OpenSCManagerA = FakeOpenManager;
+        calls.OpenServiceA = FakeOpenService;
+        calls.CreateServiceA = FakeCreateService;
+        calls.QueryServiceObjectSecurity = FakeQuerySecurity;
+        calls.CloseServiceHandle = FakeClose;
+        m_realCalls = SetSvcCalls(calls);
+        m_realSink = SetMessageBoxSink(RecordBox);
+    }
+    void TearDown() override
+    {
+        SetSvcCalls(m_realCalls);
+        SetMessageBoxSink(m_realSink);
+        SetOsVersionSource(nullptr);
+    }
+
+    static string CanAdmin()
+    {
+        TESTRECORD record;
+        EXPECT_EQ(0u, IWSrvcStts(static_cast<CALLRECORD*>(record.Get())));
+        return record.Value("S_CANADMIN");
+    }
+
+    static DWORD Install(LPCSTR canAdmin)
+    {
+        TESTRECORD record;
+        record.Add("S_CANADMIN", canAdmin).Add("COMMONDIR", "C:\\Common");
+        return IWSrvcInst(static_cast<CALLRECORD*>(record.Get()));
+    }
+
+private:
+    SVCCALLS m_realCalls;
+    MESSAGEBOXSINK m_realSink = nullptr;
+};
+
+TEST_F(SERVICEEXPORTS, TheRightsTestAnswersOneOnlyWhenTheServiceIsMissingOrItsAccessListReads)
+{
+    struct CASE {
+        bool managerOpens;
+        bool readOpens;
+        bool writeOpens;
+        bool securityReads;
+        LPCSTR answer;
+    };
+    const CASE cases[] = {
+        {true, true, true, true, "1"},
+        {true, false, false, false, "1"},
+        {false, false, false, false, "0"},
+        {true, true, false, true, "0"},
+        {true, true, true, false, "0"},
+    };
+    for (const CASE& c : cases) {
+        g_manager = {c.managerOpens, c.readOpens, c.writeOpens, c.securityReads, 0};
+        EXPECT_EQ(c.answer, CanAdmin()) << c.managerOpens << c.readOpens << c.writeOpens << c.securityReads;
+    }
+}
+
+TEST_F(SERVICEEXPORTS, OnWindows9xNothingMayBeInstalledAndNothingIsToRemove)
+{
+    Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
+    EXPECT_EQ("0", CanAdmin());
+    EXPECT_EQ(0u, Install("0"));
+    EXPECT_EQ(0, g_manager.created);
+
+    // No service manager opens there, and that counts as removed.
+    g_manager.managerOpens = false;
+    TESTRECORD record;
+    EXPECT_EQ(1u, IWSrvcUninst(static_cast<CALLRECORD*>(record.Get())));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(SERVICEEXPORTS, RemovingFailsOnNtWhenTheManagerDoesNotOpen)
+{
+    g_manager.managerOpens = false;
+    TESTRECORD record;
+    EXPECT_EQ(0u, IWSrvcUninst(static_cast<CALLRECORD*>(record.Get())));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(SERVICEEXPORTS, AFailedInstallationWarnsWithoutOwnerOrCaption)
+{
+    EXPECT_EQ(1u, Install("1"));
+    EXPECT_EQ(1, g_manager.created);
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(nullptr, g_boxes[0].owner);
+    EXPECT_FALSE(g_boxes[0].hasCaption);
+    EXPECT_EQ(UINT(MB_ICONWARNING), g_boxes[0].type & MB_ICONMASK);
+    EXPECT_EQ("The QuorvanXL service could not be installed.", g_boxes[0].text);
+}
+
+} // namespace
