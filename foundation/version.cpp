@@ -57,17 +57,22 @@ void VERSION::SetNone(bool none)
     Set(NO_VERSION, none ? 0 : NO_VERSION);
 }
 
-bool VERSION::ReadFromFile(LPCSTR path)
+bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block)
 {
-    SetNone(true);
+    block.clear();
     DWORD handle = 0;
     const DWORD size = GetFileVersionInfoSizeA(path, &handle);
     if (size == 0)
         return false;
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoA(path, 0, size, block.data()))
-        return false;
-    return FromVersionBlock(block.data());
+    block.resize(size);
+    return GetFileVersionInfoA(path, 0, size, block.data()) != FALSE;
+}
+
+bool VERSION::ReadFromFile(LPCSTR path)
+{
+    SetNone(true);
+    std::vector<BYTE> block;
+    return ReadVersionInfoBlock(path, block) && FromVersionBlock(block.data());
 }
 
 bool VERSION::FromVersionBlock(const void* block)

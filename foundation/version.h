@@ -10,7 +10,13 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class GMEM;
+
+// The whole version resource of the file at path, as GetFileVersionInfoA
+// gives it; false when the file has none or cannot be read.
+bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
 class VERSION {
 public:

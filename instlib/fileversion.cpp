@@ -25,12 +25,8 @@ bool HasOriginalName(const void* block, LPCSTR originalName)
 
 bool CheckFileVersion(LPCSTR path, const VERSION* minimum, LPCSTR originalName)
 {
-    DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
-    if (size == 0)
-        return false;
-    std::vector<BYTE> block(size);
-    if (!GetFileVersionInfoA(path, 0, size, block.data()))
+    std::vector<BYTE> block;
+    if (!ReadVersionInfoBlock(path, block))
         return false;
     if (originalName && *originalName && !HasOriginalName(block.data(), originalName))
         return false;

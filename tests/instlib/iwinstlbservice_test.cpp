@@ -17,49 +17,55 @@ struct SERVICECONFIG {
     DWORD start = 0;
 };
 
+// A service-manager handle of the test's own, closed at scope end.
+class SCOPEDHANDLE {
+public:
+    explicit SCOPEDHANDLE(SC_HANDLE handle) : m_handle(handle) {}
+    SCOPEDHANDLE(const SCOPEDHANDLE&) = delete;
+    SCOPEDHANDLE& operator=(const SCOPEDHANDLE&) = delete;
+    ~SCOPEDHANDLE()
+    {
+        if (m_handle)
+            CloseServiceHandle(m_handle);
+    }
+    operator SC_HANDLE() const { return m_handle; }
+
+private:
+    SC_HANDLE m_handle;
+};
+
+SCOPEDHANDLE OpenManager()
+{
+    return SCOPEDHANDLE(OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS));
+}
+
 SERVICECONFIG ReadConfig(LPCSTR name)
 {
-    SERVICECONFIG config;
-    const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_CONNECT);
-    const SC_HANDLE service = manager ? OpenServiceA(manager, name, SERVICE_QUERY_CONFIG) : nullptr;
+    const SCOPEDHANDLE manager(OpenManager());
+    const SCOPEDHANDLE service(manager ? OpenServiceA(manager, name, SERVICE_QUERY_CONFIG) : nullptr);
     std::vector<BYTE> buffer(8192);
+    auto* query = reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data());
     DWORD needed = 0;
-    if (service && QueryServiceConfigA(service, reinterpret_cast<QUERY_SERVICE_CONFIGA*>(buffer.data()),
-                                       DWORD(buffer.size()), &needed)) {
-        const auto* query = reinterpret_cast<const QUERY_SERVICE_CONFIGA*>(buffer.data());
-        config = {true, query->lpBinaryPathName, query->dwServiceType, query->dwStartType};
-    }
-    if (service)
-        CloseServiceHandle(service);
-    if (manager)
-        CloseServiceHandle(manager);
-    return config;
+    if (!service || !QueryServiceConfigA(service, query, DWORD(buffer.size()), &needed))
+        return SERVICECONFIG();
+    return {true, query->lpBinaryPathName, query->dwServiceType, query->dwStartType};
 }
 
 bool DeleteNamedService(LPCSTR name)
 {
-    const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    const SC_HANDLE service = manager ? OpenServiceA(manager, name, DELETE) : nullptr;
-    const bool deleted = service && DeleteService(service);
-    if (service)
-        CloseServiceHandle(service);
-    if (manager)
-        CloseServiceHandle(manager);
-    return deleted;
+    const SCOPEDHANDLE manager(OpenManager());
+    const SCOPEDHANDLE service(manager ? OpenServiceA(manager, name, DELETE) : nullptr);
+    return service && DeleteService(service);
 }
 
 bool CreateNamedService(LPCSTR name)
 {
-    const SC_HANDLE manager = OpenSCManagerA(nullptr, nullptr, SC_MANAGER_ALL_ACCESS);
-    const SC_HANDLE service =
-        manager ? CreateServiceA(manager, name, name, SERVICE_ALL_ACCESS, SERVICE_WIN32_OWN_PROCESS,
-                                 SERVICE_DEMAND_START, SERVICE_ERROR_IGNORE, "C:\\old\\imagewright.exe", nullptr,
-                                 nullptr, nullptr, nullptr, nullptr)
-                : nullptr;
-    if (service)
-        CloseServiceHandle(service);
-    if (manager)
-        CloseServiceHandle(manager);
+    const SCOPEDHANDLE manager(OpenManager());
+    const SCOPEDHANDLE service(manager ? CreateServiceA(manager, name, name, SERVICE_ALL_ACCESS,
+                                                       SERVICE_WIN32_OWN_PROCESS, SERVICE_DEMAND_START,
+                                                       SERVICE_ERROR_IGNORE, "C:\\old\\imagewright.exe", nullptr,
+                                                       nullptr, nullptr, nullptr, nullptr)
+                                       : nullptr);
     return service != nullptr;
 }
 
