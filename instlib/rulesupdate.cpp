@@ -13,6 +13,7 @@ const char RULES_FILE_NAME[] = "Rules.ini";
 namespace {
 
 const char DEFAULT_VERSION[] = "1.01";
+const char INSTALLATION_SECTION[] = "Installation";
 const char VERSION_PREFIX[] = "Version=";
 const int VERSION_PREFIX_LENGTH = 8;
 
@@ -57,7 +58,7 @@ INSTALLEDRULES::INSTALLEDRULES(LPCSTR mainDir, LPCSTR target) : m_path(mainDir),
     IWSFILE file(m_path, false, REPORT_SILENT);
     if (!file.CheckExists(nullptr, REPORT_SILENT))
         return;
-    const PROFSTR recorded("Installation", "Version", DEFAULT_VERSION, m_path);
+    const PROFSTR recorded(INSTALLATION_SECTION, "Version", DEFAULT_VERSION, m_path);
     if (!SortsBefore(recorded, target))
         return;
     m_applies = ReadLines(file);
@@ -164,11 +165,18 @@ void INSTALLEDRULES::MergeValue(LPCSTR section, LPCSTR key, LPCSTR value)
     InsertLine(header + 1, merged);
 }
 
+// The version rewritten is the one the updater read: the "Version" line of
+// [Installation]. A "Version=" line of any other section is the user's and
+// stays. A file without that line keeps none, so every step applies again.
 void INSTALLEDRULES::RecordVersion()
 {
-    for (unsigned index = 0; index < size(); ++index) {
-        if (StartsWithNoCase(*GetAt(index), VERSION_PREFIX, VERSION_PREFIX_LENGTH)) {
-            ReplaceLine(static_cast<int>(index), STR(VERSION_PREFIX) + m_target);
+    const int header = FindHeader(INSTALLATION_SECTION);
+    if (header < 0)
+        return;
+    const int end = SectionEnd(header);
+    for (int index = header + 1; index < end; ++index) {
+        if (StartsWithNoCase(*GetAt(static_cast<unsigned>(index)), VERSION_PREFIX, VERSION_PREFIX_LENGTH)) {
+            ReplaceLine(index, STR(VERSION_PREFIX) + m_target);
             return;
         }
     }

@@ -295,8 +295,10 @@ TEST_F(RulesUpdateTest, EntriesAndValuesFindTheirPlace)
          [](INSTALLEDRULES& r) { r.MergeValue("F", "Ignore Files", "C"); }, Lines({"[T]", "[F]", "Ignore Files=C"})},
         {"merge into a missing section", Lines({"[T]"}),
          [](INSTALLEDRULES& r) { r.MergeValue("F", "Ignore Files", "C"); }, Lines({"[T]", "[F]", "Ignore Files=C"})},
-        {"first Version= line anywhere", Lines({"[S]", "VERSION=1.00", "[Installation]", "Version=1.00"}),
-         [](INSTALLEDRULES&) {}, Lines({"[S]", "Version=9.99", "[Installation]", "Version=1.00"})},
+        {"version of [Installation] only", Lines({"[S]", "VERSION=1.00", "[Installation]", "X=1", "Version=1.00"}),
+         [](INSTALLEDRULES&) {}, Lines({"[S]", "VERSION=1.00", "[Installation]", "X=1", "Version=9.99"})},
+        {"no version line in [Installation]", Lines({"[Installation]", "X=1", "[S]", "Version=1.00"}),
+         [](INSTALLEDRULES&) {}, Lines({"[Installation]", "X=1", "[S]", "Version=1.00"})},
     };
     for (const CASE& c : cases) {
         WriteRules(c.in);
