@@ -10,6 +10,7 @@
 
 #include <windows.h>
 
+class DWORDARRAY;
 class GMEM;
 
 class VERSION {
@@ -41,6 +42,7 @@ public:
     bool IsLess(const VERSION& other) const { return Compare(other) < 0; }
     bool IsGreater(const VERSION& other) const { return Compare(other) > 0; }
     bool IsAtLeast(const VERSION& other) const { return Compare(other) >= 0; }
+    bool IsAtMost(const VERSION& other) const { return Compare(other) <= 0; }
 
     bool IsSet() const { return m_ms != 0xFFFFFFFF; }
     // Set, or known to have no version information.
@@ -63,10 +65,17 @@ public:
     // (at its "%s", else after it and a blank) when format is not empty.
     // A version that is not set gives "".
     void Format(STR& out, LPCSTR format, bool letter, bool twoDigit) const;
+    // Format into the string-table text "Version %s".
+    void FormatWithWord(STR& out, bool letter = false, bool twoDigit = false) const;
 
 private:
     DWORD m_ms = 0xFFFFFFFF;
     DWORD m_ls = 0xFFFFFFFF;
 };
+
+// Empties translations, then adds each language and code-page pair of the
+// file's "\VarFileInfo\Translation" as one value (language in the low word,
+// code page in the high word). None when the file has no such entry.
+void GetVersionTranslations(LPCSTR file, DWORDARRAY& translations);
 
 #endif
