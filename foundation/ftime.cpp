@@ -161,17 +161,18 @@ bool FTIME::ToUniversal()
 
 bool FTIME::ToLocal(FTIME& out) const
 {
-    FILETIME converted;
-    if (!FileTimeToLocalFileTime(&m_time, &converted))
-        return false;
-    out.m_time = converted;
-    return true;
+    return Convert(FileTimeToLocalFileTime, out);
 }
 
 bool FTIME::ToUniversal(FTIME& out) const
 {
+    return Convert(LocalFileTimeToFileTime, out);
+}
+
+bool FTIME::Convert(CONVERSION conversion, FTIME& out) const
+{
     FILETIME converted;
-    if (!LocalFileTimeToFileTime(&m_time, &converted))
+    if (!conversion(&m_time, &converted))
         return false;
     out.m_time = converted;
     return true;

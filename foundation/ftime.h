@@ -122,6 +122,8 @@ public:
     bool FromFieldsText(LPCSTR text);
 
 private:
+    typedef BOOL(WINAPI* CONVERSION)(const FILETIME*, LPFILETIME);
+    bool Convert(CONVERSION conversion, FTIME& out) const;
     ULONGLONG GetUnits() const;
     void SetUnits(ULONGLONG units);
     void AddScaled(int count, LONGLONG unitsEach);

@@ -45,8 +45,12 @@ CURRDIR::CURRDIR(char driveLetter)
     char buffer[MAX_PATH + 1] = "";
     LPSTR namePart = nullptr;
     const DWORD length = ImpGetFullPathName(drive, MAX_PATH, buffer, &namePart);
-    if (length > 0 && length < MAX_PATH)
-        STR::operator=(buffer);
+    if (length == 0 || length >= MAX_PATH)
+        return;
+    STR::operator=(buffer);
+    // A folder below the root comes as "X:\dir" whatever form the system gives.
+    if (GetLength() > 3)
+        RemoveTrailingChar('\\');
 }
 
 TEMPFILE::TEMPFILE(LPCSTR folder, bool create)

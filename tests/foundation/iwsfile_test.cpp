@@ -3,6 +3,7 @@
 #include "foundation/impwrappers.h"
 #include "foundation/msgbox.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/foundation/callswap.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,6 @@ int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
     g_boxes.push_back(text);
     return IDOK;
 }
-
-// Replaces the wrappers' Windows calls for one scope.
-class CALLSWAP {
-public:
-    explicit CALLSWAP(const IMPCALLS& calls) : m_previous(SetImpCalls(calls)) {}
-    CALLSWAP(const CALLSWAP&) = delete;
-    CALLSWAP& operator=(const CALLSWAP&) = delete;
-    ~CALLSWAP() { SetImpCalls(m_previous); }
-
-private:
-    IMPCALLS m_previous;
-};
 
 // WriteFile that writes only what is left of the budget, then fails as a full disk does.
 DWORD g_writeBudget = 0;

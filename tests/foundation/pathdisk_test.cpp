@@ -7,6 +7,7 @@
 #include "foundation/pathtext.h"
 #include "foundation/strarray.h"
 #include "foundation/sysfolders.h"
+#include "tests/foundation/callswap.h"
 
 #include <gtest/gtest.h>
 
@@ -471,18 +472,6 @@ TEST_F(FolderOnDisk, CreateFolderTreeShowsNothing)
     EXPECT_FALSE(FNAME(At("x").c_str()).NotExists());
     EXPECT_TRUE(FNAME(At("none").c_str()).NotExists());
 }
-
-// Replaces the wrappers' Windows calls for one scope.
-class CALLSWAP {
-public:
-    explicit CALLSWAP(const IMPCALLS& calls) : m_previous(SetImpCalls(calls)) {}
-    CALLSWAP(const CALLSWAP&) = delete;
-    CALLSWAP& operator=(const CALLSWAP&) = delete;
-    ~CALLSWAP() { SetImpCalls(m_previous); }
-
-private:
-    IMPCALLS m_previous;
-};
 
 std::string g_askedRoot;
 
