@@ -30,7 +30,7 @@ int FINDFILE::ListNames(LPCSTR folder, STRARRAY& names, bool allEntries, bool wi
     names.RemoveAll(DELETE_IF_OWNED);
     const int filter = withFolders ? FIND_ALL : FIND_HIDDEN_SYSTEM;
     for (bool found = FindFirstIn(folder, mask, filter); found; found = FindNext()) {
-        // An entry without special attributes passes every filter: folders
+        // An entry with no hidden, system or folder bit passes every filter: folders
         // are kept out here when they were not asked for.
         if (IsFolder() ? withFolders : allEntries)
             names.AddText(m_data.cFileName);

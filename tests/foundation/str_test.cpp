@@ -319,7 +319,7 @@ TEST(StrConstruct, FromUtf16)
     EXPECT_STREQ("", STR(L""));
 }
 
-TEST(StrInspect, CharacterCodes)
+TEST(StrCharacters, CodesAndToggledCase)
 {
     EXPECT_EQ('B', ToggleCase('b'));
     EXPECT_EQ('b', ToggleCase('B'));
