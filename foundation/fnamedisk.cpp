@@ -145,7 +145,11 @@ bool RemoveFolderTree(HWND owner, LPCSTR folder, bool report)
     STRARRAY names;
     find.ListNames(folder, names, false, true, nullptr);
     for (STRARRAYITER it(names); it.More(); it.Next()) {
-        if (!RemoveFolderTree(owner, FPATH(folder).AppendPathPart(*it.Current()), report))
+        const STR sub = FPATH(folder).AppendPathPart(*it.Current());
+        // A linked folder goes as a link: what it points at is not ours to empty.
+        const DWORD attributes = ImpGetFileAttributes(sub);
+        const bool linked = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        if (!(linked ? RemoveFolder(owner, sub, report) : RemoveFolderTree(owner, sub, report)))
             return false;
     }
     find.ListNames(folder, names, true, false, nullptr);

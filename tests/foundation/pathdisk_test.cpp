@@ -8,6 +8,7 @@
 #include "foundation/strarray.h"
 #include "foundation/sysfolders.h"
 #include "tests/foundation/callswap.h"
+#include "tests/foundation/diskfixture.h"
 
 #include <gtest/gtest.h>
 
@@ -459,6 +460,23 @@ TEST_F(FolderOnDisk, RemoveFolderTreeTakesEverythingInside)
         EXPECT_FALSE(RemoveFolderTree(nullptr, root, true)) << (root ? root : "null");
     EXPECT_TRUE(IsFolder("C:\\windows"));
     EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FolderOnDisk, RemoveFolderTreeLeavesWhatALinkedFolderPointsAt)
+{
+    MakeFolder("outside");
+    MakeFile("outside\\keep.txt", "x");
+    MakeFolder("tree");
+    // Looked up: the headers offer it only to newer Windows targets.
+    typedef BOOLEAN(WINAPI * CREATELINK)(LPCSTR link, LPCSTR target, DWORD flags);
+    const CREATELINK createLink = reinterpret_cast<CREATELINK>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "CreateSymbolicLinkA")));
+    const DWORD folderLink = 1;
+    if (!createLink || !createLink(At("tree\\link").c_str(), At("outside").c_str(), folderLink))
+        GTEST_SKIP() << "no folder links here: " << GetLastError();
+    EXPECT_TRUE(RemoveFolderTree(nullptr, At("tree").c_str(), true));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(At("tree").c_str()));
+    EXPECT_EQ("x", TEMPFOLDER::Read(At("outside\\keep.txt")));
 }
 
 TEST_F(FolderOnDisk, CreateFolderTreeShowsNothing)
