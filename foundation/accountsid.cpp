@@ -1,5 +1,7 @@
 #include "foundation/accountsid.h"
 
+#include "foundation/valuestr.h"
+
 #include <utility>
 
 namespace {
@@ -26,6 +28,11 @@ ACCOUNTSID::ACCOUNTSID(LPCSTR name)
     }
     m_sid = buffer;
     m_madeByLookup = true;
+}
+
+ACCOUNTSID ACCOUNTSID::ForCurrentUser()
+{
+    return ACCOUNTSID(USERNAME());
 }
 
 ACCOUNTSID::ACCOUNTSID(DWORD subAuthority0, DWORD subAuthority1)

@@ -16,6 +16,8 @@ public:
     // SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS for the
     // Administrators group; no SID on failure.
     ACCOUNTSID(DWORD subAuthority0, DWORD subAuthority1);
+    // The SID of the user this process runs as (USERNAME); none on failure.
+    static ACCOUNTSID ForCurrentUser();
     ACCOUNTSID(const ACCOUNTSID&) = delete;
     ACCOUNTSID& operator=(const ACCOUNTSID&) = delete;
     ACCOUNTSID(ACCOUNTSID&& other) noexcept;

@@ -26,6 +26,8 @@ public:
     bool IsEqual(const BASEOBJ& other) const { return Compare(other) == 0; }
     bool IsLess(const BASEOBJ& other) const { return Compare(other) < 0; }
     bool IsGreater(const BASEOBJ& other) const { return Compare(other) > 0; }
+    bool IsAtMost(const BASEOBJ& other) const { return Compare(other) <= 0; }
+    bool IsAtLeast(const BASEOBJ& other) const { return Compare(other) >= 0; }
 };
 
 // A named item. The name is the item's own heap copy and may be absent (it

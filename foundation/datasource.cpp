@@ -54,6 +54,18 @@ bool DATASOURCE::WriteDword(HWND owner, DWORD value, int report)
     return Write(owner, bytes, sizeof bytes, report);
 }
 
+bool DATASOURCE::WriteByte(HWND owner, BYTE value, int report)
+{
+    return Write(owner, &value, 1, report);
+}
+
+// dword n | n text bytes
+bool DATASOURCE::WriteCountedText(HWND owner, LPCSTR text, int report)
+{
+    const DWORD length = text ? static_cast<DWORD>(strlen(text)) : 0;
+    return WriteDword(owner, length, report) && WriteText(owner, text, report);
+}
+
 bool DATASOURCE::WriteText(HWND owner, LPCSTR text, int report)
 {
     if (!text)
@@ -70,6 +82,30 @@ bool DATASOURCE::ReadDword(HWND owner, DWORD& value, int report)
         return false;
     value = bytes[0] | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
     return true;
+}
+
+bool DATASOURCE::ReadByte(HWND owner, BYTE& value, int report)
+{
+    value = 0;
+    return Read(owner, &value, 1, report);
+}
+
+bool DATASOURCE::ReadCountedText(HWND owner, STR& text, int report)
+{
+    text.Empty();
+    DWORD length = 0;
+    if (!ReadDword(owner, length, report))
+        return false;
+    const DWORD position = GetPosition();
+    const DWORD size = GetSize();
+    if (position > size || length > size - position)
+        return ReportError(owner, IDS_UNABLE_TO_READ_FILE, report);
+    if (length == 0)
+        return true;
+    LPSTR buffer = text.GetBuffer(static_cast<int>(length));
+    const bool read = Read(owner, buffer, length, report);
+    text.ReleaseBuffer(read ? static_cast<int>(length) : 0);
+    return read;
 }
 
 bool DATASOURCE::CopyTo(HWND owner, DATASOURCE& sink, DWORD flags, BASEYIELDER* yielder, DWORD limit,

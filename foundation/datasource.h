@@ -63,10 +63,20 @@ public:
 
     // The 4 bytes of value, least significant first. False as Write.
     bool WriteDword(HWND owner, DWORD value, int report);
+    bool WriteByte(HWND owner, BYTE value, int report);
+    // Counted text: the length as 4 bytes as above, then the text's bytes
+    // (no NUL); a null text is written as the length 0.
+    bool WriteCountedText(HWND owner, LPCSTR text, int report);
     // The bytes of text without its NUL; true and nothing for a null text.
     bool WriteText(HWND owner, LPCSTR text, int report);
     // 4 bytes, least significant first. False as Read; value is then 0.
     bool ReadDword(HWND owner, DWORD& value, int report);
+    // False as Read; value is then 0.
+    bool ReadByte(HWND owner, BYTE& value, int report);
+    // Counted text as WriteCountedText writes it. A length that passes the
+    // end of the stream is refused (534) before anything is allocated; on
+    // failure text is empty.
+    bool ReadCountedText(HWND owner, STR& text, int report);
 
     // Copies this stream from its start or position (see COPY_ flags) to its
     // end, at most limit bytes, into sink. yielder, when given, shows progress

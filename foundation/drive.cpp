@@ -55,6 +55,13 @@ double DRIVE::GetFreeSpace() const
     return free;
 }
 
+double DRIVE::GetUsedSpace() const
+{
+    double used = 0;
+    IWSFOLDER(GetRoot()).GetUsedSpace(used);
+    return used;
+}
+
 bool IWSFOLDER::GetDiskSpace(ULONGLONG& freeForCaller, ULONGLONG& total, ULONGLONG& free) const
 {
     ERRORMODEGUARD quiet;
@@ -82,5 +89,13 @@ bool IWSFOLDER::GetFreeSpace(double& freeForCaller) const
     ULONGLONG callerBytes = 0, total = 0, free = 0;
     bool ok = GetDiskSpace(callerBytes, total, free);
     freeForCaller = ok ? static_cast<double>(callerBytes) : 0;
+    return ok;
+}
+
+bool IWSFOLDER::GetUsedSpace(double& used) const
+{
+    ULONGLONG callerBytes = 0, total = 0, free = 0;
+    bool ok = GetDiskSpace(callerBytes, total, free) && total >= free;
+    used = ok ? static_cast<double>(total - free) : 0;
     return ok;
 }

@@ -31,8 +31,11 @@ public:
     STR GetRoot() const;
     bool IsCdRom() const { return m_type == DRIVE_CDROM; }
     bool IsFixed() const { return m_type == DRIVE_FIXED; }
+    bool IsRemote() const { return m_type == DRIVE_REMOTE; }
     // Bytes free for the caller on the root, 0 on failure.
     double GetFreeSpace() const;
+    // Bytes in use (total less free) on the root, 0 on failure.
+    double GetUsedSpace() const;
 
 private:
     char m_letter = 0;
@@ -49,6 +52,8 @@ public:
     bool GetDiskSpace(ULONGLONG& freeForCaller, ULONGLONG& total, ULONGLONG& free) const;
     // The bytes free for the caller; 0 and false on failure.
     bool GetFreeSpace(double& freeForCaller) const;
+    // The bytes in use (total less free); 0 and false on failure.
+    bool GetUsedSpace(double& used) const;
 };
 
 #endif

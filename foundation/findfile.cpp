@@ -3,6 +3,7 @@
 #include "foundation/errormode.h"
 #include "foundation/fname.h"
 #include "foundation/impwrappers.h"
+#include "foundation/strarray.h"
 
 #include <cstring>
 
@@ -22,6 +23,19 @@ bool FINDFILE::FindFirstIn(LPCSTR folder, LPCSTR mask, int filter)
     FPATH pattern(folder);
     pattern.FNAME::Append(mask && *mask ? mask : "*.*");
     return FindFirst(pattern, filter);
+}
+
+int FINDFILE::ListNames(LPCSTR folder, STRARRAY& names, bool allEntries, bool withFolders, LPCSTR mask)
+{
+    names.RemoveAll(DELETE_IF_OWNED);
+    const int filter = withFolders ? FIND_ALL : FIND_HIDDEN_SYSTEM;
+    for (bool found = FindFirstIn(folder, mask, filter); found; found = FindNext()) {
+        // An entry with no hidden, system or folder bit passes every filter: folders
+        // are kept out here when they were not asked for.
+        if (IsFolder() ? withFolders : allEntries)
+            names.AddText(m_data.cFileName);
+    }
+    return static_cast<int>(names.size());
 }
 
 bool FINDFILE::FindNext()

@@ -6,6 +6,8 @@
 
 #include <windows.h>
 
+class STRARRAY;
+
 // Attribute filters: an entry with none of these attributes is always
 // wanted, another only when one of its attributes is in the filter.
 const int FIND_HIDDEN_SYSTEM = FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_SYSTEM;   // 6
@@ -31,6 +33,14 @@ public:
     // The current entry; valid after FindFirst or FindNext returned true.
     const WIN32_FIND_DATAA& GetData() const { return m_data; }
     bool IsFolder() const { return (m_data.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY) != 0; }
+    // Copies the current entry into data.
+    void CopyData(WIN32_FIND_DATAA& data) const { data = m_data; }
+
+    // Empties names, then searches folder for mask ("*.*" when null or empty),
+    // hidden and system entries included and folders only when withFolders,
+    // and adds the name of each entry found when allEntries or it is a
+    // folder. Returns the number of names.
+    int ListNames(LPCSTR folder, STRARRAY& names, bool allEntries, bool withFolders, LPCSTR mask);
 
     // "." and ".." never; see the filters above for the rest.
     bool IsWanted() const;

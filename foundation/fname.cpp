@@ -153,6 +153,14 @@ void FNAME::SetFlags()
     m_hasNamePart = true;
 }
 
+STR FNAME::GetDriveRoot() const
+{
+    if (!HasDriveLetter(*this))
+        return STR();
+    const char root[] = {GetAt(0), ':', '\\', '\0'};
+    return STR(root);
+}
+
 bool FNAME::IsShortName() const
 {
     int dot = ReverseFind('.');

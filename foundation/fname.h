@@ -76,6 +76,14 @@ public:
     // text of 3 characters or less with a folder part does not. A text with
     // wildcards never exists.
     bool Exists(bool mustMatchKind) const;
+    // !Exists(false): nothing of the name is there, file or folder.
+    bool NotExists() const { return !Exists(false); }
+
+    // "X:\" for a text beginning with a drive letter, else "".
+    STR GetDriveRoot() const;
+    // The system's drive type (DRIVE_FIXED, ...) of the text's root, the drive
+    // root or "\\server\share\" of a UNC text, is type. False without a root.
+    bool IsOnDriveType(UINT type) const;
 
 protected:
     bool m_hasFolderPart = true;
@@ -103,6 +111,8 @@ public:
     // first. With report, a failure shows its message box owned by owner.
     bool CreateFolders(HWND owner, bool create, bool report, bool* created,
                        STRARRAY* createdFolders) const;
+    // CreateFolders without messages; true when the folder exists afterwards.
+    bool CreateFolderTree() const;
 };
 
 class FROOT : public FNAME {
@@ -116,5 +126,10 @@ public:
 // critical-error boxes suppressed. True for an empty text. With report, a
 // failure shows message 518 owned by owner.
 bool RemoveFolder(HWND owner, LPCSTR folder, bool report);
+// Removes folder with everything in it: each sub-folder (the same way), then
+// each file (read-only ones too), then the folder itself; stops at the first
+// failure, which shows its message with report. A text of 3 characters or
+// less (a drive root) is refused: false, nothing removed.
+bool RemoveFolderTree(HWND owner, LPCSTR folder, bool report);
 
 #endif

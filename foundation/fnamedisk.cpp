@@ -4,10 +4,13 @@
 #include "foundation/errormode.h"
 #include "foundation/findfile.h"
 #include "foundation/impwrappers.h"
+#include "foundation/iwsfile.h"
 #include "foundation/msgbox.h"
 #include "foundation/pathtext.h"
 #include "foundation/resids.h"
 #include "foundation/strarray.h"
+
+#include <cstring>
 
 namespace {
 
@@ -55,7 +58,29 @@ bool MakeFolder(const STR& folder, bool* created, STRARRAY* createdFolders, DWOR
     return true;
 }
 
+// "\\server\share\" of a UNC text; "" when it names no share.
+STR UncRoot(const STR& text)
+{
+    const int serverEnd = text.FindBackslash(2);
+    if (serverEnd <= 2)
+        return STR();
+    const int shareEnd = text.FindBackslash(serverEnd + 1);
+    if (shareEnd == serverEnd + 1)
+        return STR();
+    STR root = shareEnd < 0 ? text : STR(text.Left(shareEnd));
+    return root.EnsureTrailingChar('\\');
+}
+
 }  // namespace
+
+bool FNAME::IsOnDriveType(UINT type) const
+{
+    const STR root = IsUncPath(*this) ? UncRoot(*this) : GetDriveRoot();
+    if (root.IsEmpty())
+        return false;
+    ERRORMODEGUARD quiet;
+    return ImpGetDriveType(root) == type;
+}
 
 bool FNAME::Exists(bool mustMatchKind) const
 {
@@ -105,6 +130,36 @@ bool FPATH::CreateFolders(HWND owner, bool create, bool report, bool* created,
                                                    : IDS_CREATE_FOLDER_INVALID_PATH,
                       static_cast<LPCSTR>(*this));
     return false;
+}
+
+bool FPATH::CreateFolderTree() const
+{
+    return CreateFolders(nullptr, true, false, nullptr, nullptr);
+}
+
+bool RemoveFolderTree(HWND owner, LPCSTR folder, bool report)
+{
+    if (!folder || strlen(folder) <= 3)
+        return false;
+    FINDFILE find;
+    STRARRAY names;
+    find.ListNames(folder, names, false, true, nullptr);
+    for (STRARRAYITER it(names); it.More(); it.Next()) {
+        const STR sub = FPATH(folder).AppendPathPart(*it.Current());
+        // A linked folder goes as a link: what it points at is not ours to empty.
+        const DWORD attributes = ImpGetFileAttributes(sub);
+        const bool linked = attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_REPARSE_POINT);
+        if (!(linked ? RemoveFolder(owner, sub, report) : RemoveFolderTree(owner, sub, report)))
+            return false;
+    }
+    find.ListNames(folder, names, true, false, nullptr);
+    for (STRARRAYITER it(names); it.More(); it.Next()) {
+        IWSFILE file(FPATH(folder).AppendPathPart(*it.Current()), false,
+                     report ? REPORT_SHOW : REPORT_SILENT);
+        if (!file.Delete(owner, REPORT_DEFAULT, true))
+            return false;
+    }
+    return RemoveFolder(owner, folder, report);
 }
 
 bool RemoveFolder(HWND owner, LPCSTR folder, bool report)

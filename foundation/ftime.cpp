@@ -148,3 +148,48 @@ bool FTIME::FromFieldsText(LPCSTR text)
     m_time = time;
     return true;
 }
+
+bool FTIME::ToLocal()
+{
+    return ToLocal(*this);
+}
+
+bool FTIME::ToUniversal()
+{
+    return ToUniversal(*this);
+}
+
+bool FTIME::ToLocal(FTIME& out) const
+{
+    return Convert(FileTimeToLocalFileTime, out);
+}
+
+bool FTIME::ToUniversal(FTIME& out) const
+{
+    return Convert(LocalFileTimeToFileTime, out);
+}
+
+bool FTIME::Convert(CONVERSION conversion, FTIME& out) const
+{
+    FILETIME converted;
+    if (!conversion(&m_time, &converted))
+        return false;
+    out.m_time = converted;
+    return true;
+}
+
+bool FTIME::ApplyText(int kind, LPCSTR text, bool& invalid, int order)
+{
+    invalid = false;
+    SYSTEMTIME system;
+    if (!FileTimeToSystemTime(&m_time, &system))
+        return false;
+    STIME value(system);
+    if (!value.ApplyText(kind, text, invalid, order))
+        return false;
+    FILETIME converted;
+    if (!SystemTimeToFileTime(&value.Get(), &converted))
+        return false;
+    m_time = converted;
+    return true;
+}

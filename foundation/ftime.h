@@ -9,6 +9,9 @@
 
 #include <windows.h>
 
+// What ApplyText parses: a date (ParseDate) or a time of day (ParseTime).
+enum : int { TIMETEXT_DATE = 0, TIMETEXT_TIME = 1 };
+
 class STIME {
 public:
     // Zero in every field.
@@ -31,6 +34,15 @@ public:
     // minute and second and returns true when valid; otherwise false with
     // nothing changed.
     bool ParseTime(LPCSTR text);
+    // Parses text (kind TIMETEXT_DATE with order as ParseDate, or
+    // TIMETEXT_TIME) into a copy of this value; invalid tells whether the
+    // text was refused. True when the text was valid and changed the value,
+    // which then takes the result with its day of week cleared.
+    bool ApplyText(int kind, LPCSTR text, bool& invalid, int order);
+
+    // memcmp of the 16 bytes of the two values.
+    int Compare(const STIME& other) const;
+    bool IsAtMost(const STIME& other) const { return Compare(other) <= 0; }
 
     // strftime's "%c" of the C run-time locale, with the real year.
     STR ToText() const;
@@ -87,6 +99,17 @@ public:
     // a minus b in 100-ns units, stopping at the ends of the signed range.
     static LONGLONG Difference(const FTIME& a, const FTIME& b);
 
+    // FileTimeToLocalFileTime and LocalFileTimeToFileTime in place; false,
+    // value unchanged, when the conversion fails. The copying forms leave
+    // this value alone and put the result in out.
+    bool ToLocal();
+    bool ToUniversal();
+    bool ToLocal(FTIME& out) const;
+    bool ToUniversal(FTIME& out) const;
+    // STIME::ApplyText through a SYSTEMTIME; false, nothing changed, when
+    // this value cannot be converted either way.
+    bool ApplyText(int kind, LPCSTR text, bool& invalid, int order);
+
     // FileTimeToDosDateTime; false, outputs unchanged, when it fails.
     bool ToDosDateTime(WORD& dosDate, WORD& dosTime) const;
 
@@ -99,6 +122,8 @@ public:
     bool FromFieldsText(LPCSTR text);
 
 private:
+    typedef BOOL(WINAPI* CONVERSION)(const FILETIME*, LPFILETIME);
+    bool Convert(CONVERSION conversion, FTIME& out) const;
     ULONGLONG GetUnits() const;
     void SetUnits(ULONGLONG units);
     void AddScaled(int count, LONGLONG unitsEach);

@@ -30,6 +30,18 @@ GMEM::GMEM(const void* buffer, DWORD length) : DATASOURCE(REPORT_SILENT, true)
     m_writable = false;
 }
 
+GMEM::GMEM(HGLOBAL handle, DWORD size, bool writable, bool keepHandle) : DATASOURCE(REPORT_SILENT, true)
+{
+    BYTE* data = handle ? static_cast<BYTE*>(GlobalLock(handle)) : nullptr;
+    if (!data)
+        return;
+    m_block = handle;
+    m_data = data;
+    m_capacity = m_length = std::min<DWORD>(size, static_cast<DWORD>(GlobalSize(handle)));
+    m_notFreed = keepHandle;
+    m_writable = writable;
+}
+
 GMEM::GMEM(GMEM&& other) noexcept : DATASOURCE(other)
 {
     TakeFrom(other);
@@ -117,6 +129,25 @@ void GMEM::Free()
     m_data = nullptr;
     m_notLocked = m_notFreed = false;
     m_writable = true;
+}
+
+HGLOBAL GMEM::DetachHandle()
+{
+    HGLOBAL block = m_block;
+    if (!block || m_notLocked)
+        return nullptr;
+    GlobalUnlock(block);
+    m_block = nullptr;
+    m_data = nullptr;
+    Free();
+    return block;
+}
+
+int GMEM::Compare(const GMEM& other) const
+{
+    if (m_length != other.m_length)
+        return m_length < other.m_length ? -1 : 1;
+    return m_length == 0 ? 0 : memcmp(m_data, other.m_data, m_length);
 }
 
 std::unique_ptr<GMEM> GMEM::Duplicate() const
@@ -352,6 +383,14 @@ bool GMEM::SkipCounted()
         return true;
     m_cursor = start;
     return false;
+}
+
+bool GMEM::SkipCounted(DWORD& counter, DWORD count)
+{
+    if (!Skip(count))
+        return false;
+    counter -= count;
+    return true;
 }
 
 // word L | L bytes | word value

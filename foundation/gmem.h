@@ -25,6 +25,11 @@ public:
     // A read-only stream over length bytes of buffer, which the caller keeps
     // alive; it is never written, grown or freed. A length of 0 gives GMEM().
     GMEM(const void* buffer, DWORD length);
+    // A stream over the first size bytes of an existing global memory block
+    // (cut to the block's size), locked here. With keepHandle the stream
+    // never frees, reallocates or grows the block; without it the stream
+    // owns the block. A block that cannot be locked gives GMEM().
+    GMEM(HGLOBAL handle, DWORD size, bool writable, bool keepHandle);
     GMEM(GMEM&& other) noexcept;
     GMEM& operator=(GMEM&& other) noexcept;
     GMEM(const GMEM&) = delete;
@@ -40,6 +45,12 @@ public:
     DWORD Reserve(DWORD n);
     // Releases the block (unless it is the caller's) and empties the stream.
     void Free();
+    // Unlocks the block and hands it to the caller, who frees it; the stream
+    // is left empty. Null when the stream has no block of its own (none yet,
+    // or a caller's buffer).
+    HGLOBAL DetachHandle();
+    // Negative, 0 or positive: the data lengths first, then the bytes.
+    int Compare(const GMEM& other) const;
     // A new stream holding a copy of the data; null when memory runs out.
     std::unique_ptr<GMEM> Duplicate() const;
     // The block at offset, for parsing or filling in place; null before the
@@ -86,10 +97,14 @@ public:
     // The text ends at the first NUL among its bytes. On failure text is empty.
     bool ReadString(STR& text);
     bool SkipCounted();
+    // Skip(count); on success counter goes down by count.
+    bool SkipCounted(DWORD& counter, DWORD count);
     bool SkipCountedReadWord(WORD& value);
     bool ReadLongCount(DWORD& count);
 
+    using DATASOURCE::ReadByte;
     using DATASOURCE::ReadDword;
+    using DATASOURCE::WriteByte;
     using DATASOURCE::WriteDword;
 
     // DATASOURCE: the stream's name is "Data"; Open always succeeds. A

@@ -19,7 +19,7 @@ IMPCALLS& CallsInUse()
         ::GetPrivateProfileStringA, ::WritePrivateProfileStringA,
         ::CloseHandle,      ::FindClose,           ::ReadFile,
         ::WriteFile,        ::SetFilePointer,      ::SetEndOfFile,
-        ::GetFileSize,      ::FindNextFileA,
+        ::GetFileSize,      ::FindNextFileA,       ::FindFirstChangeNotificationA,
         ::ImpersonateLoggedOnUser, ::RevertToSelf,
     };
     return calls;
@@ -226,6 +226,12 @@ UINT ImpGetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFil
 {
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(folder);
     return GetImpCalls().GetTempFileNameA(folder, prefix, unique, tempFileName);
+}
+
+HANDLE ImpFindFirstChangeNotification(LPCSTR path, BOOL watchSubtree, DWORD filter)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(path);
+    return GetImpCalls().FindFirstChangeNotificationA(path, watchSubtree, filter);
 }
 
 DWORD ImpSearchPath(LPCSTR searchPath, LPCSTR fileName, LPCSTR extension, DWORD bufferLength,

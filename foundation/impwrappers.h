@@ -51,6 +51,7 @@ struct IMPCALLS {
     decltype(&::SetEndOfFile) SetEndOfFile;
     decltype(&::GetFileSize) GetFileSize;
     decltype(&::FindNextFileA) FindNextFileA;
+    decltype(&::FindFirstChangeNotificationA) FindFirstChangeNotificationA;
 
     decltype(&::ImpersonateLoggedOnUser) ImpersonateLoggedOnUser;
     decltype(&::RevertToSelf) RevertToSelf;
@@ -108,6 +109,8 @@ DWORD ImpSearchPath(LPCSTR searchPath, LPCSTR fileName, LPCSTR extension, DWORD 
 DWORD ImpGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                                  DWORD bufferSize, LPCSTR fileName);
 BOOL ImpWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
+// The caller closes the handle with FindCloseChangeNotification.
+HANDLE ImpFindFirstChangeNotification(LPCSTR path, BOOL watchSubtree, DWORD filter);
 
 // Files by handle: impersonating when the handle was opened so. The closing
 // calls drop the handle from the lists first.

@@ -172,6 +172,28 @@ void IWSFILE::SetName(LPCSTR name)
     m_redirector.reset(AskRedirector(name));
 }
 
+bool IWSFILE::AttachHandle(HANDLE handle)
+{
+    if (!Close(nullptr, REPORT_SILENT))
+        return false;
+    m_handle = handle;
+    DWORD position = 0;
+    if (IsOpen() && Files().MovePointer(m_handle, 0, FILE_CURRENT, position))
+        m_handlePosition = position;
+    return true;
+}
+
+void IWSFILE::ForgetRedirector()
+{
+    m_redirector.reset();
+}
+
+void IWSFILE::PassToRedirector(DWORD value)
+{
+    if (m_redirector)
+        m_redirector->Notify(value);
+}
+
 FILEREDIRECTOR& IWSFILE::Files() const
 {
     return m_redirector ? *m_redirector : SystemFiles();
@@ -476,6 +498,28 @@ bool IWSFILE::GetTime(HWND owner, FILETIME& time, int report)
     return FileTimeToLocalFileTime(&utc, &time) || ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
 }
 
+bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, int report)
+{
+    DWORD bytes = 0;
+    if (IsOpen()) {
+        if (!Files().SizeOf(m_handle, bytes))
+            return ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
+    } else {
+        WIN32_FIND_DATAA entry;
+        if (!Files().FindEntry(m_name, entry))
+            return ReportError(owner, IDS_FILE_DOES_NOT_EXIST, report);
+        if (entry.nFileSizeHigh != 0)
+            return ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
+        bytes = entry.nFileSizeLow;
+    }
+    FILETIME local;
+    if (!GetTime(owner, local, report))
+        return false;
+    time = local;
+    size = bytes;
+    return true;
+}
+
 bool IWSFILE::SetTime(HWND owner, const FILETIME& time, int report)
 {
     FILETIME utc;
@@ -490,6 +534,13 @@ bool IWSFILE::CopyToName(HWND owner, LPCSTR targetName, BASEYIELDER* parent, boo
 {
     IWSFILE target(targetName, true, m_defaultReport);
     return CopyToFile(owner, target, parent, overwrite, limit);
+}
+
+bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BASEYIELDER* parent,
+                    int report)
+{
+    IWSFILE file(source, false, report);
+    return file.CopyToName(owner, target, parent, overwrite, COPY_ALL);
 }
 
 // The copy goes to a temporary file beside the target, which replaces the

@@ -6,6 +6,7 @@
 #ifndef FOUNDATION_IWSFILE_H
 #define FOUNDATION_IWSFILE_H
 
+#include "foundation/arrayiter.h"
 #include "foundation/datasource.h"
 #include "foundation/str.h"
 
@@ -47,6 +48,8 @@ public:
     // The message for a failed open: 505 for writing, else 507 when the file
     // exists and 515 when it does not.
     virtual UINT OpenFailureId(LPCSTR name, bool forWriting);
+    // A value a file passes on (IWSFILE::PassToRedirector); ignored by default.
+    virtual void Notify(DWORD /*value*/) {}
 };
 
 // The system's calls, through the impersonation wrappers (file times by the
@@ -95,6 +98,13 @@ public:
 
     // Takes a new name and asks for its redirector; meant for a closed file.
     void SetName(LPCSTR name);
+    // Closes the file, then owns handle, an open handle of this file, from its
+    // position. False, handle left with the caller, when the close fails.
+    bool AttachHandle(HANDLE handle);
+    // Drops the redirector: the system's calls serve the file from here on.
+    void ForgetRedirector();
+    // Hands value to the redirector's Notify when there is one.
+    void PassToRedirector(DWORD value);
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
     // Set once a write came up short.
     bool IsDiskFull() const { return m_diskFull; }
@@ -135,6 +145,9 @@ public:
     // The last-write time as local time: of the open handle (538), else of the
     // directory entry (515 when there is none). time is left alone on failure.
     bool GetTime(HWND owner, FILETIME& time, int report);
+    // GetTime and the size in bytes, of the open handle (538) or else of the
+    // directory entry (515 when there is none). Outputs left alone on failure.
+    bool GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, int report);
     // Sets the last-write time from local time; false (539) when it cannot be
     // converted or set.
     bool SetTime(HWND owner, const FILETIME& time, int report);
@@ -196,6 +209,22 @@ private:
     mutable DWORD m_knownSize = SIZE_NOT_FOUND;
     bool m_diskFull = false;
 };
+
+// An owning array of files, grow step 32.
+class IWSFILES : public IARRAY<IWSFILE> {
+public:
+    IWSFILES() : IARRAY<IWSFILE>(32) {}
+};
+
+class IWSFILEITER : public IARRAYITER<IWSFILE> {
+public:
+    explicit IWSFILEITER(const IWSFILES& files) : IARRAYITER<IWSFILE>(files) {}
+};
+
+// Copies the file source to target as IWSFILE::CopyToName does, the files
+// reporting by report.
+bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BASEYIELDER* parent,
+                    int report);
 
 // A new empty file with a unique name in the folder of target, which can
 // replace target by a rename; false when none can be made.

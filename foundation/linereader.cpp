@@ -36,6 +36,15 @@ void LINEREADER::SetEncoding(int encoding)
     m_bigEndian = encoding == ENCODING_UTF16BE;
 }
 
+int LINEREADER::GetEncoding() const
+{
+    if (m_detectPending)
+        return ENCODING_DETECT;
+    if (!m_wide)
+        return ENCODING_ANSI;
+    return m_bigEndian ? ENCODING_UTF16BE : ENCODING_UTF16LE;
+}
+
 // A byte-order mark FF FE or FE FF, else IsProbablyWide over the bytes
 // buffered at the position. Fewer than 2 bytes cannot be UTF-16: ANSI.
 bool LINEREADER::Detect()

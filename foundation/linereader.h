@@ -24,6 +24,8 @@ public:
     LINEREADER& operator=(const LINEREADER&) = delete;
 
     void SetEncoding(int encoding);
+    // The encoding in use: ENCODING_DETECT until detection ran, then what it found.
+    int GetEncoding() const;
 
     // True when a line, possibly empty, was read into line. False with
     // moreLines still true at the end of the data; false with moreLines false

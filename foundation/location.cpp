@@ -167,3 +167,9 @@ int FindLastPathSeparator(LPCSTR name)
     const int slash = text.ReverseFind('/');
     return backslash > slash ? backslash : slash;
 }
+
+int LocationKind(LPCSTR text, LOCATIONTEXT& location)
+{
+    location.kind = GetLocationKind(text, &location.text);
+    return location.kind;
+}

@@ -30,6 +30,17 @@ bool HasKnownScheme(LPCSTR text);
 // separators.
 int GetLocationKind(LPCSTR text, STR* normalised = nullptr);
 
+// A location text and its kind, as LocationKind fills them.
+struct LOCATIONTEXT {
+    STR text;
+    int kind = LOCATION_PATH;
+};
+
+// GetLocationKind of text into location: the kind, and the text as
+// GetLocationKind normalises it (a "file:" text as the path it holds).
+// Returns the kind.
+int LocationKind(LPCSTR text, LOCATIONTEXT& location);
+
 // True for http, ftp and https; normalised as by GetLocationKind.
 bool IsWebLocation(LPCSTR text, STR* normalised = nullptr);
 

@@ -123,3 +123,15 @@ bool AskYesNo(HWND owner, LPCSTR text, bool firstButtonDefault)
 }
 
 int AskYesNoCancel(HWND owner, LPCSTR text) { return AskQuestion(owner, text, MB_YESNOCANCEL, true); }
+
+bool AskOkCancel(HWND owner, LPCSTR text) { return AskExpectedAnswer(owner, text, MB_OKCANCEL, IDOK, true); }
+
+bool AskYesNoText(HWND owner, LPCSTR text) { return AskYesNo(owner, text, true); }
+
+bool ShowNotImplemented(HWND owner)
+{
+    InfoBox(owner, ARESSTR(IDS_NOT_IMPLEMENTED));
+    return false;
+}
+
+bool ShowNoAction(HWND owner) { return WarningBoxRes(owner, IDS_NO_ACTION); }

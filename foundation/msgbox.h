@@ -40,5 +40,13 @@ int AskQuestion(HWND owner, LPCSTR text, UINT buttons, bool firstButtonDefault);
 bool AskExpectedAnswer(HWND owner, LPCSTR text, UINT buttons, int expected, bool firstButtonDefault);
 bool AskYesNo(HWND owner, LPCSTR text, bool firstButtonDefault);
 int AskYesNoCancel(HWND owner, LPCSTR text);
+// OK/Cancel, OK the default; true for OK.
+bool AskOkCancel(HWND owner, LPCSTR text);
+// Yes/No, Yes the default; true for Yes.
+bool AskYesNoText(HWND owner, LPCSTR text);
+// The information box "Not Implemented"; returns false.
+bool ShowNotImplemented(HWND owner);
+// The warning "Don't know what action to perform."; returns false.
+bool ShowNoAction(HWND owner);
 
 #endif

@@ -122,6 +122,11 @@ bool IsShortNameExt(LPCSTR text)
     return text && strlen(text) <= 3 && IsShortNameBase(text, static_cast<int>(strlen(text)));
 }
 
+bool IsShortNameBaseText(LPCSTR text)
+{
+    return text && IsShortNameBase(text, static_cast<int>(strlen(text)));
+}
+
 void FolderOfPath(LPCSTR text, STR& folder)
 {
     STR path(text);

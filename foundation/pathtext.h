@@ -33,6 +33,8 @@ bool IsValidNameText(LPCSTR text, int length = -1);
 bool IsShortNameExt(LPCSTR text);
 // The first length bytes of text: at most 8, all 8.3-name characters.
 bool IsShortNameBase(LPCSTR text, int length);
+// IsShortNameBase of the whole text.
+bool IsShortNameBaseText(LPCSTR text);
 
 // The text up to its last backslash; "" when there is none or when it is the
 // second character of a leading "\\".

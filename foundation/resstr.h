@@ -58,13 +58,30 @@ private:
     STR m_text;
 };
 
-// The system's message for GetLastError(); empty when it has none.
+// A FormatMessage text; empty when there is none. arguments is an array of
+// DWORD_PTR with argumentArray, else a va_list*; with null arguments the
+// inserts stay as they are. width is the line width (0: the message's own
+// line breaks).
 class FmtString : public STR {
 public:
+    // The system's message for GetLastError().
     FmtString();
+    // The system's message messageId in language (0: the system's choice).
+    FmtString(DWORD messageId, DWORD language);
+    // Message messageId of module, else of the system.
+    FmtString(DWORD messageId, HMODULE module, void* arguments, bool argumentArray, DWORD width,
+              DWORD language);
+    // text itself as the message.
+    FmtString(LPCSTR text, void* arguments, bool argumentArray, DWORD width);
+
+private:
+    void FormatWith(DWORD flags, LPCVOID source, DWORD messageId, DWORD language, void* arguments,
+                    bool argumentArray, DWORD width);
 };
 
 // The positional template formatter over the entry, for the user's locale.
 STR FormatResStr(UINT id, ...);
+// The same for a given locale.
+STR FormatResStrFor(UINT id, LCID locale, ...);
 
 #endif

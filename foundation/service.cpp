@@ -419,6 +419,15 @@ bool SERVICE::Remove(LPCSTR machine, HANDLE token, bool managerRequired)
     return Delete();
 }
 
+STR GetServiceBinaryPath(LPCSTR name)
+{
+    SCMANAGER manager(nullptr, GENERIC_READ);
+    SERVICE service(name);
+    if (!service.Open(manager, SERVICE_QUERY_CONFIG))
+        return STR();
+    return service.GetBinaryPath();
+}
+
 STR SERVICE::GetBinaryPath()
 {
     const QUERY_SERVICE_CONFIGA* config = QueryConfig();

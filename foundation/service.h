@@ -96,6 +96,8 @@ protected:
 // The service control manager's active database on machine (null: this one).
 class SCMANAGER : public SCHANDLE {
 public:
+    // Not opened (code SCR_FAILED).
+    SCMANAGER() = default;
     SCMANAGER(LPCSTR machine, DWORD access);
 };
 
@@ -151,7 +153,7 @@ public:
     // managerRequired. A service that exists but cannot be opened is a failure.
     bool Remove(LPCSTR machine, HANDLE token, bool managerRequired);
 
-    // The configured binary path, "" on failure.
+    // The configured binary path of the open service, "" on failure.
     STR GetBinaryPath();
     // The current state (SERVICE_RUNNING, ...); SERVICE_STOPPED on failure.
     DWORD QueryState();
@@ -162,5 +164,9 @@ private:
     STR m_name;
     std::vector<BYTE> m_config;
 };
+
+// The configured binary path of the service name on this machine, opening
+// the manager and the service just for the query; "" on failure.
+STR GetServiceBinaryPath(LPCSTR name);
 
 #endif

@@ -274,11 +274,16 @@ STR CurrentFolder()
     return length > 0 && length < MAX_PATH ? STR(folder) : STR();
 }
 
+void PutStartNumbers(DWORD startFlags, int threadPriority, WORD show, STARTFIELDS fields)
+{
+    PutDword(fields.flagsAt, startFlags);
+    PutDword(fields.priorityAt, static_cast<DWORD>(threadPriority));
+    PutWord(fields.showAt, show);
+}
+
 void PutStartNumbers(const STARTREQUEST& request, STARTFIELDS fields)
 {
-    PutDword(fields.flagsAt, request.startFlags);
-    PutDword(fields.priorityAt, static_cast<DWORD>(request.threadPriority));
-    PutWord(fields.showAt, request.show);
+    PutStartNumbers(request.startFlags, request.threadPriority, request.show, fields);
 }
 
 REQUESTOUTCOME RequestStartAsProcessToken(const STARTREQUEST& request, const STR& folder,
@@ -436,6 +441,40 @@ bool SendServiceRequest(DWORD code, DWORD& answer, bool closeOnTimeOut)
     if (!answered && closeOnTimeOut)
         CloseServiceBridge(false, true);
     return answered;
+}
+
+DWORD SendServiceCode(DWORD code)
+{
+    DWORD answer = SERVICENOANSWER;
+    Request(code, answer);
+    return answer;
+}
+
+DWORD StartWithTokenViaService(const SERVICESTARTTEXTS& texts, const SERVICESTARTPARAMS& params,
+                               bool ownProcess, HANDLE& handle)
+{
+    handle = INVALID_HANDLE_VALUE;
+    if (!IsServiceBridgeOpen())
+        return ERROR_CALL_NOT_IMPLEMENTED;
+    if (!Fits(texts.user, USERFIELD) || !Fits(texts.password, PASSWORDFIELD) ||
+        !Fits(texts.domain, DOMAINFIELD) || !Fits(texts.folder, FOLDER224FIELD) ||
+        !Fits(texts.commandLine, COMMAND224FIELD))
+        return ERROR_INVALID_PARAMETER;
+    PutDword(AT_HANDLE, NOHANDLE);
+    PutText(USERFIELD, texts.user);
+    PutText(PASSWORDFIELD, texts.password);
+    PutText(DOMAINFIELD, texts.domain);
+    PutText(FOLDER224FIELD, texts.folder);
+    PutText(COMMAND224FIELD, texts.commandLine);
+    PutStartNumbers(params.startFlags, params.threadPriority, params.show, START224FIELDS);
+    PutDword(AT_PROCESSID, ownProcess ? GetCurrentProcessId() : 0);
+    DWORD answer;
+    REQUESTOUTCOME outcome = Request(SERVICEREQUEST_STARTWITHTOKEN, answer);
+    ClearText(PASSWORDFIELD);
+    if (outcome != REQUEST_ANSWERED)
+        return ERROR_INVALID_SERVICE_CONTROL;
+    handle = HandleFromDword(GetDword(AT_HANDLE));
+    return answer;
 }
 
 DWORD LogOnUser(const STR& user, const STR& domain, const STR& password, HANDLE& token)

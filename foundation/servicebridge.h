@@ -44,6 +44,34 @@ bool IsServiceBridgeOpen();
 // closing the bridge then when closeOnTimeOut.
 bool SendServiceRequest(DWORD code, DWORD& answer, bool closeOnTimeOut);
 
+// One request with code and nothing written for it; the service's answer, or
+// SERVICENOANSWER when it gives none in time.
+DWORD SendServiceCode(DWORD code);
+
+// The texts and numbers of a start request 224 that names its user rather
+// than handing a token.
+struct SERVICESTARTTEXTS {
+    STR user;
+    STR password;
+    STR domain;
+    STR folder;
+    STR commandLine;
+};
+struct SERVICESTARTPARAMS {
+    DWORD startFlags = 0;
+    int threadPriority = 0;   // 0: leave it
+    WORD show = SW_SHOWNORMAL;
+};
+
+// Request 224 with the five texts, the numbers and, with ownProcess, this
+// process's id (else 0). Gives the service's answer, 120 when no bridge is
+// open, 87 when a text does not fit its field (nothing sent) and 1052 when
+// the request goes unanswered. handle is INVALID_HANDLE_VALUE until the
+// service answers, then what it left in the block's handle field (the
+// caller's to close). The password never stays in the block.
+DWORD StartWithTokenViaService(const SERVICESTARTTEXTS& texts, const SERVICESTARTPARAMS& params,
+                               bool ownProcess, HANDLE& handle);
+
 // Logs user on (interactive logon) through the service, or locally with
 // LogonUserA (impersonating the process token) when there is no bridge, the
 // service does not answer or does not support it, or a text does not fit the

@@ -294,3 +294,19 @@ bool STIME::FromFieldsText(LPCSTR text)
     m_time.wMilliseconds = 0;
     return true;
 }
+
+bool STIME::ApplyText(int kind, LPCSTR text, bool& invalid, int order)
+{
+    STIME parsed(*this);
+    invalid = !(kind == TIMETEXT_TIME ? parsed.ParseTime(text) : parsed.ParseDate(text, order));
+    if (invalid || parsed.Compare(*this) == 0)
+        return false;
+    m_time = parsed.m_time;
+    m_time.wDayOfWeek = 0;
+    return true;
+}
+
+int STIME::Compare(const STIME& other) const
+{
+    return memcmp(&m_time, &other.m_time, sizeof m_time);
+}

@@ -3,6 +3,7 @@
 #include "foundation/valuestr.h"
 
 #include <cctype>
+#include <cstdio>
 #include <cstdlib>
 #include <cstring>
 
@@ -20,6 +21,17 @@ STR::STR(int value) { Format("%d", value); }
 STR::STR(long value) { Format("%ld", value); }
 STR::STR(unsigned long value) { Format("%lu", value); }
 STR::STR(float value) { Format("%1.2f", static_cast<double>(value)); }
+
+STR::STR(LPCWSTR text)
+{
+    const int length = text ? lstrlenW(text) : 0;
+    if (length == 0)
+        return;
+    // A character takes at most two bytes in an ANSI code page.
+    const int size = 2 * length + 1;
+    const int written = WideCharToMultiByte(CP_ACP, 0, text, length, GetBuffer(size), size, nullptr, nullptr);
+    ReleaseBuffer(written > 0 ? written : 0);
+}
 
 STR::STR(const STR& source, int start, int count)
 {
@@ -127,6 +139,75 @@ int STR::ReplaceAll(LPCSTR from, LPCSTR to)
 }
 
 int STR::ReplaceChar(char from, char to) { return Replace(from, to); }
+
+int STR::ReplaceEvery(LPCSTR from, LPCSTR to, bool caseSensitive, bool wholeWord, int start)
+{
+    const int fromLength = from ? static_cast<int>(strlen(from)) : 0;
+    if (fromLength == 0)
+        return 0;
+    const int toLength = to ? static_cast<int>(strlen(to)) : 0;
+    int replaced = 0;
+    for (int pos = Find(from, caseSensitive, wholeWord, start, fromLength); pos >= 0;
+         pos = Find(from, caseSensitive, wholeWord, pos + toLength, fromLength)) {
+        ReplaceAt(pos, fromLength, to);
+        ++replaced;
+    }
+    return replaced;
+}
+
+STR& STR::RemoveTrailingAny(LPCSTR set)
+{
+    LPCSTR last = LastCharPtr();
+    if (last && set && AfxCharSize(last, 0) == 1 && strchr(set, *last))
+        RemoveLastChar();
+    return *this;
+}
+
+STR& STR::RemoveLeadingAny(LPCSTR set)
+{
+    if (!IsEmpty() && set && AfxCharSize(*this, 0) == 1 && strchr(set, GetAt(0)))
+        Delete(0, 1);
+    return *this;
+}
+
+unsigned STR::LastCharCode() const
+{
+    LPCSTR last = LastCharPtr();
+    return last ? NextChar(last) : 0;
+}
+
+STR& STR::AppendParenthesized(LPCSTR text)
+{
+    if (!IsEmpty())
+        *this += ' ';
+    *this += '(';
+    *this += text;
+    *this += ')';
+    return *this;
+}
+
+STR& STR::KeepLeft(int count)
+{
+    CString::operator=(Left(count < 0 ? 0 : count));
+    return *this;
+}
+
+STR& STR::FromBytesHex(const BYTE* bytes, DWORD count)
+{
+    Empty();
+    for (DWORD i = 0; bytes && i < count; ++i) {
+        char pair[3];
+        snprintf(pair, sizeof pair, "%02x", bytes[i]);
+        *this += pair;
+    }
+    return *this;
+}
+
+STR& STR::FormatHex(DWORD number)
+{
+    Format("%lX", static_cast<unsigned long>(number));
+    return *this;
+}
 
 // Finds the first character of text (or its other case), then compares the rest
 // pairwise; with wholeWord, a match must not run into letters or digits on
@@ -281,6 +362,19 @@ STR& STR::ExpandVariables(ENVRESOLVER resolver, int start)
     return *this;
 }
 
+bool operator==(const STR& a, LPCSTR b) { return a.Compare(b) == 0; }
+bool operator!=(const STR& a, LPCSTR b) { return a.Compare(b) != 0; }
+bool operator<(const STR& a, LPCSTR b) { return a.Compare(b) < 0; }
+bool operator>(const STR& a, LPCSTR b) { return a.Compare(b) > 0; }
+bool operator<=(const STR& a, LPCSTR b) { return a.Compare(b) <= 0; }
+bool operator>=(const STR& a, LPCSTR b) { return a.Compare(b) >= 0; }
+bool operator==(LPCSTR a, const STR& b) { return b.Compare(a) == 0; }
+bool operator!=(LPCSTR a, const STR& b) { return b.Compare(a) != 0; }
+bool operator<(LPCSTR a, const STR& b) { return b.Compare(a) > 0; }
+bool operator>(LPCSTR a, const STR& b) { return b.Compare(a) < 0; }
+bool operator<=(LPCSTR a, const STR& b) { return b.Compare(a) >= 0; }
+bool operator>=(LPCSTR a, const STR& b) { return b.Compare(a) <= 0; }
+
 bool StrEqual(const STR& a, const STR& b) { return a.Compare(b) == 0; }
 bool StrNotEqual(const STR& a, const STR& b) { return a.Compare(b) != 0; }
 bool StrEqualsText(const STR& a, LPCSTR b) { return a.Compare(b) == 0; }
@@ -309,12 +403,75 @@ char SwapCase(char ch)
     return static_cast<char>(isupper(byte) ? tolower(byte) : toupper(byte));
 }
 
+char ToggleCase(char ch)
+{
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    return static_cast<char>(islower(byte) ? toupper(byte) : tolower(byte));
+}
+
+unsigned NextChar(LPCSTR& text)
+{
+    const unsigned char lead = static_cast<unsigned char>(*text);
+    if (lead == 0)
+        return 0;
+    if (AfxCharSize(text, 0) == 1) {
+        ++text;
+        return lead;
+    }
+    const unsigned char trail = static_cast<unsigned char>(text[1]);
+    text += 2;
+    return lead * 256u + trail;
+}
+
 bool CharsEqual(char a, char b, bool caseSensitive)
 {
     return a == b || (!caseSensitive && UpperByte(a) == UpperByte(b));
 }
 
 int NotFoundToZero(int index) { return index == -1 ? 0 : index; }
+
+void FormatSeconds(DWORD seconds, STR& out)
+{
+    const unsigned long hours = seconds / 3600;
+    const unsigned long minutes = seconds / 60 % 60;
+    const unsigned long rest = seconds % 60;
+    if (hours > 0)
+        out.Format("%lu:%02lu:%02lu", hours, minutes, rest);
+    else if (minutes > 0)
+        out.Format("%lu:%02lu", minutes, rest);
+    else
+        out.Format(":%02lu", rest);
+}
+
+DWORD ParseSeconds(LPCSTR text)
+{
+    STR fields[3];
+    int count = 0;
+    for (LPCSTR at = text ? text : ""; *at;) {
+        const size_t skip = strspn(at, " \t:");
+        at += skip;
+        const size_t length = strcspn(at, " \t:");
+        if (length == 0)
+            break;
+        if (count == 3)
+            return 0;
+        fields[count++] = CString(at, static_cast<int>(length));
+        at += length;
+    }
+    DWORD total = 0;
+    for (int i = 0; i < count; ++i)
+        total = total * 60 + static_cast<DWORD>(atol(fields[i]));
+    return count == 0 ? 0 : total;
+}
+
+STR FormatForUser(LPCSTR templ, ...)
+{
+    va_list args;
+    va_start(args, templ);
+    STR text = STR::FormatLocaleV(templ, LOCALE_USER_DEFAULT, args);
+    va_end(args);
+    return text;
+}
 
 // Both texts are walked together. A byte at or past a text's limit reads as its
 // end, and an end is never stepped over: a "?" facing it matches without

@@ -24,6 +24,8 @@ public:
     STR(STR&&) = default;
     STR(const CString& text) : CString(text) {}
     STR(LPCSTR text) : CString(text) {}
+    // The UTF-16 text in the ANSI code page; empty for a null or empty text.
+    explicit STR(LPCWSTR text);
     explicit STR(int value);             // "%d"
     explicit STR(long value);            // "%ld"
     explicit STR(unsigned long value);   // "%lu"
@@ -66,6 +68,26 @@ public:
     // never rescanned. An empty from replaces nothing. Returns the count.
     int ReplaceAll(LPCSTR from, LPCSTR to);
     int ReplaceChar(char from, char to);
+    // Every occurrence of from found by Find (case and whole-word rules as
+    // given) at or after start, scanning on after each inserted text; an empty
+    // from replaces nothing. Returns the count.
+    int ReplaceEvery(LPCSTR from, LPCSTR to, bool caseSensitive, bool wholeWord, int start);
+    // Drops the last (first) character once when it is one of the characters
+    // of set; a double-byte character is never dropped.
+    STR& RemoveTrailingAny(LPCSTR set);
+    STR& RemoveLeadingAny(LPCSTR set);
+    // The last character's code (lead byte * 256 + trail byte for a
+    // double-byte one), 0 when empty.
+    unsigned LastCharCode() const;
+    // Appends "(text)", after a blank unless this text is empty.
+    STR& AppendParenthesized(LPCSTR text);
+    // Keeps the first count bytes (all of them when count is larger; none for
+    // a count of 0 or below).
+    STR& KeepLeft(int count);
+    // Two lower-case hexadecimal digits per byte, no separators.
+    STR& FromBytesHex(const BYTE* bytes, DWORD count);
+    // The number in upper-case hexadecimal ("%X").
+    STR& FormatHex(DWORD number);
     using CString::Find;
     // Index of text within this text at or after start, -1 when absent.
     int Find(LPCSTR text, bool caseSensitive, bool wholeWord, int start, int length) const;
@@ -95,6 +117,20 @@ public:
     static STR FormatLocaleV(LPCSTR templ, LCID locale, va_list args);
 };
 
+// Text and STR in either order, through STR::Compare.
+bool operator==(const STR& a, LPCSTR b);
+bool operator!=(const STR& a, LPCSTR b);
+bool operator<(const STR& a, LPCSTR b);
+bool operator>(const STR& a, LPCSTR b);
+bool operator<=(const STR& a, LPCSTR b);
+bool operator>=(const STR& a, LPCSTR b);
+bool operator==(LPCSTR a, const STR& b);
+bool operator!=(LPCSTR a, const STR& b);
+bool operator<(LPCSTR a, const STR& b);
+bool operator>(LPCSTR a, const STR& b);
+bool operator<=(LPCSTR a, const STR& b);
+bool operator>=(LPCSTR a, const STR& b);
+
 bool StrEqual(const STR& a, const STR& b);
 bool StrNotEqual(const STR& a, const STR& b);
 bool StrEqualsText(const STR& a, LPCSTR b);
@@ -112,8 +148,23 @@ void CopyTextOrEmpty(char* buffer, size_t size, LPCSTR text);
 bool IsBlankChar(char ch);
 bool IsPrintableChar(char ch);
 char SwapCase(char ch);
+// The upper case of a lower-case letter; any other character in lower case.
+char ToggleCase(char ch);
+// The code of the character at text (lead byte * 256 + trail byte for a
+// double-byte one, 0 at the NUL); text moves past it, never past the NUL.
+unsigned NextChar(LPCSTR& text);
 bool CharsEqual(char a, char b, bool caseSensitive);
 int NotFoundToZero(int index);
+
+// Seconds as "h:mm:ss" with whole hours, "m:ss" with whole minutes, else ":ss".
+void FormatSeconds(DWORD seconds, STR& out);
+// Fields split at blanks and colons: "s", "m:s" or "h:m:s"; 0 for any other
+// number of fields.
+DWORD ParseSeconds(LPCSTR text);
+
+// The positional template formatter (STR::FormatLocale) for the user's
+// default locale.
+STR FormatForUser(LPCSTR templ, ...);
 
 // DOS-style wildcard compare of two texts ("*" ends the compare with a match,
 // "?" matches one character), each read up to its byte limit (-1: no limit).

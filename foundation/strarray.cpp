@@ -1,6 +1,8 @@
 #include "foundation/strarray.h"
 
 #include <cstring>
+#include <new>
+#include <vector>
 
 template <> int MIARRAY<STR>::Find(const STR& text) const
 {
@@ -33,6 +35,13 @@ int BoundedLength(LPCSTR text, int limit)
     return end ? static_cast<int>(static_cast<LPCSTR>(end) - text) : limit;
 }
 
+LPCSTR TextAt(const MIARRAY<STR>& array, int index)
+{
+    if (index < 0 || static_cast<unsigned>(index) >= array.size())
+        return nullptr;
+    return *array.GetAt(static_cast<unsigned>(index));
+}
+
 int CompareDwords(const DWORD& element, const DWORD& key)
 {
     if (element < key)
@@ -41,6 +50,19 @@ int CompareDwords(const DWORD& element, const DWORD& key)
 }
 
 } // namespace
+
+STRARRAY::STRARRAY(LPCSTR text) : IARRAY<STR>(32)
+{
+    for (LPCSTR at = text ? text : ""; *at;) {
+        const size_t length = strcspn(at, "\r\n");
+        AddPart(at, static_cast<int>(length));
+        at += length;
+        if (at[0] == '\r' && at[1] == '\n')
+            ++at;
+        if (*at)
+            ++at;
+    }
+}
 
 bool STRARRAY::Add(const STR& text)
 {
@@ -59,6 +81,47 @@ bool STRARRAY::AddText(LPCSTR text)
 bool STRARRAY::AddUnique(const STR& text)
 {
     return Find(text) == -1 && Add(text);
+}
+
+bool STRARRAY::AddTextUnique(LPCSTR text)
+{
+    return AddUnique(STR(text));
+}
+
+LPCSTR STRARRAY::GetText(int index) const
+{
+    return TextAt(*this, index);
+}
+
+char* STRARRAY::ToBuffer(DWORD* size, char endChar) const
+{
+    DWORD needed = 0;
+    ToMultiSz(nullptr, &needed, endChar);
+    char* buffer = new (std::nothrow) char[needed];
+    if (buffer && ToMultiSz(buffer, &needed, endChar)) {
+        if (size)
+            *size = needed;
+        return buffer;
+    }
+    delete[] buffer;
+    if (size)
+        *size = 0;
+    return nullptr;
+}
+
+void STRARRAY::Join(STR& text, LPCSTR separator) const
+{
+    text.Empty();
+    for (unsigned i = 0; i < size(); ++i) {
+        if (i > 0)
+            text += separator ? separator : "\r\n";
+        text += *GetAt(i);
+    }
+}
+
+bool STRARRAY::IsEqualTo(const STRARRAY& other) const
+{
+    return !empty() && Equals(other);
 }
 
 bool STRARRAY::AddPart(LPCSTR text, int length)
@@ -204,6 +267,23 @@ bool SSTRARRAY::AddTextUnique(LPCSTR text)
     return AddUnique(STR(text));
 }
 
+LPCSTR SSTRARRAY::GetText(int index) const
+{
+    return TextAt(*this, index);
+}
+
+void SSTRARRAY::Resort()
+{
+    std::vector<void*> elements(begin(), end());
+    RemoveAll(KEEP_ELEMENTS);
+    for (void* element : elements) {
+        STR* text = static_cast<STR*>(element);
+        bool found = false;
+        if (!InsertAt(text, FindInsertPos(text, &found)) && OwnsElements())
+            delete text;
+    }
+}
+
 void SSTRARRAY::MakeUpper()
 {
     for (SSTRARRAYITER it(*this); it.More(); it.Next())
@@ -228,6 +308,15 @@ void SSTRARRAY::AppendTo(STRARRAY& other) const
 }
 
 int INTARRAY::FindIndex(const int& value) const
+{
+    for (unsigned i = 0; i < size(); ++i) {
+        if ((*this)[i] == value)
+            return static_cast<int>(i);
+    }
+    return -1;
+}
+
+int DWORDARRAY::FindIndex(const DWORD& value) const
 {
     for (unsigned i = 0; i < size(); ++i) {
         if ((*this)[i] == value)

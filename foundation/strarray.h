@@ -19,12 +19,20 @@ class SSTRARRAY;
 class STRARRAY : public IARRAY<STR> {
 public:
     STRARRAY() : IARRAY<STR>(32) {}
+    // One string per line of text; a line ends at CR LF, a lone LF or a lone
+    // CR. Empty lines give empty strings; a line end at the very end of the
+    // text adds none.
+    explicit STRARRAY(LPCSTR text);
 
     // Each appends a copy; false when the array cannot grow.
     bool Add(const STR& text);
     bool AddText(LPCSTR text);
     // Appends a copy only when no StrEqual string is there; true when added.
     bool AddUnique(const STR& text);
+    bool AddTextUnique(LPCSTR text);
+
+    // The string's text at index, null for an index out of range.
+    LPCSTR GetText(int index) const;
 
     // Empties this array and appends copies of the strings of other.
     void Assign(const STRARRAY& other);
@@ -49,8 +57,17 @@ public:
     // does nothing.
     bool ToMultiSz(char* buffer, DWORD* size, char endChar) const;
 
+    // New buffer (the caller delete[]s it) with each string and its NUL,
+    // then endChar; *size gets its size, endChar included. Null, *size 0,
+    // when memory runs out.
+    char* ToBuffer(DWORD* size, char endChar) const;
+    // The strings joined by separator (CR LF when null).
+    void Join(STR& text, LPCSTR separator = nullptr) const;
+
     // Same count and StrEqual strings in the same order.
     bool Equals(const STRARRAY& other) const;
+    // As Equals, except that two empty arrays are not taken as equal.
+    bool IsEqualTo(const STRARRAY& other) const;
     // Empties sorted and inserts a copy of each string at its sorted place
     // (duplicates kept).
     void CopyToSorted(SSTRARRAY& sorted) const;
@@ -77,6 +94,12 @@ public:
     // Insert a copy only when no equal string exists; true when added.
     bool AddUnique(const STR& text);
     bool AddTextUnique(LPCSTR text);
+
+    // The string's text at index, null for an index out of range.
+    LPCSTR GetText(int index) const;
+    // Puts every string at its sorted place again, after edits that may have
+    // changed the order (duplicates kept).
+    void Resort();
 
     // Upper-cases every string (multibyte rules).
     void MakeUpper();
@@ -110,10 +133,29 @@ public:
     explicit INTITER(const INTARRAY& array) : ARRAYITER<int>(array) {}
 };
 
+// 32-bit values, grow step 32.
+class DWORDARRAY : public ARRAY<DWORD> {
+public:
+    DWORDARRAY() : ARRAY<DWORD>(32) {}
+
+    // Index of the first value equal to value, -1 when none.
+    int FindIndex(const DWORD& value) const override;
+};
+
+class DWORDITER : public ARRAYITER<DWORD> {
+public:
+    explicit DWORDITER(const DWORDARRAY& array) : ARRAYITER<DWORD>(array) {}
+};
+
 // Sorted 32-bit values (numeric order), grow step 32. Insert at the place Find gives.
 class SDWORDARRAY : public SARRAY<DWORD> {
 public:
     SDWORDARRAY();
+};
+
+class SDWORDITER : public MARRAYITER<DWORD> {
+public:
+    explicit SDWORDITER(const SDWORDARRAY& array) : MARRAYITER<DWORD>(array) {}
 };
 
 #endif

@@ -18,6 +18,24 @@ public:
     CWD();
 };
 
+// The current folder of a drive (letter in either case); "" when the
+// system cannot tell.
+class CURRDIR : public FPATH {
+public:
+    explicit CURRDIR(char driveLetter);
+};
+
+// A new unique file name "CX....TMP" from the system, in the temporary folder
+// ("C:\" when there is none), or at the root of folder's drive when folder
+// is on another drive than the temporary folder. The system makes the file
+// empty to reserve the name; without create it is removed again. When the
+// system gives no name: "C:\IWS" with a random number below 30000 in five
+// digits, and ".TMP".
+class TEMPFILE : public FNAME {
+public:
+    explicit TEMPFILE(LPCSTR folder = nullptr, bool create = false);
+};
+
 // The Windows folder.
 class WINDIR : public FPATH {
 public:

@@ -1,6 +1,9 @@
 #include "foundation/version.h"
 
 #include "foundation/gmem.h"
+#include "foundation/resids.h"
+#include "foundation/resstr.h"
+#include "foundation/strarray.h"
 
 #include <vector>
 
@@ -73,6 +76,22 @@ bool VERSION::ReadFromFile(LPCSTR path)
     SetNone(true);
     std::vector<BYTE> block;
     return ReadVersionInfoBlock(path, block) && FromVersionBlock(block.data());
+}
+
+void GetVersionTranslations(LPCSTR file, DWORDARRAY& translations)
+{
+    translations.clear();
+    std::vector<BYTE> block;
+    void* value = nullptr;
+    UINT length = 0;
+    if (!ReadVersionInfoBlock(file, block) ||
+        !VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) || !value)
+        return;
+    // Pairs of words: language, then code page.
+    const BYTE* pairs = static_cast<const BYTE*>(value);
+    for (UINT at = 0; at + 4 <= length; at += 4)
+        translations.Add(pairs[at] | DWORD(pairs[at + 1]) << 8 | DWORD(pairs[at + 2]) << 16 |
+                         DWORD(pairs[at + 3]) << 24);
 }
 
 bool VERSION::FromVersionBlock(const void* block)
@@ -156,4 +175,9 @@ void VERSION::Format(STR& out, LPCSTR format, bool letter, bool twoDigit) const
         }
     }
     ApplyFormat(out, format);
+}
+
+void VERSION::FormatWithWord(STR& out, bool letter, bool twoDigit) const
+{
+    Format(out, ARESSTR(IDS_VERSION_WORD), letter, twoDigit);
 }

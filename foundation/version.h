@@ -12,6 +12,7 @@
 
 #include <vector>
 
+class DWORDARRAY;
 class GMEM;
 
 // The whole version resource of the file at path, as GetFileVersionInfoA
@@ -47,6 +48,7 @@ public:
     bool IsLess(const VERSION& other) const { return Compare(other) < 0; }
     bool IsGreater(const VERSION& other) const { return Compare(other) > 0; }
     bool IsAtLeast(const VERSION& other) const { return Compare(other) >= 0; }
+    bool IsAtMost(const VERSION& other) const { return Compare(other) <= 0; }
 
     bool IsSet() const { return m_ms != 0xFFFFFFFF; }
     // Set, or known to have no version information.
@@ -69,10 +71,17 @@ public:
     // (at its "%s", else after it and a blank) when format is not empty.
     // A version that is not set gives "".
     void Format(STR& out, LPCSTR format, bool letter, bool twoDigit) const;
+    // Format into the string-table text "Version %s".
+    void FormatWithWord(STR& out, bool letter = false, bool twoDigit = false) const;
 
 private:
     DWORD m_ms = 0xFFFFFFFF;
     DWORD m_ls = 0xFFFFFFFF;
 };
+
+// Empties translations, then adds each language and code-page pair of the
+// file's "\VarFileInfo\Translation" as one value (language in the low word,
+// code page in the high word). None when the file has no such entry.
+void GetVersionTranslations(LPCSTR file, DWORDARRAY& translations);
 
 #endif

@@ -51,6 +51,8 @@ public:
 class OLDBASEYIELDER : public BASEYIELDER {
 public:
     OLDBASEYIELDER(HWND owner, bool disableOwner);
+    // Without owner window.
+    OLDBASEYIELDER() : OLDBASEYIELDER(nullptr, false) {}
     ~OLDBASEYIELDER() override;
 
     // Sets the cancelled flag.

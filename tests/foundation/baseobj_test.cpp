@@ -64,14 +64,18 @@ TEST(BaseObjTest, EqualLessAndGreaterFollowCompare)
 {
     struct CASE {
         int a, b;
-        bool equal, less, greater;
-    } cases[] = {{1, 1, true, false, false}, {1, 2, false, true, false}, {2, 1, false, false, true}};
+        bool equal, less, greater, atMost, atLeast;
+    } cases[] = {{1, 1, true, false, false, true, true},
+                 {1, 2, false, true, false, true, false},
+                 {2, 1, false, false, true, false, true}};
     for (const CASE& c : cases) {
         NUMBEROBJ a(c.a);
         NUMBEROBJ b(c.b);
         EXPECT_EQ(c.equal, a.IsEqual(b)) << c.a << " " << c.b;
         EXPECT_EQ(c.less, a.IsLess(b)) << c.a << " " << c.b;
         EXPECT_EQ(c.greater, a.IsGreater(b)) << c.a << " " << c.b;
+        EXPECT_EQ(c.atMost, a.IsAtMost(b)) << c.a << " " << c.b;
+        EXPECT_EQ(c.atLeast, a.IsAtLeast(b)) << c.a << " " << c.b;
     }
 }
 

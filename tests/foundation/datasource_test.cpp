@@ -169,6 +169,41 @@ TEST(DataSourceHelpers, DwordAndTextThroughTheInterface)
     EXPECT_EQ(4u, source.GetPosition());
 }
 
+TEST(DataSourceHelpers, ByteAndCountedTextRoundTrip)
+{
+    GMEM stream;
+    DATASOURCE& source = stream;
+    ASSERT_TRUE(source.WriteByte(nullptr, 0xAB, REPORT_SILENT));
+    ASSERT_TRUE(source.WriteCountedText(nullptr, "abc", REPORT_SILENT));
+    ASSERT_TRUE(source.WriteCountedText(nullptr, nullptr, REPORT_SILENT));
+    ASSERT_EQ(1u + 7u + 4u, source.GetSize());
+    EXPECT_EQ(0, memcmp("\xAB\x03\0\0\0abc\0\0\0\0", stream.DataAt(0), 12));
+
+    ASSERT_TRUE(source.SeekTo(nullptr, 0, REPORT_SILENT));
+    BYTE byte = 0;
+    STR text("old");
+    EXPECT_TRUE(source.ReadByte(nullptr, byte, REPORT_SILENT));
+    EXPECT_EQ(0xAB, byte);
+    EXPECT_TRUE(source.ReadCountedText(nullptr, text, REPORT_SILENT));
+    EXPECT_STREQ("abc", text);
+    EXPECT_TRUE(source.ReadCountedText(nullptr, text, REPORT_SILENT));
+    EXPECT_STREQ("", text);
+    EXPECT_FALSE(source.ReadByte(nullptr, byte, REPORT_SILENT));
+    EXPECT_EQ(0, byte);
+}
+
+TEST_F(DataSourceBoxes, CountedTextLongerThanTheStreamIsRefused)
+{
+    // A length of 4 GB - 1 with three bytes behind it.
+    const BYTE corrupt[] = {0xFF, 0xFF, 0xFF, 0xFF, 'a', 'b', 'c'};
+    GMEM stream(corrupt, sizeof corrupt);
+    STR text("old");
+    EXPECT_FALSE(stream.ReadCountedText(nullptr, text, REPORT_SHOW));
+    EXPECT_STREQ("", text);
+    ASSERT_EQ(1u, s_boxes.size());
+    EXPECT_EQ("Unable to read file \"Data.\"", s_boxes[0].text);
+}
+
 // Copies run both ways: into a memory sink (one read) and into a stream
 // without a write buffer (chunk by chunk, chunks of 4).
 TEST(DataSourceCopy, CopiesFromStartOrPositionUpToTheLimit)

@@ -365,4 +365,66 @@ TEST(FileTime, StopsAtTheEndsOfTheRange)
     EXPECT_EQ(LLONG_MAX, FTIME::Difference(FromUnits(0x7FFFFFFFFFFFFFFFULL), FTIME()));
 }
 
+TEST(SystemTimeApply, TakesOnlyValidChangingText)
+{
+    struct {
+        int kind;
+        LPCSTR text;
+        bool invalid, changed;
+        SYSTEMTIME after;
+    } const cases[] = {
+        {TIMETEXT_DATE, "2/29/2000", false, true, Fields(2000, 2, 29, 10, 20, 30)},
+        {TIMETEXT_DATE, "1/2/2003", false, false, Fields(2003, 1, 2, 10, 20, 30)},
+        {TIMETEXT_DATE, "2/29/1900", true, false, Fields(2003, 1, 2, 10, 20, 30)},
+        {TIMETEXT_TIME, "1:05 PM", false, true, Fields(2003, 1, 2, 13, 5, 0)},
+        {TIMETEXT_TIME, "25:00", true, false, Fields(2003, 1, 2, 10, 20, 30)},
+    };
+    for (const auto& c : cases) {
+        SYSTEMTIME start = Fields(2003, 1, 2, 10, 20, 30);
+        start.wDayOfWeek = 4;
+        STIME time(start);
+        bool invalid = !c.invalid;
+        const bool changed = time.ApplyText(c.kind, c.text, invalid, 0);
+        EXPECT_EQ(c.invalid, invalid) << c.text;
+        EXPECT_EQ(c.changed, changed) << c.text;
+        SYSTEMTIME expected = c.after;
+        expected.wDayOfWeek = changed ? 0 : 4;
+        EXPECT_EQ(0, STIME(expected).Compare(time)) << c.text;
+    }
+
+    FTIME file = FileTimeOf(2003, 1, 2, 10, 20, 30);
+    bool invalid = true;
+    EXPECT_TRUE(file.ApplyText(TIMETEXT_TIME, "12:30 am", invalid, 0));
+    EXPECT_FALSE(invalid);
+    EXPECT_TRUE(file.Equal(FileTimeOf(2003, 1, 2, 0, 30, 0)));
+    EXPECT_FALSE(file.ApplyText(TIMETEXT_DATE, "13/13/2003", invalid, 0));
+    EXPECT_TRUE(invalid);
+    EXPECT_TRUE(file.Equal(FileTimeOf(2003, 1, 2, 0, 30, 0)));
+}
+
+TEST(SystemTimeCompare, AllSixteenBytes)
+{
+    const STIME early(Fields(2003, 1, 2));
+    SYSTEMTIME later = Fields(2003, 1, 2);
+    later.wMilliseconds = 1;
+    EXPECT_EQ(0, early.Compare(STIME(Fields(2003, 1, 2))));
+    EXPECT_NE(0, early.Compare(STIME(later)));
+    EXPECT_TRUE(early.IsAtMost(STIME(Fields(2003, 1, 2))));
+}
+
+TEST(FileTime, LocalAndUniversalRoundTrip)
+{
+    const FTIME utc = FileTimeOf(2003, 1, 2, 12, 0, 0);
+    FTIME local;
+    ASSERT_TRUE(utc.ToLocal(local));
+    EXPECT_TRUE(utc.Equal(FileTimeOf(2003, 1, 2, 12, 0, 0))) << "the copying form leaves the value";
+    EXPECT_EQ(0, FTIME::Difference(local, utc) % (60 * UNITS_PER_SECOND)) << "whole minutes apart";
+    FTIME back(local.Get());
+    ASSERT_TRUE(back.ToUniversal());
+    EXPECT_TRUE(back.Equal(utc));
+    FTIME inPlace(utc.Get());
+    ASSERT_TRUE(inPlace.ToLocal());
+    EXPECT_TRUE(inPlace.Equal(local));
+}
+
 } // namespace

@@ -393,3 +393,68 @@ TEST(GmemPosition, BufferedAndWriteBuffers)
 }
 
 } // namespace
+
+TEST(GmemHandle, StreamOverAGlobalBlockKeptOrOwned)
+{
+    HGLOBAL block = GlobalAlloc(GMEM_MOVEABLE, 8);
+    ASSERT_NE(nullptr, block);
+    memcpy(GlobalLock(block), "abcdefgh", 8);
+    GlobalUnlock(block);
+    {
+        GMEM kept(block, 6, true, true);
+        EXPECT_EQ("abcdef", Text(kept));
+        ASSERT_TRUE(kept.SeekTo(nullptr, 6, REPORT_SILENT));
+        EXPECT_FALSE(kept.Write("x", 1)) << "a kept block is never grown";
+        ASSERT_TRUE(kept.SeekTo(nullptr, 0, REPORT_SILENT));
+        EXPECT_TRUE(kept.Write("A", 1));
+    }
+    ASSERT_EQ(0u, GlobalFlags(block) & GMEM_LOCKCOUNT) << "unlocked again";
+    EXPECT_EQ(0, memcmp("Abcdefgh", GlobalLock(block), 8));
+    GlobalUnlock(block);
+
+    GMEM owned(block, 100, false, false);
+    EXPECT_EQ(8u, owned.GetSize()) << "cut to the block's size";
+    EXPECT_FALSE(owned.Write("x", 1)) << "read-only";
+    EXPECT_EQ(block, owned.DetachHandle());
+    EXPECT_EQ(0u, owned.GetSize());
+    EXPECT_EQ(nullptr, owned.DetachHandle());
+    EXPECT_EQ(0u, GlobalFlags(block) & GMEM_LOCKCOUNT);
+    EXPECT_EQ(nullptr, GlobalFree(block)) << "the caller frees a detached block";
+}
+
+TEST(GmemHandle, GrownStreamHandsItsBlockOver)
+{
+    GMEM stream = FilledWith("data");
+    HGLOBAL block = stream.DetachHandle();
+    ASSERT_NE(nullptr, block);
+    EXPECT_EQ(0, memcmp("data", GlobalLock(block), 4));
+    GlobalUnlock(block);
+    GlobalFree(block);
+    EXPECT_EQ(nullptr, GMEM().DetachHandle());
+    const char bytes[] = "caller";
+    EXPECT_EQ(nullptr, GMEM(bytes, 6).DetachHandle()) << "a caller's buffer is not ours to give";
+}
+
+TEST(GmemCompare, LengthFirstThenBytes)
+{
+    struct {
+        const char* a;
+        const char* b;
+        int sign;
+    } const cases[] = {{"abc", "abc", 0}, {"zz", "aaa", -1}, {"aaa", "zz", 1}, {"abd", "abc", 1}, {"", "", 0}};
+    for (const auto& c : cases) {
+        const int result = FilledWith(c.a).Compare(FilledWith(c.b));
+        EXPECT_EQ(c.sign, (result > 0) - (result < 0)) << c.a << " " << c.b;
+    }
+}
+
+TEST(GmemRecords, SkipCountedCountsDownOnlyOnSuccess)
+{
+    GMEM stream = FilledWith("12345");
+    DWORD left = 10;
+    EXPECT_TRUE(stream.SkipCounted(left, 3));
+    EXPECT_EQ(7u, left);
+    EXPECT_FALSE(stream.SkipCounted(left, 3));
+    EXPECT_EQ(7u, left);
+    EXPECT_EQ(3u, stream.GetPosition());
+}

@@ -3,6 +3,7 @@
 #include "foundation/impwrappers.h"
 #include "foundation/msgbox.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/foundation/callswap.h"
 
 #include <gtest/gtest.h>
 
@@ -22,18 +23,6 @@ int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
     g_boxes.push_back(text);
     return IDOK;
 }
-
-// Replaces the wrappers' Windows calls for one scope.
-class CALLSWAP {
-public:
-    explicit CALLSWAP(const IMPCALLS& calls) : m_previous(SetImpCalls(calls)) {}
-    CALLSWAP(const CALLSWAP&) = delete;
-    CALLSWAP& operator=(const CALLSWAP&) = delete;
-    ~CALLSWAP() { SetImpCalls(m_previous); }
-
-private:
-    IMPCALLS m_previous;
-};
 
 // WriteFile that writes only what is left of the budget, then fails as a full disk does.
 DWORD g_writeBudget = 0;
@@ -444,6 +433,94 @@ TEST_F(IwsFileTest, BorrowedHandleIsReadFromItsPositionAndNotClosed)
     }
     EXPECT_NE(0xFFFFFFFF, GetFileSize(handle, nullptr));
     EXPECT_TRUE(CloseHandle(handle));
+}
+
+TEST_F(IwsFileTest, TimeAndSizeFromTheHandleOrTheDirectoryEntry)
+{
+    IWSFILE file(m_folder.Write("sized.txt", "12345").c_str(), true);
+    FILETIME expected;
+    ASSERT_TRUE(file.GetTime(nullptr, expected, REPORT_SHOW));
+    for (bool open : {false, true}) {
+        if (open) {
+            ASSERT_TRUE(file.Open(nullptr, true, REPORT_SHOW));
+        }
+        FILETIME time = {};
+        DWORD size = 0;
+        ASSERT_TRUE(file.GetTimeAndSize(nullptr, time, size, REPORT_SHOW)) << open;
+        EXPECT_EQ(5u, size) << open;
+        EXPECT_EQ(0, CompareFileTime(&expected, &time)) << open;
+    }
+
+    IWSFILE missing(m_folder.Path("missing.txt").c_str(), false);
+    FILETIME time = {1, 2};
+    DWORD size = 77;
+    EXPECT_FALSE(missing.GetTimeAndSize(nullptr, time, size, REPORT_SHOW));
+    EXPECT_EQ(77u, size);
+    EXPECT_EQ(1u, time.dwLowDateTime);
+    ExpectOneBox("does not exist");
+}
+
+TEST_F(IwsFileTest, AttachedHandleIsOwnedAndReadFromItsPosition)
+{
+    const std::string path = m_folder.Write("attached.txt", "0123456789");
+    const HANDLE handle = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, handle);
+    SetFilePointer(handle, 6, nullptr, FILE_BEGIN);
+    {
+        IWSFILE file(path.c_str(), false);
+        char first;
+        ASSERT_TRUE(file.Read(nullptr, &first, 1, REPORT_SHOW));
+        ASSERT_TRUE(file.AttachHandle(handle));
+        char bytes[2];
+        ASSERT_TRUE(file.Read(nullptr, bytes, 2, REPORT_SHOW));
+        EXPECT_EQ("67", std::string(bytes, 2));
+    }
+    SetLastError(0);
+    EXPECT_FALSE(CloseHandle(handle)) << "the file closed the handle it took over";
+}
+
+// Records what the files pass on.
+class NOTIFIEDREDIRECTOR : public SYSTEMFILES {
+public:
+    void Notify(DWORD value) override { g_notified.push_back(value); }
+    static std::vector<DWORD> g_notified;
+};
+std::vector<DWORD> NOTIFIEDREDIRECTOR::g_notified;
+
+FILEREDIRECTOR* NotifiedNames(LPCSTR) { return new NOTIFIEDREDIRECTOR; }
+
+TEST_F(IwsFileTest, ValuesReachTheRedirectorUntilItIsForgotten)
+{
+    NOTIFIEDREDIRECTOR::g_notified.clear();
+    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook(NotifiedNames);
+    IWSFILE file(m_folder.Write("notified.txt", "x").c_str(), false);
+    SetFileRedirectorHook(previous);
+    file.PassToRedirector(7);
+    file.ForgetRedirector();
+    file.PassToRedirector(8);
+    EXPECT_EQ(std::vector<DWORD>({7}), NOTIFIEDREDIRECTOR::g_notified);
+    EXPECT_TRUE(file.CheckExists(nullptr, REPORT_SHOW)) << "the system's calls serve the file";
+}
+
+TEST_F(IwsFileTest, CopyByNameAndOwningFileArray)
+{
+    const std::string source = m_folder.Write("from.txt", "payload");
+    const std::string target = m_folder.Path("to.txt");
+    EXPECT_TRUE(CopyFileByName(nullptr, source.c_str(), target.c_str(), false, nullptr, REPORT_SHOW));
+    EXPECT_EQ("payload", TEMPFOLDER::Read(target));
+    EXPECT_FALSE(CopyFileByName(nullptr, source.c_str(), target.c_str(), false, nullptr, REPORT_SHOW))
+        << "an existing target needs overwrite";
+    EXPECT_FALSE(CopyFileByName(nullptr, m_folder.Path("none.txt").c_str(), target.c_str(), true, nullptr,
+                                REPORT_SHOW));
+    ExpectOneBox("does not exist");
+
+    IWSFILES files;
+    files.Add(new IWSFILE(source.c_str(), false));
+    files.Add(new IWSFILE(target.c_str(), false));
+    int count = 0;
+    for (IWSFILEITER it(files); it.More(); it.Next())
+        count += it.Current()->CheckExists(nullptr, REPORT_SHOW) ? 1 : 0;
+    EXPECT_EQ(2, count);
 }
 
 } // namespace

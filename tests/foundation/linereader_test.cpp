@@ -118,6 +118,21 @@ TEST_F(LineReaderTest, LongAnsiLinesSpanBuffers)
     EXPECT_EQ((std::vector<std::string>{"first", longLine, "last"}), out.lines);
 }
 
+TEST_F(LineReaderTest, EncodingAsSetOrAsDetected)
+{
+    IWSFILE file(m_folder.Write("wide.txt", "\xFF\xFE" + Utf16("a\n", false)).c_str(), false, REPORT_SILENT);
+    LINEREADER reader(file, LINEREADER::ENCODING_DETECT);
+    EXPECT_EQ(LINEREADER::ENCODING_DETECT, reader.GetEncoding());
+    STR line;
+    bool more = true;
+    ASSERT_TRUE(reader.ReadLine(line, more));
+    EXPECT_EQ(LINEREADER::ENCODING_UTF16LE, reader.GetEncoding());
+    for (int encoding : {LINEREADER::ENCODING_ANSI, LINEREADER::ENCODING_UTF16BE, LINEREADER::ENCODING_DETECT}) {
+        reader.SetEncoding(encoding);
+        EXPECT_EQ(encoding, reader.GetEncoding());
+    }
+}
+
 TEST(IsProbablyWide, JudgesUnitsBelow256)
 {
     struct CASE {

@@ -42,6 +42,18 @@ TEST_P(LocationKindTest, ClassifiesAndNormalises)
 
 INSTANTIATE_TEST_SUITE_P(Table, LocationKindTest, testing::ValuesIn(KIND_CASES));
 
+TEST(LocationTest, RecordTakesTheKindAndTheNormalisedText)
+{
+    LOCATIONTEXT location;
+    EXPECT_EQ(LOCATION_HTTP, LocationKind("HTTP:\\\\a\\b", location));
+    EXPECT_EQ(LOCATION_HTTP, location.kind);
+    EXPECT_STREQ("http://a/b", location.text);
+    EXPECT_EQ(LOCATION_UNC, LocationKind("file://server/share", location));
+    EXPECT_STREQ("//server/share", location.text);
+    EXPECT_EQ(LOCATION_PATH, LocationKind("C:\\dir", location));
+    EXPECT_STREQ("C:\\dir", location.text);
+}
+
 TEST(LocationTest, WebLocationsAreHttpFtpAndHttps)
 {
     STR url;

@@ -121,6 +121,36 @@ TEST_F(MessageBoxes, QuestionsAndDefaultButtons)
     EXPECT_FALSE(AskExpectedAnswer(nullptr, "retry?", MB_RETRYCANCEL, IDRETRY, true));
 }
 
+TEST_F(MessageBoxes, OkCancelYesNoAndFixedMessages)
+{
+    struct {
+        bool (*ask)(HWND, LPCSTR);
+        int answer;
+        bool result;
+        UINT buttons;
+    } const cases[] = {
+        {AskOkCancel, IDOK, true, MB_OKCANCEL},
+        {AskOkCancel, IDCANCEL, false, MB_OKCANCEL},
+        {AskYesNoText, IDYES, true, MB_YESNO},
+        {AskYesNoText, IDNO, false, MB_YESNO},
+    };
+    for (const auto& c : cases) {
+        g_boxes.clear();
+        g_answer = c.answer;
+        EXPECT_EQ(c.result, c.ask(nullptr, "go?"));
+        EXPECT_EQ(UINT(MB_ICONQUESTION | MB_SETFOREGROUND) | c.buttons, OnlyBox().type);
+    }
+
+    g_boxes.clear();
+    EXPECT_FALSE(ShowNotImplemented(nullptr));
+    EXPECT_EQ("Not Implemented", OnlyBox().text);
+    EXPECT_EQ(UINT(MB_ICONINFORMATION), OnlyBox().type & MB_ICONMASK);
+    g_boxes.clear();
+    EXPECT_FALSE(ShowNoAction(nullptr));
+    EXPECT_EQ("Don't know what action to perform.", OnlyBox().text);
+    EXPECT_EQ(UINT(MB_ICONWARNING), OnlyBox().type & MB_ICONMASK);
+}
+
 HWND MakeWindow(int show)
 {
     HWND window = CreateWindowExA(0, "STATIC", "owner", WS_OVERLAPPEDWINDOW, 0, 0, 200, 100, nullptr, nullptr,

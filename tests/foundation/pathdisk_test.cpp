@@ -7,9 +7,13 @@
 #include "foundation/pathtext.h"
 #include "foundation/strarray.h"
 #include "foundation/sysfolders.h"
+#include "tests/foundation/callswap.h"
+#include "tests/foundation/diskfixture.h"
 
 #include <gtest/gtest.h>
 
+#include <cctype>
+#include <cstring>
 #include <set>
 #include <string>
 #include <vector>
@@ -394,6 +398,218 @@ TEST(SystemFolders, ComputedWhenMade)
     EXPECT_TRUE(IsPathUnder(FindOnSearchPath("notepad.exe"), windows));
     EXPECT_STREQ("", FindOnSearchPath("no-such-program-here.exe"));
     EXPECT_STREQ("", FindOnSearchPath(nullptr));
+}
+
+TEST_F(FolderOnDisk, ListNamesOfFilesOrFolders)
+{
+    MakeFile("plain.txt");
+    MakeFile("hidden.txt", "", FILE_ATTRIBUTE_HIDDEN);
+    MakeFile("other.dat");
+    MakeFolder("sub");
+    MakeFolder("hiddensub");
+    SetFileAttributesA(At("hiddensub").c_str(), FILE_ATTRIBUTE_HIDDEN | FILE_ATTRIBUTE_DIRECTORY);
+
+    struct CASE {
+        bool all, withFolders;
+        const char* mask;
+        std::set<std::string> names;
+    } const cases[] = {
+        {true, true, nullptr, {"plain.txt", "hidden.txt", "other.dat", "sub", "hiddensub"}},
+        {true, false, nullptr, {"plain.txt", "hidden.txt", "other.dat"}},
+        {false, true, nullptr, {"sub", "hiddensub"}},
+        {false, false, nullptr, {}},
+        {true, true, "*.txt", {"plain.txt", "hidden.txt"}},
+    };
+    for (const CASE& c : cases) {
+        STRARRAY names;
+        names.AddText("left from before");
+        FINDFILE find;
+        const int count = find.ListNames(m_base.c_str(), names, c.all, c.withFolders, c.mask);
+        std::set<std::string> found;
+        for (STRARRAYITER it(names); it.More(); it.Next())
+            found.insert(static_cast<LPCSTR>(*it.Current()));
+        EXPECT_EQ(c.names, found) << c.all << c.withFolders;
+        EXPECT_EQ(static_cast<int>(c.names.size()), count);
+    }
+
+    FINDFILE find;
+    ASSERT_TRUE(find.FindFirstIn(m_base.c_str(), "other.dat", 0));
+    WIN32_FIND_DATAA data = {};
+    find.CopyData(data);
+    EXPECT_STREQ("other.dat", data.cFileName);
+}
+
+TEST_F(FolderOnDisk, RemoveFolderTreeTakesEverythingInside)
+{
+    MakeFolder("tree");
+    MakeFolder("tree\\a");
+    MakeFolder("tree\\a\\b");
+    MakeFile("tree\\a\\b\\deep.txt", "x");
+    MakeFile("tree\\a\\readonly.txt", "x", FILE_ATTRIBUTE_READONLY);
+    MakeFile("tree\\hidden.txt", "x", FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_TRUE(RemoveFolderTree(nullptr, At("tree").c_str(), true));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(At("tree").c_str()));
+    EXPECT_TRUE(g_boxes.empty());
+
+    EXPECT_FALSE(RemoveFolderTree(nullptr, At("missing").c_str(), true));
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_NE(std::string::npos, g_boxes[0].find("Unable to remove the directory"));
+
+    g_boxes.clear();
+    for (LPCSTR root : {"C:\\", "C:", "", static_cast<LPCSTR>(nullptr)})
+        EXPECT_FALSE(RemoveFolderTree(nullptr, root, true)) << (root ? root : "null");
+    EXPECT_TRUE(IsFolder("C:\\windows"));
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FolderOnDisk, RemoveFolderTreeLeavesWhatALinkedFolderPointsAt)
+{
+    MakeFolder("outside");
+    MakeFile("outside\\keep.txt", "x");
+    MakeFolder("tree");
+    // Looked up: the headers offer it only to newer Windows targets.
+    typedef BOOLEAN(WINAPI * CREATELINK)(LPCSTR link, LPCSTR target, DWORD flags);
+    const CREATELINK createLink = reinterpret_cast<CREATELINK>(
+        reinterpret_cast<void*>(GetProcAddress(GetModuleHandleA("kernel32"), "CreateSymbolicLinkA")));
+    const DWORD folderLink = 1;
+    if (!createLink || !createLink(At("tree\\link").c_str(), At("outside").c_str(), folderLink))
+        GTEST_SKIP() << "no folder links here: " << GetLastError();
+    EXPECT_TRUE(RemoveFolderTree(nullptr, At("tree").c_str(), true));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(At("tree").c_str()));
+    EXPECT_EQ("x", TEMPFOLDER::Read(At("outside\\keep.txt")));
+}
+
+TEST_F(FolderOnDisk, CreateFolderTreeShowsNothing)
+{
+    EXPECT_TRUE(FPATH(At("x\\y\\z").c_str()).CreateFolderTree());
+    EXPECT_TRUE(IsFolder(At("x\\y\\z")));
+    EXPECT_TRUE(FPATH(At("x").c_str()).CreateFolderTree());
+    EXPECT_FALSE(FPATH(At("bad|name").c_str()).CreateFolderTree());
+    EXPECT_FALSE(FPATH("").CreateFolderTree());
+    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_FALSE(FNAME(At("x").c_str()).NotExists());
+    EXPECT_TRUE(FNAME(At("none").c_str()).NotExists());
+}
+
+std::string g_askedRoot;
+
+UINT WINAPI RemoteDriveType(LPCSTR root)
+{
+    g_askedRoot = root ? root : "<null>";
+    return DRIVE_REMOTE;
+}
+
+TEST(DriveRoots, OfDriveLettersAndShares)
+{
+    struct {
+        const char* name;
+        const char* driveRoot;
+        const char* askedRoot;   // null: no root, nothing asked
+    } const cases[] = {
+        {"c:\\dir\\file", "c:\\", "c:\\"},
+        {"D:", "D:\\", "D:\\"},
+        {"\\\\server\\share\\dir\\file", "", "\\\\server\\share\\"},
+        {"\\\\server\\share", "", "\\\\server\\share\\"},
+        {"\\\\server", "", nullptr},
+        {"dir\\file", "", nullptr},
+        {"", "", nullptr},
+    };
+    IMPCALLS calls = GetImpCalls();
+    calls.GetDriveTypeA = RemoteDriveType;
+    CALLSWAP swap(calls);
+    for (const auto& c : cases) {
+        EXPECT_STREQ(c.driveRoot, FNAME(c.name).GetDriveRoot()) << c.name;
+        g_askedRoot = "<none>";
+        EXPECT_EQ(c.askedRoot != nullptr, FNAME(c.name).IsOnDriveType(DRIVE_REMOTE)) << c.name;
+        EXPECT_EQ(c.askedRoot ? c.askedRoot : "<none>", g_askedRoot) << c.name;
+    }
+}
+
+TEST(DriveRoots, RealDriveTypesAndSpace)
+{
+    EXPECT_TRUE(FNAME("C:\\windows").IsOnDriveType(DRIVE_FIXED));
+    EXPECT_FALSE(FNAME("C:\\windows").IsOnDriveType(DRIVE_REMOTE));
+
+    DRIVE drive;
+    drive.SetLetter('c');
+    EXPECT_FALSE(drive.IsRemote());
+    EXPECT_GT(drive.GetUsedSpace(), 0);
+    double used = -1;
+    EXPECT_TRUE(IWSFOLDER("C:\\windows").GetUsedSpace(used));
+    EXPECT_GT(used, 0) << "the disk in use changes under the test: only its presence is checked";
+    EXPECT_FALSE(IWSFOLDER("Q:\\").GetUsedSpace(used));
+    EXPECT_EQ(0, used);
+}
+
+TEST(ShortNames, BaseText)
+{
+    EXPECT_TRUE(IsShortNameBaseText("README"));
+    EXPECT_TRUE(IsShortNameBaseText("12345678"));
+    EXPECT_FALSE(IsShortNameBaseText("123456789"));
+    EXPECT_FALSE(IsShortNameBaseText("a b"));
+    EXPECT_FALSE(IsShortNameBaseText(nullptr));
+}
+
+std::string g_tempFolderAsked;
+
+UINT WINAPI NoTempFileName(LPCSTR folder, LPCSTR, UINT, LPSTR)
+{
+    g_tempFolderAsked = folder;
+    return 0;
+}
+
+TEST(TempFile, UniqueNameInTheTemporaryFolder)
+{
+    const TEMPPATH temp;
+    const TEMPFILE name;
+    EXPECT_STREQ(temp, name.GetFolder());
+    EXPECT_EQ(0, strncmp("CX", name.GetFileName(), 2)) << name;
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(name)) << "not created unless asked";
+
+    const TEMPFILE created(temp, true);
+    EXPECT_STRNE(name, created);
+    EXPECT_STREQ(temp, created.GetFolder());
+    HANDLE file = CreateFileA(created, GENERIC_READ, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    EXPECT_EQ(0u, GetFileSize(file, nullptr));
+    CloseHandle(file);
+    DeleteFileA(created);
+}
+
+TEST(TempFile, OtherDrivesRootAndTheNameWhenTheSystemGivesNone)
+{
+    IMPCALLS calls = GetImpCalls();
+    calls.GetTempFileNameA = NoTempFileName;
+    CALLSWAP swap(calls);
+    const TEMPFILE other("q:\\some\\folder");
+    EXPECT_EQ("q:\\", g_tempFolderAsked);
+    EXPECT_EQ(0, strncmp("C:\\IWS", other, 6)) << other;
+    EXPECT_EQ(15, other.GetLength()) << other;
+    EXPECT_STREQ(".TMP", other.Right(4));
+    for (int i = 6; i < 11; ++i)
+        EXPECT_TRUE(isdigit(static_cast<unsigned char>(other[i]))) << other;
+
+    STR below = TEMPPATH();
+    below.AppendPathPart("sub");
+    const TEMPFILE sameDrive(below);
+    EXPECT_STREQ(TEMPPATH(), g_tempFolderAsked.c_str()) << "the temporary folder's own drive";
+}
+
+TEST(SystemFolders, CurrentFolderOfADrive)
+{
+    const CWD current;
+    EXPECT_STREQ(current, CURRDIR(current[0]));
+    EXPECT_STREQ(current, CURRDIR(static_cast<char>(tolower(current[0]))));
+    EXPECT_STREQ("", CURRDIR('1'));
+}
+
+TEST_F(FolderOnDisk, ChangeNotificationOnAFolder)
+{
+    HANDLE change = ImpFindFirstChangeNotification(m_base.c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME);
+    ASSERT_NE(INVALID_HANDLE_VALUE, change);
+    FindCloseChangeNotification(change);
+    EXPECT_EQ(INVALID_HANDLE_VALUE,
+              ImpFindFirstChangeNotification(At("missing").c_str(), FALSE, FILE_NOTIFY_CHANGE_FILE_NAME));
 }
 
 }  // namespace

@@ -38,6 +38,25 @@ TEST(ResourceStrings, SystemMessageOfTheLastError)
     EXPECT_STREQ("", FmtString());
 }
 
+TEST(ResourceStrings, MessagesFromTheSystemATextOrAModule)
+{
+    EXPECT_FALSE(FmtString(ERROR_FILE_NOT_FOUND, 0).IsEmpty());
+    EXPECT_STREQ("", FmtString(0x2FFFFFFF, 0));
+
+    DWORD_PTR arguments[] = {reinterpret_cast<DWORD_PTR>("one"), 2};
+    EXPECT_STREQ("2 after one", FmtString("%2!d! after %1", arguments, true, 0));
+    EXPECT_STREQ("%2 after %1", FmtString("%2 after %1", nullptr, false, 0)) << "no arguments, no inserts";
+
+    // The module has no message table: the system's one answers.
+    EXPECT_STREQ(FmtString(ERROR_FILE_NOT_FOUND, 0),
+                 FmtString(ERROR_FILE_NOT_FOUND, GetModuleHandleA(nullptr), nullptr, false, 0, 0));
+}
+
+TEST(ResourceStrings, PositionalEntryForAGivenLocale)
+{
+    EXPECT_STREQ("B before A", FormatResStrFor(IDS_TEST_POSITIONAL, MAKELCID(0x0409, SORT_DEFAULT), "A", "B"));
+}
+
 TEST(WideStrings, Copies)
 {
     WIDESTR empty("");

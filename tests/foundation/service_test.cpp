@@ -2,6 +2,7 @@
 #include "foundation/impwrappers.h"
 #include "foundation/service.h"
 #include "foundation/strarray.h"
+#include "foundation/valuestr.h"
 #include "tests/foundation/tools/testservice.h"
 
 #include <gtest/gtest.h>
@@ -530,6 +531,36 @@ TEST_F(InstalledServiceTest, LongConfigurationIsReadWhole)
     SERVICE service(TESTSERVICENAME);
     ASSERT_TRUE(Install(service, SERVICE_DEMAND_START, STRARRAY(), path));
     EXPECT_STREQ(path, service.GetBinaryPath());
+}
+
+TEST_F(InstalledServiceTest, BinaryPathByName)
+{
+    EXPECT_STREQ("", GetServiceBinaryPath(TESTSERVICENAME));
+    SERVICE service(TESTSERVICENAME);
+    ASSERT_TRUE(Install(service, SERVICE_DEMAND_START, STRARRAY()));
+    service.Close();
+    EXPECT_STREQ(TestServicePath(), GetServiceBinaryPath(TESTSERVICENAME));
+    EXPECT_STREQ("", GetServiceBinaryPath(""));
+}
+
+TEST_F(ServiceTest, ManagerNotYetOpenedOpensNothing)
+{
+    FakeOpens();
+    const SCMANAGER manager;
+    EXPECT_FALSE(manager.IsOpen());
+    SERVICE service(TESTSERVICENAME);
+    EXPECT_FALSE(service.Open(manager, SERVICE_ALL_ACCESS));
+    EXPECT_EQ(SCR_FAILED, service.GetResult());
+    EXPECT_EQ(0, g_log.opens);
+}
+
+TEST(AccountSidTest, CurrentUser)
+{
+    const ACCOUNTSID user = ACCOUNTSID::ForCurrentUser();
+    ASSERT_TRUE(user.HasSid());
+    STR name;
+    ASSERT_TRUE(user.GetAccountName(name));
+    EXPECT_TRUE(StrEqual(USERNAME(), name)) << name;
 }
 
 }  // namespace

@@ -506,4 +506,62 @@ TEST_F(BridgeTest, LateAnswerNeverStartsTheProgramTwice)
     CloseHandle(otherToken);
 }
 
+TEST_F(BridgeTest, SendServiceCodeGivesTheAnswer)
+{
+    EXPECT_EQ(SERVICENOANSWER, SendServiceCode(SERVICEREQUEST_READY)) << "no bridge";
+    ASSERT_TRUE(StartAndAttach());
+    EXPECT_EQ(0xFFFFFFFFu, SendServiceCode(SERVICEREQUEST_READY));
+    EXPECT_EQ(DWORD(ERROR_INVALID_FUNCTION), SendServiceCode(250));
+}
+
+TEST_F(BridgeTest, StartWithNamedUserThroughService)
+{
+    SERVICESTARTTEXTS texts;
+    texts.folder = FolderWithoutBackslash(TestProgramFolder());
+    texts.commandLine = AppendCommand("named");
+    SERVICESTARTPARAMS params;
+    params.startFlags = SHOWFLAGS;
+    params.show = SHOW;
+    HANDLE handle = nullptr;
+    EXPECT_EQ(DWORD(ERROR_CALL_NOT_IMPLEMENTED), StartWithTokenViaService(texts, params, true, handle));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, handle);
+
+    ASSERT_TRUE(StartAndAttach());
+    ASSERT_EQ(DWORD(ERROR_SUCCESS), StartWithTokenViaService(texts, params, true, handle));
+    EXPECT_EQ(7u, ExitCodeOf(handle));
+    CloseHandle(handle);
+    std::vector<STARTEDLINE> lines = WaitForStartedLines(1);
+    ASSERT_EQ(1u, lines.size());
+    EXPECT_EQ("service", lines[0].starter);
+    EXPECT_STREQ(texts.commandLine, lines[0].commandLine.c_str());
+    EXPECT_STREQ(texts.folder, lines[0].folder.c_str());
+    EXPECT_EQ("1", lines[0].flags);
+    EXPECT_EQ("7", lines[0].show);
+
+    // The test service takes no user texts with 224: it refuses them.
+    texts.user = "tester";
+    texts.password = "secret";
+    texts.domain = "TESTDOM";
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), StartWithTokenViaService(texts, params, true, handle));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, handle);
+    EXPECT_EQ("tester", BlockText(28, 260));
+    EXPECT_EQ("TESTDOM", BlockText(548, 260));
+    EXPECT_TRUE(AllZero(BlockBytes(288, 260))) << "no password left behind";
+
+    texts.commandLine = Repeated('x', 388);
+    handle = nullptr;
+    EXPECT_EQ(DWORD(ERROR_INVALID_PARAMETER), StartWithTokenViaService(texts, params, false, handle));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, handle);
+}
+
+TEST_F(BridgeTest, StartWithNamedUserUnansweredGives1052)
+{
+    ASSERT_TRUE(StartAndAttach("late"));
+    SERVICESTARTTEXTS texts;
+    texts.user = "tester";
+    HANDLE handle = nullptr;
+    EXPECT_EQ(DWORD(ERROR_INVALID_SERVICE_CONTROL), StartWithTokenViaService(texts, SERVICESTARTPARAMS(), false, handle));
+    EXPECT_EQ(INVALID_HANDLE_VALUE, handle);
+}
+
 }  // namespace

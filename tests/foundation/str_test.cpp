@@ -249,3 +249,104 @@ TEST_F(DoubleByteCodePage, TrailBytesAreNotBackslashes)
 }
 
 } // namespace
+
+TEST(StrEdit, ReplacingTrimmingAndAppending)
+{
+    const EDIT_CASE cases[] = {
+        {"every, growing", "aXa", [](STR& s) { EXPECT_EQ(2, s.ReplaceEvery("a", "aa", false, false, 0)); }, "aaXaa"},
+        {"every, case-sensitive", "XxX", [](STR& s) { EXPECT_EQ(1, s.ReplaceEvery("x", "y", true, false, 0)); }, "XyX"},
+        {"every, whole words", "cat cats cat", [](STR& s) { s.ReplaceEvery("cat", "dog", false, true, 0); }, "dog cats dog"},
+        {"every, from start", "a-a-a", [](STR& s) { EXPECT_EQ(2, s.ReplaceEvery("a", "b", false, false, 1)); }, "a-b-b"},
+        {"every, empty text", "abc", [](STR& s) { EXPECT_EQ(0, s.ReplaceEvery("", "y", false, false, 0)); }, "abc"},
+        {"trailing any", "a\\/", [](STR& s) { s.RemoveTrailingAny("/\\"); }, "a\\"},
+        {"trailing any, no match", "ab", [](STR& s) { s.RemoveTrailingAny("/\\"); }, "ab"},
+        {"leading any", "/\\a", [](STR& s) { s.RemoveLeadingAny("/\\"); }, "\\a"},
+        {"leading any on empty", "", [](STR& s) { s.RemoveLeadingAny("/\\"); }, ""},
+        {"parenthesized", "Size", [](STR& s) { s.AppendParenthesized("12 KB"); }, "Size (12 KB)"},
+        {"parenthesized on empty", "", [](STR& s) { s.AppendParenthesized("x"); }, "(x)"},
+        {"keep left", "abcdef", [](STR& s) { s.KeepLeft(2); }, "ab"},
+        {"keep left past end", "ab", [](STR& s) { s.KeepLeft(9); }, "ab"},
+        {"keep left negative", "ab", [](STR& s) { s.KeepLeft(-1); }, ""},
+        {"hex bytes", "old", [](STR& s) { const BYTE b[] = {0x00, 0xAB, 0x0F}; s.FromBytesHex(b, 3); }, "00ab0f"},
+        {"hex of no bytes", "old", [](STR& s) { s.FromBytesHex(nullptr, 0); }, ""},
+        {"hex number", "", [](STR& s) { s.FormatHex(0xBEEFu); }, "BEEF"},
+    };
+    for (const EDIT_CASE& c : cases) {
+        STR text(c.before);
+        c.edit(text);
+        EXPECT_STREQ(c.after, text) << c.name;
+    }
+}
+
+TEST(StrSeconds, FormatAndParse)
+{
+    struct {
+        DWORD seconds;
+        const char* text;
+    } const formats[] = {{0, ":00"}, {59, ":59"}, {60, "1:00"}, {3599, "59:59"}, {3600, "1:00:00"}, {90061, "25:01:01"}};
+    for (const auto& c : formats) {
+        STR text;
+        FormatSeconds(c.seconds, text);
+        EXPECT_STREQ(c.text, text) << c.seconds;
+        EXPECT_EQ(c.seconds, ParseSeconds(c.text)) << c.text;
+    }
+
+    struct {
+        const char* text;
+        DWORD seconds;
+    } const parses[] = {
+        {"45", 45}, {"2 5", 125}, {" 1 : 2 : 3 ", 3723}, {"1:2:3:4", 0}, {"", 0}, {nullptr, 0}, {"x:10", 10},
+    };
+    for (const auto& c : parses)
+        EXPECT_EQ(c.seconds, ParseSeconds(c.text)) << (c.text ? c.text : "null");
+}
+
+TEST(StrCompare, OperatorsBetweenTextAndStr)
+{
+    const STR b("b");
+    EXPECT_TRUE(b == "B" && "B" == b);
+    EXPECT_TRUE(b != "c" && "c" != b);
+    EXPECT_TRUE(b < "C" && "A" < b);
+    EXPECT_TRUE(b > "A" && "C" > b);
+    EXPECT_TRUE(b <= "B" && "a" <= b && b >= "B" && "c" >= b);
+    EXPECT_FALSE(b < "a" || "c" < b);
+}
+
+TEST(StrConstruct, FromUtf16)
+{
+    EXPECT_STREQ("abc", STR(L"abc"));
+    EXPECT_STREQ("", STR(static_cast<LPCWSTR>(nullptr)));
+    EXPECT_STREQ("", STR(L""));
+}
+
+TEST(StrCharacters, CodesAndToggledCase)
+{
+    EXPECT_EQ('B', ToggleCase('b'));
+    EXPECT_EQ('b', ToggleCase('B'));
+    EXPECT_EQ('1', ToggleCase('1'));
+    EXPECT_EQ(unsigned('c'), STR("abc").LastCharCode());
+    EXPECT_EQ(0u, STR("").LastCharCode());
+
+    LPCSTR at = "a";
+    EXPECT_EQ(unsigned('a'), NextChar(at));
+    EXPECT_EQ(0u, NextChar(at));
+    EXPECT_EQ(0u, NextChar(at)) << "the terminator is never stepped over";
+}
+
+TEST_F(DoubleByteCodePage, CharacterCodesTakeBothBytes)
+{
+    const STR text = STR("a") + KANJI_WITH_BACKSLASH_TRAIL;
+    EXPECT_EQ(0x955Cu, text.LastCharCode());
+    LPCSTR at = text;
+    NextChar(at);
+    EXPECT_EQ(0x955Cu, NextChar(at));
+    EXPECT_EQ('\0', *at);
+
+    STR kept(text);
+    EXPECT_STREQ(text, kept.RemoveTrailingAny("\\")) << "a trail byte is not a backslash";
+}
+
+TEST(StrFormat, UserLocaleWrapper)
+{
+    EXPECT_STREQ("B of A", FormatForUser("%s1 of %s0", "A", "B"));
+}

@@ -4,6 +4,7 @@
 
 #include <mbctype.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -235,4 +236,101 @@ TEST(SdwordArrayTest, ComparesTheValuesAsUnsignedNumbers)
     EXPECT_EQ((std::vector<DWORD>{1u, 2u, 0x80000000u, 0xFFFFFFFFu}), static_cast<const std::vector<DWORD>&>(values));
     EXPECT_EQ(2, values.FindIndex(0x80000000u));
     EXPECT_EQ(-1, values.FindIndex(3u));
+}
+
+TEST(StrArrayTest, LinesOfATextAtEveryKindOfLineEnd)
+{
+    struct {
+        const char* text;
+        TEXTS lines;
+    } const cases[] = {
+        {"a\r\nb\nc\rd", {"a", "b", "c", "d"}},
+        {"a\r\n", {"a"}},
+        {"a\n\nb", {"a", "", "b"}},
+        {"\r\n\r\n", {"", ""}},
+        {"\n\r", {"", ""}},
+        {"", {}},
+        {nullptr, {}},
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(c.lines, TextsOf(STRARRAY(c.text))) << (c.text ? c.text : "null");
+}
+
+TEST(StrArrayTest, JoinGetTextAndAddTextUnique)
+{
+    STRARRAY array("one\ntwo");
+    EXPECT_FALSE(array.AddTextUnique("TWO"));
+    EXPECT_TRUE(array.AddTextUnique("three"));
+    STR joined;
+    array.Join(joined);
+    EXPECT_STREQ("one\r\ntwo\r\nthree", joined);
+    array.Join(joined, ", ");
+    EXPECT_STREQ("one, two, three", joined);
+    STRARRAY().Join(joined);
+    EXPECT_STREQ("", joined);
+
+    EXPECT_STREQ("two", array.GetText(1));
+    EXPECT_EQ(nullptr, array.GetText(3));
+    EXPECT_EQ(nullptr, array.GetText(-1));
+    SSTRARRAY sorted;
+    array.CopyToSorted(sorted);
+    EXPECT_STREQ("three", sorted.GetText(1));
+    EXPECT_EQ(nullptr, sorted.GetText(3));
+}
+
+TEST(StrArrayTest, ToBufferEndsWithTheEndCharacter)
+{
+    STRARRAY array("ab\nc");
+    DWORD size = 0;
+    std::unique_ptr<char[]> buffer(array.ToBuffer(&size, '|'));
+    ASSERT_TRUE(buffer);
+    EXPECT_EQ(std::string("ab\0c\0|", 6), std::string(buffer.get(), size));
+
+    std::unique_ptr<char[]> empty(STRARRAY().ToBuffer(&size, '\0'));
+    ASSERT_TRUE(empty);
+    EXPECT_EQ(1u, size);
+    EXPECT_EQ('\0', empty[0]);
+}
+
+TEST(StrArrayTest, IsEqualToNeedsEqualNonEmptyArrays)
+{
+    EXPECT_TRUE(STRARRAY("a\nB").IsEqualTo(STRARRAY("A\nb")));
+    EXPECT_FALSE(STRARRAY("a\nb").IsEqualTo(STRARRAY("a\nc")));
+    EXPECT_FALSE(STRARRAY("a").IsEqualTo(STRARRAY("a\nb")));
+    EXPECT_FALSE(STRARRAY().IsEqualTo(STRARRAY()));
+}
+
+TEST(SStrArrayTest, ResortAfterEditsRestoresTheOrder)
+{
+    SSTRARRAY sorted;
+    for (LPCSTR text : {"b", "c", "d"})
+        sorted.AddText(text);
+    sorted.GetAt(2)->SetText("a");
+    sorted.GetAt(0)->SetText("c");
+    sorted.Resort();
+    EXPECT_EQ(TEXTS({"a", "c", "c"}), TextsOf(sorted));
+}
+
+TEST(DwordArrayTest, FindIndexAndIterators)
+{
+    DWORDARRAY values;
+    for (DWORD value : {7u, 0xFFFFFFFFu, 7u})
+        values.Add(value);
+    EXPECT_EQ(0, values.FindIndex(7));
+    EXPECT_EQ(1, values.FindIndex(0xFFFFFFFF));
+    EXPECT_EQ(-1, values.FindIndex(8));
+    std::vector<DWORD> seen;
+    for (DWORDITER it(values); it.More(); it.Next())
+        seen.push_back(it.Current());
+    EXPECT_EQ(std::vector<DWORD>({7, 0xFFFFFFFF, 7}), seen);
+
+    SDWORDARRAY sorted;
+    for (DWORD value : {5u, 1u}) {
+        bool found = false;
+        sorted.InsertAt(value, sorted.Find(value, &found));
+    }
+    seen.clear();
+    for (SDWORDITER it(sorted); it.More(); it.Next())
+        seen.push_back(it.Current());
+    EXPECT_EQ(std::vector<DWORD>({1, 5}), seen);
 }

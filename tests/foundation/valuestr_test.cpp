@@ -3,6 +3,8 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
+
 #include <clocale>
 
 namespace {
@@ -80,6 +82,21 @@ TEST(EnvVar, ReadsAndResolves)
     EXPECT_STREQ("", ENVVAR(""));
     EXPECT_STREQ("", ENVVAR(nullptr));
     EXPECT_STREQ("", ENVVAR("ENVVARTEST_UNSET"));
+}
+
+void ResolveToName(LPCSTR name, STR& value) { value = STR("resolved ") + name; }
+
+TEST(EnvVar, GrowsToLongValuesAndResolvesEmptyOnes)
+{
+    for (int length : {31, 32, 33, 5000}) {
+        const std::string value(length, 'v');
+        SetEnvironmentVariableA("ENVVARTEST_LONG", value.c_str());
+        EXPECT_EQ(value, static_cast<LPCSTR>(ENVVAR("ENVVARTEST_LONG"))) << length;
+    }
+    SetEnvironmentVariableA("ENVVARTEST_LONG", nullptr);
+    EXPECT_STREQ("resolved ENVVARTEST_LONG", ENVVAR("ENVVARTEST_LONG", ResolveToName));
+    SetEnvironmentVariableA("ENVVARTEST", "here");
+    EXPECT_STREQ("here", ENVVAR("ENVVARTEST", ResolveToName));
 }
 
 // The program-wide format comes from the thread locale: English in the tests.

@@ -1,6 +1,7 @@
 #include "foundation/version.h"
 
 #include "foundation/gmem.h"
+#include "foundation/strarray.h"
 
 #include <gtest/gtest.h>
 
@@ -206,6 +207,37 @@ TEST(Version, AFileWithoutAVersionResourceHasNoVersionInformation)
     version.Reset();
     EXPECT_FALSE(version.ReadFromFile(path));
     EXPECT_TRUE(version.Equals(NoVersionInformation()));
+}
+
+TEST(Version, AtMostAndTheWordedForm)
+{
+    EXPECT_TRUE(Parts(1, 2, 0, 0).IsAtMost(Parts(1, 2, 0, 0)));
+    EXPECT_TRUE(Parts(1, 2, 0, 0).IsAtMost(Parts(1, 3, 0, 0)));
+    EXPECT_FALSE(Parts(1, 3, 0, 0).IsAtMost(Parts(1, 2, 0, 0)));
+    EXPECT_FALSE(VERSION().IsAtMost(Parts(9, 0, 0, 0))) << "unset is above every set version";
+
+    STR text("old");
+    Parts(4, 2, 1, 0).FormatWithWord(text, true);
+    EXPECT_STREQ("Version 4.02a", text);
+    VERSION().FormatWithWord(text);
+    EXPECT_STREQ("", text);
+}
+
+TEST(Version, TranslationsOfAFile)
+{
+    char path[MAX_PATH];
+    ASSERT_NE(0u, GetSystemDirectoryA(path, MAX_PATH));
+    STR kernel(path);
+    kernel.AppendPathPart("kernel32.dll");
+    DWORDARRAY translations;
+    translations.Add(1);
+    GetVersionTranslations(kernel, translations);
+    ASSERT_FALSE(translations.empty());
+    EXPECT_EQ(-1, translations.FindIndex(1)) << "emptied first";
+    EXPECT_NE(0u, LOWORD(translations.GetAt(0))) << "a language in the low word";
+
+    GetVersionTranslations(STR(path) + "\\no-such-file.dll", translations);
+    EXPECT_TRUE(translations.empty());
 }
 
 } // namespace
