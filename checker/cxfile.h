@@ -49,6 +49,15 @@ public:
     // 1 to 0x7FFF; 0 only when every id was taken.
     WORD GetFileId() const { return m_fileId; }
 
+    // The package file's last-write time on disk now; false, time unchanged,
+    // when it cannot be read. Shows nothing.
+    bool ReadLastWriteTime(FILETIME& time) const;
+    // Only for state 1: the time on disk differs from the recorded one or
+    // cannot be read.
+    bool TimeChanged() const;
+    // State 0 or 3, or TimeChanged.
+    bool NeedsCheck() const;
+
     // Extracts the stored copy of the record at pathInPackage (its deletion
     // record when deleted) into target; true when the copy was written.
     virtual bool ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool deleted);
@@ -115,6 +124,8 @@ public:
     bool AllFailed() const;
     // Every file is in state 0 (true for an empty list).
     bool AllNeverChecked() const;
+    // Some file needs a check (CXFILE::NeedsCheck).
+    bool AnyNeedsCheck() const;
 
     // Empties names and appends each path in list order.
     void CopyNames(STRARRAY& names) const;
@@ -126,6 +137,10 @@ public:
 
     // The list order: display names case-insensitive, then whole paths.
     static int CompareFiles(const CXFILE* element, const CXFILE* key);
+
+private:
+    // Makes and inserts a file of path, known not to be listed.
+    CXFILE* InsertNew(LPCSTR path);
 };
 
 // The same sorted list borrowing its files.

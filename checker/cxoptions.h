@@ -7,7 +7,9 @@
 #include "checker/ignorelists.h"
 #include "foundation/strarray.h"
 
-// The full path of the options key, "HKEY_CURRENT_USER\...\Settings\Options".
+// The full path of the checker's key, "HKEY_CURRENT_USER\Software\Velmora\Collidex".
+STR GetCheckerKeyPath();
+// The full path of the options key below it, "...\Settings\Options".
 STR GetOptionsKeyPath();
 
 // A kind's file extensions (sorted, upper case when defaulted) and the
