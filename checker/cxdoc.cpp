@@ -8,6 +8,8 @@
 #include "foundation/resstr.h"
 #include "foundation/strarray.h"
 
+#include <cstring>
+
 namespace {
 
 CXDOC g_cxDoc;
@@ -27,14 +29,15 @@ bool ConvertsToZero(const STR& text)
     return *digit < '0' || *digit > '9';
 }
 
-// Registry value names ignore case whatever the program's case rule.
-bool ContainsValueName(const STRARRAY& names, const STR& name)
+// The name of names that is the registry value name, which ignores case
+// whatever the program's case rule; null when none.
+const STR* FindValueName(const MIARRAY<STR>& names, const STR& name)
 {
     for (unsigned i = 0; i < names.size(); ++i) {
         if (names.GetAt(i)->CompareNoCase(name) == 0)
-            return true;
+            return names.GetAt(i);
     }
-    return false;
+    return nullptr;
 }
 
 // The files of chosen that are in the list and not being checked.
@@ -224,24 +227,27 @@ bool WritePreviousFileList(bool professional, const CXFILES& files)
 {
     const STR path = GetPreviousListKeyPath(professional);
     CREGKEY key(&path, true, false);
-    if (!key.IsOpen())
+    SSTRARRAY oldNames;
+    if (!key.IsOpen() || !key.EnumValueNames(oldNames))
         return false;
     // The new values go in first; old ones are deleted only once all of them
     // were written, so a failure never leaves less than the old list.
     STRARRAY names;
     files.CopyNames(names);
     for (CXFILEITER it(files); it.More(); it.Next()) {
+        const STR& name = it.Current()->GetPath();
+        // Writing keeps a stored name's case: the file's old value goes first.
+        const STR* stored = FindValueName(oldNames, name);
+        if (stored && strcmp(*stored, name) != 0 && !key.DeleteValue(*stored))
+            return false;
         STRARRAY data;
         data.AddText(it.Current()->IsPreviouslyChecked() ? PREVIOUSLY_CHECKED_DATA : TO_CHECK_DATA);
-        if (!CREGVAL(key, &it.Current()->GetPath()).SetMultiString(data, true))
+        if (!CREGVAL(key, &name).SetMultiString(data, true))
             return false;
     }
-    SSTRARRAY oldNames;
-    if (!key.EnumValueNames(oldNames))
-        return false;
     bool deleted = true;
     for (unsigned i = 0; i < oldNames.size(); ++i) {
-        if (!ContainsValueName(names, *oldNames.GetAt(i)))
+        if (!FindValueName(names, *oldNames.GetAt(i)))
             deleted = key.DeleteValue(*oldNames.GetAt(i)) && deleted;
     }
     return deleted;
