@@ -92,6 +92,9 @@ TEST_F(ConfigFileTest, WritesTheGoldenBytes)
 
     EXPECT_EQ(Header(2) + Record("C:\\Setup\\alpha.pkg", 0) + Record("D:\\Packages\\Zeta.pkg", 1),
               TEMPFOLDER::Read(path));
+
+    ASSERT_TRUE(WriteConfigFile(nullptr, path.c_str(), CXFILES()));
+    EXPECT_EQ(Header(0), TEMPFOLDER::Read(path)) << "an empty list is the header alone";
     EXPECT_TRUE(boxes.Boxes().empty());
 }
 
