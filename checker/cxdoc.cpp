@@ -7,6 +7,7 @@
 #include "foundation/regkey.h"
 #include "foundation/resstr.h"
 #include "foundation/strarray.h"
+#include "packagefiles/reghierkey.h"
 
 #include <cstring>
 
@@ -50,11 +51,29 @@ void CollectMovable(const CXFILES& all, const HISARRAY<CXFILE>& chosen, TMPFILES
     }
 }
 
+// Some file of the list other than file is a previously checked file.
+bool AnyOtherPreviouslyChecked(const CXFILES& all, const CXFILE* file)
+{
+    for (CXFILEITER it(all); it.More(); it.Next()) {
+        if (it.Current() != file && it.Current()->IsPreviouslyChecked())
+            return true;
+    }
+    return false;
+}
+
 }  // namespace
 
 CXDOC& GetCxDoc()
 {
     return g_cxDoc;
+}
+
+CXDOC::CXDOC()
+{
+    // The shared registry data are made on first use. Made now, while this
+    // object is built, they outlive it at exit, when its trees give back
+    // their references to them.
+    CompactRegistryData();
 }
 
 CXDOC::~CXDOC()
@@ -115,9 +134,15 @@ void CXDOC::RemoveFiles(const HISARRAY<CXFILE>& chosen)
         ClearAll();
         return;
     }
-    for (CXFILEITER it(files); it.More(); it.Next())
-        m_allFiles.RemoveAt(m_allFiles.IndexOf(it.Current()));
+    for (CXFILEITER it(files); it.More(); it.Next()) {
+        CXFILE* file = it.Current();
+        const CXOPTIONS options;
+        file->RemoveRecords(AnyOtherPreviouslyChecked(m_allFiles, file), options, m_systemEntries,
+                            m_programEntries, m_registry);
+        m_allFiles.RemoveAt(m_allFiles.IndexOf(file));
+    }
     RebuildViewLists();
+    CompactRegistryData();
 }
 
 bool CXDOC::MoveToPreviouslyChecked(HWND owner, const HISARRAY<CXFILE>& chosen)
@@ -134,7 +159,19 @@ bool CXDOC::MoveToPreviouslyChecked(HWND owner, const HISARRAY<CXFILE>& chosen)
     m_modified = true;
     CXFILES::SetListChanged(true);
     RebuildViewLists();
+    RerunRules();
     return true;
+}
+
+void CXDOC::RerunRules()
+{
+    m_systemEntries.ClearMarks();
+    m_programEntries.ClearMarks();
+    const CXOPTIONS options;
+    const bool previouslyChecked = m_allFiles.AnyPreviouslyChecked();
+    m_systemEntries.RunRules(previouslyChecked, options, nullptr);
+    m_programEntries.RunRules(previouslyChecked, options, nullptr);
+    m_registry.RunRegistryRules(previouslyChecked, options, nullptr);
 }
 
 void CXDOC::Clear()
@@ -146,7 +183,10 @@ void CXDOC::Clear()
 
 void CXDOC::ClearAll()
 {
-    // The view lists borrow the files: they are emptied before the files go.
+    // The entries and the view lists refer to the files: they go first.
+    m_systemEntries.RemoveAll();
+    m_programEntries.RemoveAll();
+    m_registry.Clear();
     m_filesToCheck.RemoveAll(KEEP_ELEMENTS);
     m_previouslyChecked.RemoveAll(KEEP_ELEMENTS);
     m_allFiles.RemoveAll();

@@ -4,7 +4,9 @@
 #ifndef CHECKER_CXDOC_H
 #define CHECKER_CXDOC_H
 
+#include "checker/cxentryarr.h"
 #include "checker/cxfile.h"
+#include "checker/regconflictstate.h"
 #include "foundation/str.h"
 
 #include <windows.h>
@@ -13,7 +15,7 @@ class STRARRAY;
 
 class CXDOC {
 public:
-    CXDOC() = default;
+    CXDOC();
     CXDOC(const CXDOC&) = delete;
     CXDOC& operator=(const CXDOC&) = delete;
     ~CXDOC();
@@ -32,18 +34,23 @@ public:
     // modified when at least one was new. True when any was added.
     bool AddNames(const STRARRAY& names, TMPFILES& added);
     // Removes and deletes the given files of the list, leaving out those being
-    // checked; removing every file empties the document in one step. Sets
+    // checked, after taking their records out of the entries and the merged
+    // registry; removing every file empties the document in one step. Sets
     // modified when anything was chosen.
     void RemoveFiles(const HISARRAY<CXFILE>& chosen);
     // Moves the given files to check to the previously checked files, leaving
     // out those being checked. When one of them still needs a check, asks
     // string 610 first (owner as parent); any answer but yes moves nothing.
-    // True when the files were moved.
+    // Then runs the rules again. True when the files were moved.
     bool MoveToPreviouslyChecked(HWND owner, const HISARRAY<CXFILE>& chosen);
+    // Clears every conflict mark and runs the file and registry rules over
+    // the merged data with the options as they are now, reading no package.
+    void RerunRules();
 
     // New: modified cleared, configuration name emptied, everything cleared.
     void Clear();
-    // Empties all files and the two view lists.
+    // Empties all files, the two view lists, both entry arrays and the merged
+    // registry, and compacts the shared registry data.
     void ClearAll();
 
     // Save needs a name asked first: there is no configuration name.
@@ -81,8 +88,14 @@ public:
     const CXFILES& GetAllFiles() const { return m_allFiles; }
     const TMPFILES& GetFilesToCheck() const { return m_filesToCheck; }
     const TMPFILES& GetPreviouslyChecked() const { return m_previouslyChecked; }
+    EXECENTARR& GetSystemEntries() { return m_systemEntries; }
+    PROGENTARR& GetProgramEntries() { return m_programEntries; }
+    CXREGSTATE& GetRegistryState() { return m_registry; }
 
 private:
+    CXREGSTATE m_registry;
+    EXECENTARR m_systemEntries;
+    PROGENTARR m_programEntries;
     STRARRAY* m_commandLine = nullptr;
     STR m_configName;
     bool m_modified = false;

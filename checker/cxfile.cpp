@@ -1,5 +1,8 @@
 #include "checker/cxfile.h"
 
+#include "checker/cxentryarr.h"
+#include "checker/regconflictstate.h"
+
 #include "foundation/fname.h"
 #include "foundation/iwsfile.h"
 #include "foundation/strarray.h"
@@ -75,6 +78,19 @@ bool CXFILE::TimeChanged() const
 bool CXFILE::NeedsCheck() const
 {
     return m_state == CXFILE_NEVER_CHECKED || m_state == CXFILE_FAILED || TimeChanged();
+}
+
+void CXFILE::RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
+                           PROGENTARR& programEntries, CXREGSTATE& registry) const
+{
+    if (m_state == CXFILE_NEVER_CHECKED)
+        return;
+    // What ended here would leave the conflict views; they come later.
+    STRARRAY endedEntries;
+    systemEntries.RemovePackage(*this, previouslyChecked, options, endedEntries);
+    programEntries.RemovePackage(*this, previouslyChecked, options, endedEntries);
+    REGCONFLICTS endedConflicts;
+    registry.RemovePackageRegistry(*this, previouslyChecked, options, endedConflicts);
 }
 
 // Extraction needs the opened package, which the check's own file class

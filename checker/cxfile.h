@@ -10,6 +10,10 @@
 
 #include <windows.h>
 
+class CXOPTIONS;
+class CXREGSTATE;
+class EXECENTARR;
+class PROGENTARR;
 class STRARRAY;
 class TMPFILES;
 
@@ -57,6 +61,12 @@ public:
     bool TimeChanged() const;
     // State 0 or 3, or TimeChanged.
     bool NeedsCheck() const;
+
+    // Takes out of the entries and the merged registry everything this
+    // package added and runs the rules of what it touched again. Nothing
+    // for a file in state 0, which added nothing.
+    void RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
+                       PROGENTARR& programEntries, CXREGSTATE& registry) const;
 
     // Extracts the stored copy of the record at pathInPackage (its deletion
     // record when deleted) into target; true when the copy was written.

@@ -1,5 +1,7 @@
 #include "checker/configfile.h"
 #include "checker/cxdoc.h"
+#include "checker/cxoptions.h"
+#include "packagefiles/cmprec.h"
 #include "foundation/strarray.h"
 #include "tests/checker/checkerreg.h"
 #include "tests/checker/msgrecorder.h"
@@ -9,6 +11,7 @@
 
 #include <gtest/gtest.h>
 
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -265,6 +268,69 @@ TEST_F(DocumentTest, OpeningAConfigurationFile)
     EXPECT_TRUE(Doc().GetAllFiles().empty());
     EXPECT_STREQ("Untitled", Doc().GetConfigName());
     EXPECT_EQ(1u, boxes.Boxes().size());
+}
+
+// The document holds a checked program file of one name from each listed
+// package: the same folder, a different size for each package.
+class DocumentEntriesTest : public DocumentTest {
+protected:
+    void SetUp() override
+    {
+        DocumentTest::SetUp();
+        LoadList({"C:\\a.pkg", "C:\\b.pkg", "C:\\c.pkg"});
+        const CXOPTIONS options;
+        const FILETIME time = {1, 0x01D00000};
+        for (unsigned i = 0; i < Doc().GetAllFiles().size(); ++i) {
+            CXFILE& package = *Doc().GetAllFiles().GetAt(i);
+            package.SetState(CXFILE_CHECKED);
+            m_trees.emplace_back(CMPREC::MakeTopContainer());
+            CMPREC* record = new CMPREC("shared.exe", nullptr, -1, 100 + i, CMPREC_FILE, 0, &time);
+            record = m_trees.back()->EnsureFolderPath("Windows\\System", false)->AddChild(record, false);
+            ASSERT_TRUE(AddFileRecord(*record, package, options, Doc().GetSystemEntries(),
+                                      Doc().GetProgramEntries()));
+        }
+        Doc().RerunRules();
+    }
+
+    static const CXENTRY* Shared() { return Doc().GetProgramEntries().Find("shared.exe"); }
+
+    std::vector<std::unique_ptr<CMPREC>> m_trees;
+};
+
+TEST_F(DocumentEntriesTest, RemovingFilesTakesTheirRecordsOut)
+{
+    ASSERT_TRUE(Shared()->versionConflict);
+    TMPFILES chosen;
+    chosen.Insert(Doc().GetAllFiles().GetAt(1));
+    chosen.Insert(Doc().GetAllFiles().GetAt(2));
+
+    Doc().RemoveFiles(chosen);
+    ASSERT_NE(nullptr, Shared());
+    EXPECT_FALSE(Shared()->versionConflict) << "one record is left";
+
+    chosen.CopyFrom(Doc().GetAllFiles(), nullptr);
+    Doc().RemoveFiles(chosen);
+    EXPECT_EQ(0u, Doc().GetProgramEntries().GetCount());
+}
+
+TEST_F(DocumentEntriesTest, MovingRunsTheRulesAgain)
+{
+    ASSERT_TRUE(Shared()->versionConflict);
+    MSGRECORDER boxes(IDYES);
+    TMPFILES chosen;
+    chosen.CopyFrom(Doc().GetFilesToCheck(), nullptr);
+
+    ASSERT_TRUE(Doc().MoveToPreviouslyChecked(nullptr, chosen));
+    EXPECT_FALSE(Shared()->versionConflict) << "previously checked files do not conflict with each other";
+}
+
+TEST_F(DocumentEntriesTest, ClearAllEmptiesTheEntries)
+{
+    Doc().ClearAll();
+    EXPECT_EQ(0u, Doc().GetProgramEntries().GetCount());
+    EXPECT_EQ(0u, Doc().GetSystemEntries().GetCount());
+    EXPECT_EQ(0u, Doc().GetRegistryState().GetConflicts().Count());
+    EXPECT_EQ(0u, CXFIDS::Count());
 }
 
 }  // namespace
