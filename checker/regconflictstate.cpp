@@ -50,6 +50,19 @@ unsigned EndOfName(const REGHIERKEY& key, unsigned first)
     return end;
 }
 
+// The first value of name, or the count when the key has none.
+unsigned FirstOfName(const REGHIERKEY& key, LPCSTR name)
+{
+    int index = -1;
+    if (!key.FindValueByName(name, &index))
+        return key.GetValueCount();
+    // The search meets some value of the name; its namesakes stand around it.
+    unsigned first = static_cast<unsigned>(index);
+    while (first > 0 && SameName(*key.GetValue(first - 1), *key.GetValue(first)))
+        --first;
+    return first;
+}
+
 // Appends "\" and name to path and gives the length to cut back to.
 int ExtendPath(STR& path, const STR& name)
 {
@@ -87,7 +100,7 @@ bool CXREGSTATE::RunRegistryRules(bool previouslyChecked, const CXOPTIONS& optio
     for (int index = 0; index < ROOT_COUNT; ++index) {
         STR path = "\\";
         path += ROOT_KEY_NAMES[index];
-        if (!RunKeyRule(m_roots[index], path, true, run))
+        if (!RunKeyRule(m_roots[index], path, run))
             return false;
     }
     return true;
@@ -101,16 +114,24 @@ bool CXREGSTATE::CheckPackageRoot(int index, bool previouslyChecked, const CXOPT
     const RULERUN run{previouslyChecked, options, yielder};
     STR path = "\\";
     path += ROOT_KEY_NAMES[index];
-    return CheckPackageKey(packageTree, m_roots[index], path, run);
+    return CheckPackageKey(packageTree, m_roots[index], path, false, run);
 }
 
 // Walks the package's keys and the merged keys of the same paths side by
-// side; each merged key is tested by itself.
+// side; each merged key is tested by itself, by its own path.
 bool CXREGSTATE::CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, STR& path,
-                                 const RULERUN& run)
+                                 bool belowIgnored, const RULERUN& run)
 {
-    if (!RunKeyRule(mergedKey, path, false, run))
+    if (run.yielder && !run.yielder->Continue())
         return false;
+    const bool ignored = run.options.keysToIgnore.IsIgnored(path);
+    // A name the package does not touch was tested when the last of its
+    // values came in, unless a full run skipped it below an ignored key:
+    // there every name of the key is tested.
+    if (!ignored && belowIgnored)
+        TestValues(mergedKey, path, run);
+    else if (!ignored)
+        TestNamesOf(packageKey, mergedKey, path, run);
     for (unsigned i = 0; i < packageKey.GetSubKeyCount(); ++i) {
         const REGHIERKEY& packageSubKey = *packageKey.GetSubKey(i);
         const REGHIERKEY* mergedSubKey =
@@ -118,7 +139,7 @@ bool CXREGSTATE::CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY&
         if (!mergedSubKey)
             continue;
         const int length = ExtendPath(path, packageSubKey.GetName());
-        const bool goOn = CheckPackageKey(packageSubKey, *mergedSubKey, path, run);
+        const bool goOn = CheckPackageKey(packageSubKey, *mergedSubKey, path, belowIgnored || ignored, run);
         path.Truncate(length);
         if (!goOn)
             return false;
@@ -126,20 +147,18 @@ bool CXREGSTATE::CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY&
     return true;
 }
 
-bool CXREGSTATE::RunKeyRule(const REGHIERKEY& key, STR& path, bool recursive, const RULERUN& run)
+bool CXREGSTATE::RunKeyRule(const REGHIERKEY& key, STR& path, const RULERUN& run)
 {
     if (run.yielder && !run.yielder->Continue())
         return false;
-    // An ignored key is skipped, and in a recursive run all below it.
+    // An ignored key is skipped with all below it.
     if (run.options.keysToIgnore.IsIgnored(path))
         return true;
     TestValues(key, path, run);
-    if (!recursive)
-        return true;
     for (unsigned i = 0; i < key.GetSubKeyCount(); ++i) {
         const REGHIERKEY& subKey = *key.GetSubKey(i);
         const int length = ExtendPath(path, subKey.GetName());
-        const bool goOn = RunKeyRule(subKey, path, true, run);
+        const bool goOn = RunKeyRule(subKey, path, run);
         path.Truncate(length);
         if (!goOn)
             return false;
@@ -150,18 +169,31 @@ bool CXREGSTATE::RunKeyRule(const REGHIERKEY& key, STR& path, bool recursive, co
 // The values are sorted by name, so the values of one name stand together.
 void CXREGSTATE::TestValues(const REGHIERKEY& key, const STR& path, const RULERUN& run)
 {
-    const unsigned count = key.GetValueCount();
-    if (count < 2)
-        return;
-    for (unsigned first = 0, end = 0; first < count; first = end) {
+    for (unsigned first = 0, end = 0; first < key.GetValueCount(); first = end) {
         end = EndOfName(key, first);
-        if (end - first < 2)
-            continue;
-        const STR name = key.GetValue(first)->GetName();
-        if (m_conflicts.Has(path, name) || Agree(key, first, end, run))
-            continue;
-        m_conflicts.Add(path, name);
+        TestName(key, first, end, path, run);
     }
+}
+
+// The names of the package's key, each found in the merged key.
+void CXREGSTATE::TestNamesOf(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, const STR& path,
+                             const RULERUN& run)
+{
+    for (unsigned i = 0; i < packageKey.GetValueCount(); ++i) {
+        const unsigned first = FirstOfName(mergedKey, packageKey.GetValue(i)->GetNameHandle());
+        if (first < mergedKey.GetValueCount())
+            TestName(mergedKey, first, EndOfName(mergedKey, first), path, run);
+    }
+}
+
+// The values first..end-1 of one name conflict unless they agree.
+void CXREGSTATE::TestName(const REGHIERKEY& key, unsigned first, unsigned end, const STR& path, const RULERUN& run)
+{
+    if (end - first < 2)
+        return;
+    const STR name = key.GetValue(first)->GetName();
+    if (!m_conflicts.Has(path, name) && !Agree(key, first, end, run))
+        m_conflicts.Add(path, name);
 }
 
 // The values first..end-1 of one name do not conflict: they all come from
@@ -211,14 +243,8 @@ REGHIERKEY* CXREGSTATE::FindMergedKey(LPCSTR keyPath) const
 
 bool CXREGSTATE::HasValueOf(const REGHIERKEY& key, LPCSTR valueName, LPCSTR packagePath) const
 {
-    int index = -1;
-    if (!key.FindValueByName(valueName, &index))
-        return false;
-    // The search meets some value of the name; its namesakes stand around it.
-    unsigned first = static_cast<unsigned>(index);
-    while (first > 0 && SameName(*key.GetValue(first - 1), *key.GetValue(index)))
-        --first;
-    for (unsigned i = first, end = EndOfName(key, first); i < end; ++i) {
+    const unsigned first = FirstOfName(key, valueName);
+    for (unsigned i = first, end = first < key.GetValueCount() ? EndOfName(key, first) : first; i < end; ++i) {
         const CXFILE* package = CXFIDS::FindFile(FileIdOf(*key.GetValue(i)));
         if (package && StrEqualsText(package->GetPath(), packagePath))
             return true;

@@ -77,11 +77,13 @@ public:
 private:
     struct RULERUN;
 
-    bool RunKeyRule(const REGHIERKEY& key, STR& path, bool recursive, const RULERUN& run);
-    void TestValues(const REGHIERKEY& key, const STR& path, const RULERUN& run);
-    bool Agree(const REGHIERKEY& key, unsigned first, unsigned end, const RULERUN& run) const;
-    bool CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, STR& path,
+    bool RunKeyRule(const REGHIERKEY& key, STR& path, const RULERUN& run);
+    bool CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, STR& path, bool belowIgnored,
                          const RULERUN& run);
+    void TestValues(const REGHIERKEY& key, const STR& path, const RULERUN& run);
+    void TestNamesOf(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, const STR& path, const RULERUN& run);
+    void TestName(const REGHIERKEY& key, unsigned first, unsigned end, const STR& path, const RULERUN& run);
+    bool Agree(const REGHIERKEY& key, unsigned first, unsigned end, const RULERUN& run) const;
     bool HasValueOf(const REGHIERKEY& key, LPCSTR valueName, LPCSTR packagePath) const;
 
     REGHIERKEY m_roots[ROOT_COUNT];

@@ -75,10 +75,13 @@ protected:
     {
         for (const VAL& val : values)
             AddValue(*trees[val.package], val);
-        for (size_t i = 0; i < packages.size(); ++i) {
-            ASSERT_TRUE(state.MergePackageRoot(HKLM, *trees[i], packages[i]->GetFileId()));
-            ASSERT_TRUE(state.CheckPackageRoot(HKLM, previouslyChecked, *options, *trees[i], nullptr));
-        }
+        for (size_t i = 0; i < packages.size(); ++i)
+            ReadPackage(i, previouslyChecked);
+    }
+    void ReadPackage(size_t index, bool previouslyChecked)
+    {
+        ASSERT_TRUE(state.MergePackageRoot(HKLM, *trees[index], packages[index]->GetFileId()));
+        ASSERT_TRUE(state.CheckPackageRoot(HKLM, previouslyChecked, *options, *trees[index], nullptr));
     }
 
     static std::vector<std::string> Listed(const REGCONFLICTS& conflicts)
@@ -166,6 +169,29 @@ TEST_F(RegRulesTest, ValuesOfOneNameConflictWhenTheirDataDiffer)
         const LIST full = c.afterFullRun.empty() ? c.conflicts : c.afterFullRun == LIST{"none"} ? LIST{} : c.afterFullRun;
         EXPECT_EQ(full, Listed(state.GetConflicts()));
     }
+}
+
+TEST_F(RegRulesTest, APackageTestsEveryNameOfAKeyThatAFullRunSkipped)
+{
+    options->keysToIgnore.AddText("\\HKLM\\Software\\App");
+    for (const VAL& val : std::vector<VAL>{{0, "Software\\App\\Sub", "S", "x"},
+                                           {1, "Software\\App\\Sub", "S", "y"},
+                                           {2, "Software\\App\\Sub", "T", "z"},
+                                           {0, "Software\\Open", "O", "x"},
+                                           {1, "Software\\Open", "O", "y"},
+                                           {2, "Software\\Open", "P", "z"}})
+        AddValue(*trees[val.package], val);
+    const std::string SUB = APP + "\\Sub|S";
+    const std::string OPEN = "\\HKEY_LOCAL_MACHINE\\Software\\Open|O";
+    ReadPackage(0, false);
+    ReadPackage(1, false);
+    ASSERT_EQ((LIST{SUB, OPEN}), Listed(state.GetConflicts()));
+    ASSERT_TRUE(state.RunRegistryRules(false, *options, nullptr));
+    ASSERT_EQ((LIST{OPEN}), Listed(state.GetConflicts()));
+
+    // The third package touches the key below the ignored one by another name.
+    ReadPackage(2, false);
+    EXPECT_EQ((LIST{SUB, OPEN}), Listed(state.GetConflicts()));
 }
 
 TEST_F(RegRulesTest, RegistryRuleSwitchedOffEmptiesTheListOnAFullRun)
