@@ -82,6 +82,18 @@ bool EraseNode(NODES*& nodes, int index)
     return true;
 }
 
+// A new empty array with room for size nodes and the slot always kept
+// free; null when it cannot grow.
+template <class NODES>
+NODES* NewArrayFor(unsigned size)
+{
+    NODES* nodes = new NODES;
+    if (nodes->GrowTo(size + 1))
+        return nodes;
+    delete nodes;
+    return nullptr;
+}
+
 }  // namespace
 
 template <class NODE>
@@ -298,11 +310,9 @@ bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
     const unsigned added = other.GetValueCount();
     if (!added)
         return true;
-    REGHIERVALS* merged = new REGHIERVALS;
-    if (!merged->GrowTo(count + added + 1)) {
-        delete merged;
+    REGHIERVALS* merged = NewArrayFor<REGHIERVALS>(count + added);
+    if (!merged)
         return false;
-    }
     unsigned mine = 0;
     unsigned theirs = 0;
     while (mine < count || theirs < added) {
@@ -327,11 +337,9 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
     const unsigned added = other.GetSubKeyCount();
     if (!added)
         return true;
-    REGHIERKEYS* merged = new REGHIERKEYS;
-    if (!merged->GrowTo(count + added + 1)) {
-        delete merged;
+    REGHIERKEYS* merged = NewArrayFor<REGHIERKEYS>(count + added);
+    if (!merged)
         return false;
-    }
     bool complete = true;
     unsigned mine = 0;
     unsigned theirs = 0;

@@ -3,10 +3,10 @@
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
 #include "foundation/strarray.h"
-#include "foundation/yielder.h"
 #include "packagefiles/cmprec.h"
 
 #include "tests/checker/checkerreg.h"
+#include "tests/checker/stopafter.h"
 
 #include <gtest/gtest.h>
 
@@ -330,15 +330,6 @@ TEST_F(FileRulesTest, ManyNamesStaySortedAndFoundWhileTheyArrive)
         ASSERT_LT(programFiles.GetAt(i - 1)->Compare(*programFiles.GetAt(i)), 0) << i;
     EXPECT_EQ(2u, programFiles.Find("f0.exe")->GetInstalls().size());
 }
-
-class STOPAFTER : public OLDBASEYIELDER {
-public:
-    explicit STOPAFTER(int answers) : OLDBASEYIELDER(nullptr, false), m_answers(answers) {}
-    bool Continue() override { return m_answers-- > 0; }
-
-private:
-    int m_answers;
-};
 
 TEST_F(FileRulesTest, AStopFromTheYielderEndsTheRun)
 {

@@ -1,10 +1,10 @@
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
 #include "checker/regconflictstate.h"
-#include "foundation/yielder.h"
 #include "packagefiles/reghierkey.h"
 
 #include "tests/checker/checkerreg.h"
+#include "tests/checker/stopafter.h"
 
 #include <gtest/gtest.h>
 
@@ -295,15 +295,6 @@ TEST(RegistryConflicts, NamesAreKeptOncePerKeyInOrder)
     EXPECT_TRUE(conflicts.Has("\\HKEY_USERS\\B", "Two"));
     EXPECT_FALSE(conflicts.Has("\\HKEY_USERS\\A", "two"));
 }
-
-class STOPAFTER : public OLDBASEYIELDER {
-public:
-    explicit STOPAFTER(int answers) : OLDBASEYIELDER(nullptr, false), m_answers(answers) {}
-    bool Continue() override { return m_answers-- > 0; }
-
-private:
-    int m_answers;
-};
 
 TEST_F(RegRulesTest, AStopFromTheYielderEndsTheRuns)
 {
