@@ -5,6 +5,7 @@
 
 #include <mbstring.h>
 
+#include <algorithm>
 #include <utility>
 
 // The node layouts that keep whole-registry pictures small.
@@ -79,6 +80,18 @@ bool EraseNode(NODES*& nodes, int index)
         nodes = nullptr;
     }
     return true;
+}
+
+// A new empty array with room for size nodes and the slot always kept
+// free; null when it cannot grow.
+template <class NODES>
+NODES* NewArrayFor(unsigned size)
+{
+    NODES* nodes = new NODES;
+    if (nodes->GrowTo(size + 1))
+        return nodes;
+    delete nodes;
+    return nullptr;
 }
 
 }  // namespace
@@ -278,6 +291,106 @@ void REGHIERKEY::MergeTree(const REGHIERKEY& other)
         if (subKey)
             subKey->MergeTree(otherSubKey);
     }
+}
+
+bool REGHIERKEY::MergeTreeKeepingAll(const REGHIERKEY& other)
+{
+    if (&other == this)
+        return false;
+    const bool valuesMerged = MergeValuesKeepingAll(other);
+    return MergeSubKeysKeepingAll(other) && valuesMerged;
+}
+
+// Both arrays are sorted by name, so one pass builds the merged array; a
+// value of other comes after the values of its name here, which keeps the
+// values of one name in the order their trees were merged.
+bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
+{
+    const unsigned count = GetValueCount();
+    const unsigned added = other.GetValueCount();
+    if (!added)
+        return true;
+    REGHIERVALS* merged = NewArrayFor<REGHIERVALS>(count + added);
+    if (!merged)
+        return false;
+    unsigned mine = 0;
+    unsigned theirs = 0;
+    while (mine < count || theirs < added) {
+        const bool takeTheirs =
+            mine == count || (theirs < added && CompareNames(other.GetValue(theirs)->GetNameHandle(),
+                                                             (*m_values)[mine].GetNameHandle()) < 0);
+        if (takeTheirs)
+            merged->push_back(REGHIERVAL(*other.GetValue(theirs++)));
+        else
+            merged->push_back(std::move((*m_values)[mine++]));
+    }
+    delete m_values;
+    m_values = merged;
+    return true;
+}
+
+// One pass over both sorted subkey arrays, as for the values; a subkey of
+// other that is missing here is made with its name, kind and flags.
+bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
+{
+    const unsigned count = GetSubKeyCount();
+    const unsigned added = other.GetSubKeyCount();
+    if (!added)
+        return true;
+    REGHIERKEYS* merged = NewArrayFor<REGHIERKEYS>(count + added);
+    if (!merged)
+        return false;
+    bool complete = true;
+    unsigned mine = 0;
+    unsigned theirs = 0;
+    while (mine < count || theirs < added) {
+        const int order = mine == count  ? 1
+                          : theirs == added ? -1
+                                            : CompareNames((*m_subKeys)[mine].m_name,
+                                                           other.GetSubKey(theirs)->m_name);
+        if (order < 0) {
+            merged->push_back(std::move((*m_subKeys)[mine++]));
+            continue;
+        }
+        const REGHIERKEY& source = *other.GetSubKey(theirs++);
+        if (order == 0)
+            merged->push_back(std::move((*m_subKeys)[mine++]));
+        else
+            merged->push_back(REGHIERKEY(source.m_name, source.m_kind, source.m_flags));
+        complete = merged->back().MergeTreeKeepingAll(source) && complete;
+    }
+    delete m_subKeys;
+    m_subKeys = merged;
+    return complete;
+}
+
+unsigned REGHIERKEY::RemoveMarkedValues(WORD mask, WORD mark)
+{
+    unsigned removed = 0;
+    if (m_values) {
+        const auto kept = std::remove_if(m_values->begin(), m_values->end(), [&](const REGHIERVAL& value) {
+            return (value.GetKindAndFlags() & mask) == mark;
+        });
+        removed += static_cast<unsigned>(m_values->end() - kept);
+        m_values->erase(kept, m_values->end());
+    }
+    if (m_subKeys) {
+        for (REGHIERKEY& subKey : *m_subKeys)
+            removed += subKey.RemoveMarkedValues(mask, mark);
+        const auto kept = std::remove_if(m_subKeys->begin(), m_subKeys->end(),
+                                         [](const REGHIERKEY& subKey) { return subKey.IsEmpty(); });
+        m_subKeys->erase(kept, m_subKeys->end());
+    }
+    // Arrays left empty are freed, as everywhere in the tree.
+    if (m_values && m_values->empty()) {
+        delete m_values;
+        m_values = nullptr;
+    }
+    if (m_subKeys && m_subKeys->empty()) {
+        delete m_subKeys;
+        m_subKeys = nullptr;
+    }
+    return removed;
 }
 
 void REGHIERKEY::SetMarkRecursive(WORD kindAndFlags)

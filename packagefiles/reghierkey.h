@@ -242,9 +242,18 @@ public:
     // Copies each value of other over the value of its name here, and merges
     // each subkey of other into the subkey of its name (made when missing).
     void MergeTree(const REGHIERKEY& other);
+    // As MergeTree, but a value of other goes in beside the values of its
+    // name here (after them) instead of over them, so a key may hold several
+    // values of one name. Each key is merged in one pass over both sorted
+    // arrays. False when an array cannot grow (the tree then holds part).
+    bool MergeTreeKeepingAll(const REGHIERKEY& other);
     // Sets kind and flags of this node, its values and every node below,
     // keeping each merged bit that was set.
     void SetMarkRecursive(WORD kindAndFlags);
+    // Removes, here and below, every value whose kind-and-flags word masked
+    // by mask equals mark, then every subkey left with neither values nor
+    // subkeys. The number of values removed.
+    unsigned RemoveMarkedValues(WORD mask, WORD mark);
     // 16 bytes per key plus its name and NUL; 14 per value plus its data.
     DWORD EstimateSize() const;
 
@@ -264,6 +273,8 @@ private:
     REGHIERKEY* FindOrMakeSubKey(LPCSTR name, BYTE kind, BYTE flags, int* index, bool create);
     REGHIERVAL* AddChange(LPCSTR path, REGHIERVAL&& change);
     REGHIERKEY* MarkKeyPath(LPCSTR path, BYTE kind);
+    bool MergeValuesKeepingAll(const REGHIERKEY& other);
+    bool MergeSubKeysKeepingAll(const REGHIERKEY& other);
 
     LPCSTR m_name;
     BYTE m_kind;

@@ -470,6 +470,61 @@ TEST_F(RegHierTest, MergeTreeCopiesValuesOverAndMergesSubkeys)
     EXPECT_EQ(REGKIND_KEY_REMOVED, added->GetKind());
 }
 
+// The names and marks of a key's values, in array order.
+std::vector<std::string> NamesAndMarks(const REGHIERKEY& key)
+{
+    std::vector<std::string> out;
+    for (unsigned i = 0; i < key.GetValueCount(); ++i) {
+        const REGHIERVAL& value = *key.GetValue(i);
+        out.push_back(std::string(value.GetName()) + "/" + std::to_string(value.GetKindAndFlags()));
+    }
+    return out;
+}
+
+TEST_F(RegHierTest, MergeKeepingAllHoldsEveryTreesValuesAndRemovesThemByMark)
+{
+    const std::string data = Dword(7);
+    REGHIERKEY trees[3];
+    const char* paths[3][2] = {{"Shared", "Only1\\Deep"}, {"SHARED", "Only2"}, {"shared", "Only1"}};
+    for (WORD id = 1; id <= 3; ++id) {
+        REGHIERKEY& tree = trees[id - 1];
+        tree.FindKeyByPath(paths[id - 1][0], true)->AddValueData("V", REG_DWORD, 4, Raw(data));
+        tree.FindKeyByPath(paths[id - 1][0], true)->AddValueData(std::to_string(id).c_str(), REG_DWORD, 4, Raw(data));
+        tree.FindKeyByPath(paths[id - 1][1], true)->AddValueData("W", REG_DWORD, 4, Raw(data));
+        tree.SetMarkRecursive(id);
+    }
+    REGHIERKEY merged;
+    for (const REGHIERKEY& tree : trees)
+        ASSERT_TRUE(merged.MergeTreeKeepingAll(tree));
+
+    const REGHIERKEY* shared = merged.FindKeyByPath("Shared", false);
+    ASSERT_NE(nullptr, shared);
+    EXPECT_EQ((std::vector<std::string>{"1/1", "2/2", "3/3", "V/1", "V/2", "V/3"}), NamesAndMarks(*shared));
+    EXPECT_EQ((std::vector<std::string>{"W/3"}), NamesAndMarks(*merged.FindKeyByPath("Only1", false)));
+    EXPECT_EQ(3u, merged.GetSubKeyCount());
+
+    // Taking the first tree's values away empties and drops Only1\Deep,
+    // while Only1 keeps the third tree's value.
+    EXPECT_EQ(3u, merged.RemoveMarkedValues(0x7FFF, 1));
+    EXPECT_EQ((std::vector<std::string>{"2/2", "3/3", "V/2", "V/3"}), NamesAndMarks(*shared));
+    ASSERT_NE(nullptr, merged.FindKeyByPath("Only1", false));
+    EXPECT_EQ(0u, merged.FindKeyByPath("Only1", false)->GetSubKeyCount());
+    EXPECT_EQ(3u, merged.RemoveMarkedValues(0x7FFF, 3));
+    EXPECT_EQ(nullptr, merged.FindKeyByPath("Only1", false));
+    EXPECT_EQ(3u, merged.RemoveMarkedValues(0x7FFF, 2));
+    EXPECT_TRUE(merged.IsEmpty());
+}
+
+TEST_F(RegHierTest, RemovingMarkedValuesMatchesTheMaskedWordOnly)
+{
+    REGHIERKEY tree;
+    tree.AddValueData("merged", REG_DWORD, 4, Raw(Dword(1)))->SetKindAndFlags(MAKEWORD(5, 0x80));
+    tree.AddValueData("plain", REG_DWORD, 4, Raw(Dword(1)))->SetKindAndFlags(MAKEWORD(5, 0x00));
+    tree.AddValueData("other", REG_DWORD, 4, Raw(Dword(1)))->SetKindAndFlags(MAKEWORD(6, 0x80));
+    EXPECT_EQ(2u, tree.RemoveMarkedValues(0x7FFF, 5));
+    EXPECT_EQ((std::vector<std::string>{"other/" + std::to_string(MAKEWORD(6, 0x80))}), NamesAndMarks(tree));
+}
+
 TEST_F(RegHierTest, AddedThenDeletedValueBecomesOneChange)
 {
     REGHIERKEY diff;

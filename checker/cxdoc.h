@@ -1,0 +1,124 @@
+// The checker document: the one object that owns the package-file list, the
+// two view lists drawn from it and the flags the commands steer by; and the
+// previous file list the document keeps in the registry between runs.
+#ifndef CHECKER_CXDOC_H
+#define CHECKER_CXDOC_H
+
+#include "checker/cxentryarr.h"
+#include "checker/cxfile.h"
+#include "checker/regconflictstate.h"
+#include "foundation/str.h"
+
+#include <windows.h>
+
+class STRARRAY;
+
+class CXDOC {
+public:
+    CXDOC();
+    CXDOC(const CXDOC&) = delete;
+    CXDOC& operator=(const CXDOC&) = delete;
+    ~CXDOC();
+
+    // Takes the names given on the command line (the document owns and later
+    // deletes the list); null: none.
+    void SetCommandLineList(STRARRAY* names);
+
+    // Fills the list anew: from the command-line list when one was given,
+    // else from configFile when given, else from the previous file list.
+    // Without professional every file becomes a file to check. False when the
+    // configuration file was refused (its message was shown owned by owner).
+    bool LoadFiles(HWND owner, bool professional, LPCSTR configFile);
+
+    // Adds the files of names not listed yet; added gets the new ones. Sets
+    // modified when at least one was new. True when any was added.
+    bool AddNames(const STRARRAY& names, TMPFILES& added);
+    // Removes and deletes the given files of the list, leaving out those being
+    // checked, after taking their records out of the entries and the merged
+    // registry; removing every file empties the document in one step. Sets
+    // modified when anything was chosen.
+    void RemoveFiles(const HISARRAY<CXFILE>& chosen);
+    // Moves the given files to check to the previously checked files, leaving
+    // out those being checked. When one of them still needs a check, asks
+    // string 610 first (owner as parent); any answer but yes moves nothing.
+    // Then runs the rules again. True when the files were moved.
+    bool MoveToPreviouslyChecked(HWND owner, const HISARRAY<CXFILE>& chosen);
+    // Clears every conflict mark and runs the file and registry rules over
+    // the merged data with the options as they are now, reading no package.
+    void RerunRules();
+
+    // New: modified cleared, configuration name emptied, everything cleared.
+    void Clear();
+    // Empties all files, the two view lists, both entry arrays and the merged
+    // registry, and compacts the shared registry data.
+    void ClearAll();
+
+    // Save needs a name asked first: there is no configuration name.
+    bool SaveNeedsName() const { return m_configName.IsEmpty(); }
+    // Writes the configuration file when the list is modified and a name
+    // exists; an unmodified list is not written (true). False without a name
+    // or when the write failed (its message was shown owned by owner).
+    bool Save(HWND owner);
+    // name becomes the configuration name at once; then writes the file.
+    // Success clears modified.
+    bool SaveAs(HWND owner, LPCSTR name);
+    // Unless the list came from the command line, writes the previous file
+    // list and clears modified. A failed write is reported to owner with
+    // string 690 and leaves modified set; false then.
+    bool SaveOnExit(HWND owner, bool professional);
+
+    // Not checking and at least one file.
+    bool CanStart() const { return !m_checking && !m_allFiles.empty(); }
+    // The configuration name, or "Untitled" when it is empty.
+    STR GetConfigName() const;
+    // Puts every file in sorted place into the previously checked files when
+    // its flag is set, else into the files to check.
+    void RebuildViewLists();
+
+    const STR& GetConfigNameText() const { return m_configName; }
+    bool IsModified() const { return m_modified; }
+    void SetModified(bool modified) { m_modified = modified; }
+    bool IsChecking() const { return m_checking; }
+    void SetChecking(bool checking) { m_checking = checking; }
+    // The flag the check's yielder answers.
+    bool* GetCheckingFlag() { return &m_checking; }
+    bool IsFromCommandLine() const { return m_fromCommandLine; }
+
+    CXFILES& GetAllFiles() { return m_allFiles; }
+    const CXFILES& GetAllFiles() const { return m_allFiles; }
+    const TMPFILES& GetFilesToCheck() const { return m_filesToCheck; }
+    const TMPFILES& GetPreviouslyChecked() const { return m_previouslyChecked; }
+    EXECENTARR& GetSystemEntries() { return m_systemEntries; }
+    PROGENTARR& GetProgramEntries() { return m_programEntries; }
+    CXREGSTATE& GetRegistryState() { return m_registry; }
+
+private:
+    CXREGSTATE m_registry;
+    EXECENTARR m_systemEntries;
+    PROGENTARR m_programEntries;
+    STRARRAY* m_commandLine = nullptr;
+    STR m_configName;
+    bool m_modified = false;
+    bool m_checking = false;
+    bool m_fromCommandLine = false;
+    CXFILES m_allFiles;
+    TMPFILES m_filesToCheck;
+    TMPFILES m_previouslyChecked;
+};
+
+// The program's one document.
+CXDOC& GetCxDoc();
+
+// "HKEY_CURRENT_USER\Software\Velmora\Collidex\Previous File List Professional"
+// (or "... Lite").
+STR GetPreviousListKeyPath(bool professional);
+// Empties files and fills it from the previous file list: one file per value
+// name, previously checked when the value's first string converts to 0. A
+// missing key gives an empty list. Shows nothing.
+void ReadPreviousFileList(bool professional, CXFILES& files);
+// Writes one value per file ("1" to check, "0" previously checked), then
+// deletes the values of files no longer listed. False at the first failed
+// write, with the values not yet written and every old value kept. Shows nothing.
+bool WritePreviousFileList(bool professional, const CXFILES& files);
+
+#endif

@@ -1,0 +1,171 @@
+// The file rules over one merged entry.
+#include "checker/cxentry.h"
+
+#include "checker/cxfile.h"
+#include "checker/cxoptions.h"
+#include "packagefiles/cmprec.h"
+
+#include <mbstring.h>
+
+namespace {
+
+int CompareIgnoringCase(LPCSTR a, LPCSTR b)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+}
+
+bool SameTextIgnoringCase(LPCSTR a, LPCSTR b)
+{
+    return CompareIgnoringCase(a, b) == 0;
+}
+
+}  // namespace
+
+CXENTRY::CXENTRY(LPCSTR name) : m_name(name ? name : "") {}
+
+int CXENTRY::Compare(const BASEOBJ& other) const
+{
+    return CompareIgnoringCase(m_name, static_cast<const CXENTRY&>(other).m_name);
+}
+
+bool CXENTRY::HasFolderConflict(bool /*previouslyChecked*/, const CXOPTIONS& /*options*/) const
+{
+    return false;
+}
+
+bool CXENTRY::AddRecord(const CMPREC& record, CXFILE& package)
+{
+    if (record.IsDeleted()) {
+        CXDELDATA* deletion = new CXDELDATA(record, package);
+        if (m_deletions.Add(deletion))
+            return true;
+        delete deletion;
+        return false;
+    }
+    CXDATA* install = new CXDATA(record, package);
+    if (m_installs.Add(install))
+        return true;
+    delete install;
+    return false;
+}
+
+void CXENTRY::RunRules(bool previouslyChecked, const CXOPTIONS& options)
+{
+    if (!IsKindEnabled(options))
+        return;
+    folderConflict = folderConflict || HasFolderConflict(previouslyChecked, options);
+    versionConflict = versionConflict || HasVersionConflict(previouslyChecked, options);
+    deletionConflict = deletionConflict || HasDeletionConflict(previouslyChecked, options);
+}
+
+void CXENTRY::ClearMarks()
+{
+    folderConflict = false;
+    versionConflict = false;
+    deletionConflict = false;
+}
+
+void CXENTRY::RemovePackage(LPCSTR packagePath, bool previouslyChecked, const CXOPTIONS& options)
+{
+    m_installs.RemovePackage(packagePath);
+    m_deletions.RemovePackage(packagePath);
+    ClearMarks();
+    RunRules(previouslyChecked, options);
+}
+
+bool CXENTRY::HasPackage(LPCSTR packagePath) const
+{
+    return HasConflict() && (m_installs.HasPackage(packagePath) || m_deletions.HasPackage(packagePath));
+}
+
+void CXENTRY::GetAllRecords(TMPDATAARR& list) const
+{
+    list.RemoveAll(DELETE_IF_OWNED);
+    for (unsigned i = 0; i < m_installs.size(); ++i)
+        list.Add(m_installs.GetAt(i));
+    for (unsigned i = 0; i < m_deletions.size(); ++i)
+        list.Add(m_deletions.GetAt(i));
+}
+
+bool CXENTRY::IsLeftOut(const CXDATA& record, const CXOPTIONS& options)
+{
+    return options.foldersToIgnore.IsIgnored(record.folder);
+}
+
+bool CXENTRY::IsPreviouslyChecked(const CXDATA& record, bool previouslyChecked)
+{
+    return previouslyChecked && record.package->IsPreviouslyChecked();
+}
+
+// Pairs of records in the same folder from different packages; the first
+// pair that differs is a conflict.
+bool CXENTRY::HasVersionConflict(bool previouslyChecked, const CXOPTIONS& options)
+{
+    const unsigned count = static_cast<unsigned>(m_installs.size());
+    if (options.ignoreVersion || count < 2)
+        return false;
+    for (unsigned p = 0; p + 1 < count; ++p) {
+        CXDATA& first = *m_installs.GetAt(p);
+        if (IsLeftOut(first, options))
+            continue;
+        for (unsigned r = p + 1; r < count; ++r) {
+            CXDATA& second = *m_installs.GetAt(r);
+            if (IsPreviouslyChecked(first, previouslyChecked) && IsPreviouslyChecked(second, previouslyChecked))
+                continue;
+            if (!SameTextIgnoringCase(first.folder, second.folder) ||
+                SameTextIgnoringCase(first.package->GetPath(), second.package->GetPath()))
+                continue;
+            if (first.Differs(m_name, second, options))
+                return true;
+        }
+    }
+    return false;
+}
+
+// A deletion that counts meets an install of any package in its folder.
+bool CXENTRY::HasDeletionConflict(bool previouslyChecked, const CXOPTIONS& options) const
+{
+    if (options.ignoreDeletion || m_deletions.empty())
+        return false;
+    for (unsigned d = 0; d < m_deletions.size(); ++d) {
+        const CXDATA& deletion = *m_deletions.GetAt(d);
+        if (IsPreviouslyChecked(deletion, previouslyChecked) || IsLeftOut(deletion, options))
+            continue;
+        for (unsigned i = 0; i < m_installs.size(); ++i) {
+            if (SameTextIgnoringCase(deletion.folder, m_installs.GetAt(i)->folder))
+                return true;
+        }
+    }
+    return false;
+}
+
+bool PROGENTRY::IsKindEnabled(const CXOPTIONS& options) const
+{
+    return !options.programExtensions.IsIgnored();
+}
+
+bool SYSFILEENTRY::IsKindEnabled(const CXOPTIONS& options) const
+{
+    return !options.systemExtensions.IsIgnored();
+}
+
+bool SYSFILEENTRY::HasFolderConflict(bool previouslyChecked, const CXOPTIONS& options) const
+{
+    const CXDATAARR& installs = GetInstalls();
+    if (options.ignoreFolder || installs.size() < 2)
+        return false;
+    const CXDATA* reference = nullptr;
+    for (unsigned i = 0; i < installs.size() && !reference; ++i) {
+        const CXDATA* install = installs.GetAt(i);
+        if (!IsLeftOut(*install, options) && !IsPreviouslyChecked(*install, previouslyChecked))
+            reference = install;
+    }
+    if (!reference)
+        return false;
+    for (unsigned i = 0; i < installs.size(); ++i) {
+        const CXDATA& install = *installs.GetAt(i);
+        if (!IsLeftOut(install, options) && !SameTextIgnoringCase(install.folder, reference->folder))
+            return true;
+    }
+    return false;
+}

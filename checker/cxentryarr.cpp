@@ -1,0 +1,240 @@
+// Sorted arrays of merged entries.
+#include "checker/cxentryarr.h"
+
+#include "checker/cxfile.h"
+#include "checker/cxoptions.h"
+#include "foundation/strarray.h"
+#include "foundation/yielder.h"
+#include "packagefiles/cmprec.h"
+
+#include <mbstring.h>
+
+#include <algorithm>
+#include <set>
+
+namespace {
+
+int CompareNames(LPCSTR a, LPCSTR b)
+{
+    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+}
+
+int CompareEntries(const CXENTRY* element, const CXENTRY* key)
+{
+    return element->Compare(*key);
+}
+
+int CompareEntryNameAt(const void* collection, unsigned index, const void* key)
+{
+    const HISARRAY<CXENTRY>& entries = *static_cast<const HISARRAY<CXENTRY>*>(collection);
+    return CompareNames(entries.GetAt(index)->GetName(), static_cast<LPCSTR>(key));
+}
+
+// Entries ordered by name, searchable by a name alone.
+struct NAMEORDER {
+    using is_transparent = void;
+    bool operator()(const CXENTRY* a, const CXENTRY* b) const { return CompareNames(a->GetName(), b->GetName()) < 0; }
+    bool operator()(const CXENTRY* a, LPCSTR b) const { return CompareNames(a->GetName(), b) < 0; }
+    bool operator()(LPCSTR a, const CXENTRY* b) const { return CompareNames(a, b->GetName()) < 0; }
+};
+
+}  // namespace
+
+struct CXENTARR::PENDING {
+    std::set<CXENTRY*, NAMEORDER> entries;
+};
+
+TMPENTARR::TMPENTARR() : HISARRAY<CXENTRY>(32, &CompareEntries)
+{
+    SetOwnsElements(false);
+}
+
+CXENTARR::CXENTARR() : m_entries(32, &CompareEntries), m_pending(new PENDING) {}
+
+CXENTARR::~CXENTARR()
+{
+    RemoveAll();
+}
+
+bool CXENTARR::AddRecord(const CMPREC& record, CXFILE& package)
+{
+    CXENTRY* entry = FindOrMake(record.GetName());
+    if (!entry || !entry->AddRecord(record, package))
+        return false;
+    m_added.push_back(entry);
+    return true;
+}
+
+CXENTRY* CXENTARR::FindOrMake(LPCSTR name)
+{
+    bool found = false;
+    const unsigned position = BinarySearch(&m_entries, name, &CompareEntryNameAt,
+                                           static_cast<unsigned>(m_entries.size()), &found);
+    if (found)
+        return m_entries.GetAt(position);
+    auto pending = m_pending->entries.find(name);
+    if (pending != m_pending->entries.end())
+        return *pending;
+    CXENTRY* entry = CreateEntry(name);
+    m_pending->entries.insert(entry);
+    // Joining when the pending set outgrows the array moves each entry a
+    // bounded number of times in all.
+    if (m_pending->entries.size() > m_entries.size())
+        JoinPending();
+    return entry;
+}
+
+void CXENTARR::JoinPending() const
+{
+    std::set<CXENTRY*, NAMEORDER>& pending = m_pending->entries;
+    if (pending.empty())
+        return;
+    std::vector<void*> joined;
+    joined.reserve(m_entries.size() + pending.size() + 1);
+    auto next = pending.begin();
+    for (void* element : m_entries) {
+        const CXENTRY* entry = static_cast<const CXENTRY*>(element);
+        for (; next != pending.end() && NAMEORDER()(*next, entry); ++next)
+            joined.push_back(*next);
+        joined.push_back(element);
+    }
+    joined.insert(joined.end(), next, pending.end());
+    joined.swap(m_entries);
+    pending.clear();
+}
+
+bool CXENTARR::RunRules(bool previouslyChecked, const CXOPTIONS& options, BASEYIELDER* yielder)
+{
+    JoinPending();
+    m_added.clear();
+    for (unsigned i = 0; i < m_entries.size(); ++i) {
+        m_entries.GetAt(i)->RunRules(previouslyChecked, options);
+        if (yielder && !yielder->Continue())
+            return false;
+    }
+    return true;
+}
+
+bool CXENTARR::RunRulesOnAdded(bool previouslyChecked, const CXOPTIONS& options, BASEYIELDER* yielder)
+{
+    std::vector<CXENTRY*> added;
+    added.swap(m_added);
+    std::sort(added.begin(), added.end());
+    added.erase(std::unique(added.begin(), added.end()), added.end());
+    for (CXENTRY* entry : added) {
+        entry->RunRules(previouslyChecked, options);
+        if (yielder && !yielder->Continue())
+            return false;
+    }
+    return true;
+}
+
+void CXENTARR::RemovePackage(LPCSTR packagePath, bool previouslyChecked, const CXOPTIONS& options,
+                             STRARRAY& names)
+{
+    JoinPending();
+    m_added.clear();
+    // One pass: entries left without records are deleted and the rest
+    // close up behind them.
+    unsigned kept = 0;
+    for (unsigned i = 0; i < m_entries.size(); ++i) {
+        CXENTRY* entry = m_entries.GetAt(i);
+        const bool hadConflict = entry->HasConflict();
+        entry->RemovePackage(packagePath, previouslyChecked, options);
+        if (hadConflict && !entry->HasConflict())
+            names.Add(entry->GetName());
+        if (entry->HasRecords())
+            m_entries[kept++] = entry;
+        else
+            delete entry;
+    }
+    m_entries.resize(kept);
+}
+
+void CXENTARR::ClearMarks()
+{
+    JoinPending();
+    for (unsigned i = 0; i < m_entries.size(); ++i)
+        m_entries.GetAt(i)->ClearMarks();
+}
+
+unsigned CXENTARR::CountConflicts() const
+{
+    JoinPending();
+    unsigned count = 0;
+    for (unsigned i = 0; i < m_entries.size(); ++i)
+        count += m_entries.GetAt(i)->HasConflict() ? 1 : 0;
+    return count;
+}
+
+bool CXENTARR::AnyConflict(LPCSTR packagePath) const
+{
+    JoinPending();
+    for (unsigned i = 0; i < m_entries.size(); ++i) {
+        const CXENTRY* entry = m_entries.GetAt(i);
+        if (packagePath ? entry->HasPackage(packagePath) : entry->HasConflict())
+            return true;
+    }
+    return false;
+}
+
+void CXENTARR::CollectConflicts(TMPENTARR& target, LPCSTR packagePath) const
+{
+    JoinPending();
+    target.RemoveAll(KEEP_ELEMENTS);
+    for (unsigned i = 0; i < m_entries.size(); ++i) {
+        CXENTRY* entry = m_entries.GetAt(i);
+        if (packagePath ? entry->HasPackage(packagePath) : entry->HasConflict())
+            target.Append(entry);
+    }
+}
+
+void CXENTARR::RemoveAll()
+{
+    JoinPending();
+    m_added.clear();
+    m_entries.RemoveAll(DELETE_IF_OWNED);
+}
+
+unsigned CXENTARR::GetCount() const
+{
+    JoinPending();
+    return static_cast<unsigned>(m_entries.size());
+}
+
+CXENTRY* CXENTARR::GetAt(unsigned index) const
+{
+    JoinPending();
+    return m_entries.GetAt(index);
+}
+
+CXENTRY* CXENTARR::Find(LPCSTR name) const
+{
+    JoinPending();
+    bool found = false;
+    const unsigned position = BinarySearch(&m_entries, name ? name : "", &CompareEntryNameAt,
+                                           static_cast<unsigned>(m_entries.size()), &found);
+    return found ? m_entries.GetAt(position) : nullptr;
+}
+
+CXENTRY* EXECENTARR::CreateEntry(LPCSTR name) const
+{
+    return new SYSFILEENTRY(name);
+}
+
+CXENTRY* PROGENTARR::CreateEntry(LPCSTR name) const
+{
+    return new PROGENTRY(name);
+}
+
+bool AddFileRecord(const CMPREC& record, CXFILE& package, const CXOPTIONS& options, EXECENTARR& systemFiles,
+                   PROGENTARR& programFiles)
+{
+    if (!(record.flags & (CMPREC_FILE | CMPREC_SHORTCUT)))
+        return true;
+    if (options.programExtensions.Matches(record.GetName()))
+        return programFiles.AddRecord(record, package);
+    if (options.systemExtensions.Matches(record.GetName()))
+        return systemFiles.AddRecord(record, package);
+    return true;
+}

@@ -1,0 +1,117 @@
+// One package's record of a file inside a merged entry: CXDATA for a record
+// that installs the file, CXDELDATA for one that deletes it, each with the
+// record's version (VERSTRINGS), and the arrays that hold them in the order
+// the records were added.
+#ifndef CHECKER_CXENTRYDATA_H
+#define CHECKER_CXENTRYDATA_H
+
+#include "foundation/arrays.h"
+#include "foundation/baseobj.h"
+#include "foundation/str.h"
+#include "foundation/version.h"
+
+#include <windows.h>
+
+class CMPREC;
+class CXFILE;
+class CXOPTIONS;
+
+// What a record says about its file's version, and the version words.
+class VERSTRINGS {
+public:
+    enum : DWORD {
+        STATE_READ = 0,               // taken from an extracted copy
+        STATE_NOT_STORED = '0',       // no version information was stored with the record
+        STATE_NO_VERSION = '1',       // the file has no version information
+        STATE_NUMBERS = 0xFFFFFFFF,   // the record carries version numbers
+    };
+
+    VERSTRINGS() = default;
+    // From a record's version: its words when the first one is set, else
+    // state '1' for "no version information" (second word 0) or '0'.
+    explicit VERSTRINGS(const VERSION& recordVersion);
+
+    // Equal when either side's state is '0', both are '1', both sides' words
+    // are unknown, or both pairs of words are equal.
+    bool Equal(const VERSTRINGS& other) const;
+
+    DWORD ms = 0xFFFFFFFF;
+    DWORD ls = 0xFFFFFFFF;
+    DWORD state = STATE_NUMBERS;
+};
+
+// A record that installs the file. The package must outlive the record.
+class CXDATA : public BASEOBJ {
+public:
+    // The record's size, stored flag, version and time, and its folder (the
+    // folder part of its path with root names and variable markers).
+    CXDATA(const CMPREC& record, CXFILE& package);
+
+    // The folders, ignoring case.
+    int Compare(const BASEOBJ& other) const override;
+    // The folder as shown (variable markers dropped).
+    virtual STR GetDisplayPath() const;
+    virtual bool IsDeletion() const { return false; }
+
+    // Whether this record and other, two records of the file entryName,
+    // differ: size, version, then the time, which with "Ignore Timestamp
+    // Conflicts" counts only when both copies are stored and their CRCs,
+    // both computed, differ.
+    bool Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& options);
+    // Makes sure of the CRC of the stored copy (extracted into a temporary
+    // file of temporaryFolder, the option's text). True when the CRC was
+    // known, there is no copy, or no copy could be extracted (the CRC then
+    // stays 0); false when the extracted file could not be read. Silent.
+    bool EnsureCrc(const STR& entryName, LPCSTR temporaryFolder);
+    // Asks the package to extract this record's copy of entryName into
+    // target; true when it was written. Messages are owned by owner (none
+    // when null).
+    bool ExtractTo(HWND owner, const STR& entryName, LPCSTR target) const;
+
+    DWORD size;
+    DWORD crc = 0;   // 0 until computed
+    bool stored;
+    VERSTRINGS version;
+    CXFILE* package;
+    STR folder;
+    FILETIME time;
+};
+
+// A record that deletes the file.
+class CXDELDATA : public CXDATA {
+public:
+    CXDELDATA(const CMPREC& record, CXFILE& package) : CXDATA(record, package) {}
+
+    // "Deleted Items" and the folder as shown.
+    STR GetDisplayPath() const override;
+    bool IsDeletion() const override { return true; }
+};
+
+// Records in the order they were added, owning them, grow step 32.
+class CXDATAARR : public IARRAY<CXDATA> {
+public:
+    CXDATAARR() : IARRAY<CXDATA>(32) {}
+
+    // Removes and deletes the records of the package at packagePath (the
+    // program-wide case rule), keeping the order of the rest. The number
+    // removed.
+    unsigned RemovePackage(LPCSTR packagePath);
+    // A record of the package at packagePath is here.
+    bool HasPackage(LPCSTR packagePath) const;
+};
+
+// The deleting records of an entry.
+class CXDELDATAARR : public CXDATAARR {};
+
+// Records borrowed from entries.
+class TMPDATAARR : public IARRAY<CXDATA> {
+public:
+    TMPDATAARR() : IARRAY<CXDATA>(32) { SetOwnsElements(false); }
+};
+
+class CXDATAARRITER : public IARRAYITER<CXDATA> {
+public:
+    explicit CXDATAARRITER(const MIARRAY<CXDATA>& records) : IARRAYITER<CXDATA>(records) {}
+};
+
+#endif

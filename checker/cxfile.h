@@ -1,0 +1,176 @@
+// The checker's package files: CXFILE (one package on the list), the ids that
+// mark which package a merged registry value came from (CXFIDS), and the
+// sorted file lists (the owning CXFILES and the borrowing TMPFILES).
+#ifndef CHECKER_CXFILE_H
+#define CHECKER_CXFILE_H
+
+#include "foundation/arrayiter.h"
+#include "foundation/arrays.h"
+#include "foundation/str.h"
+
+#include <windows.h>
+
+class CXOPTIONS;
+class CXREGSTATE;
+class EXECENTARR;
+class PROGENTARR;
+class STRARRAY;
+class TMPFILES;
+
+// Where a package stands in the check.
+enum CXFILESTATE : DWORD {
+    CXFILE_NEVER_CHECKED = 0,   // also after a reset
+    CXFILE_CHECKED = 1,
+    CXFILE_CHECKING = 2,
+    CXFILE_FAILED = 3,
+    CXFILE_CANCELLED = 4,
+};
+
+// One package file of the checker's list; the text is the package's path.
+// Takes the smallest free file id when made and gives it back when destroyed.
+class CXFILE : public STR {
+public:
+    explicit CXFILE(LPCSTR path);
+    ~CXFILE() override;
+    CXFILE(const CXFILE&) = delete;
+    CXFILE& operator=(const CXFILE&) = delete;
+
+    const STR& GetPath() const { return *this; }
+    // The path's name part without folder and extension.
+    STR GetDisplayName() const;
+    // The path without its name part.
+    STR GetFolder() const;
+    // The name part's extension without the dot, "" when none.
+    STR GetExtension() const;
+
+    DWORD GetState() const { return m_state; }
+    void SetState(DWORD state) { m_state = state; }
+    // Zero until a check succeeds.
+    const FILETIME& GetLastWriteTime() const { return m_lastWriteTime; }
+    void SetLastWriteTime(const FILETIME& time) { m_lastWriteTime = time; }
+    bool IsPreviouslyChecked() const { return m_previouslyChecked; }
+    void SetPreviouslyChecked(bool previouslyChecked) { m_previouslyChecked = previouslyChecked; }
+    // 1 to 0x7FFF; 0 only when every id was taken.
+    WORD GetFileId() const { return m_fileId; }
+
+    // The package file's last-write time on disk now; false, time unchanged,
+    // when it cannot be read. Shows nothing.
+    bool ReadLastWriteTime(FILETIME& time) const;
+    // Only for state 1: the time on disk differs from the recorded one or
+    // cannot be read.
+    bool TimeChanged() const;
+    // State 0 or 3, or TimeChanged.
+    bool NeedsCheck() const;
+
+    // Takes out of the entries and the merged registry everything this
+    // package added and runs the rules of what it touched again. Nothing
+    // for a file in state 0, which added nothing.
+    void RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
+                       PROGENTARR& programEntries, CXREGSTATE& registry) const;
+
+    // Extracts the stored copy of the record at pathInPackage (its deletion
+    // record when deleted) into target; true when the copy was written.
+    virtual bool ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool deleted);
+
+private:
+    DWORD m_state = CXFILE_NEVER_CHECKED;
+    FILETIME m_lastWriteTime = {0, 0};
+    bool m_previouslyChecked = false;
+    WORD m_fileId = 0;
+};
+
+// One existing package file and its id.
+struct CXFID {
+    CXFILE* file;
+    WORD id;
+};
+
+// The ids of all existing package files, sorted by id. Ids fit the 15 bits
+// a merged registry value has for them.
+class CXFIDS {
+public:
+    static const WORD MAXID = 0x7FFF;
+
+    // Registers file under the smallest id from 1 that no file holds; 0 when
+    // all are taken or memory runs out (the file is then not registered).
+    static WORD Take(CXFILE* file);
+    // Forgets the id; an id of 0 or one not held does nothing.
+    static void Release(WORD id);
+    // The file holding id, or null.
+    static CXFILE* FindFile(WORD id);
+    static unsigned Count();
+};
+
+// Owning list of package files sorted by display name (case-insensitive,
+// multibyte-aware), grow step 32; no two files with equal paths.
+class CXFILES : public HISARRAY<CXFILE> {
+public:
+    CXFILES();
+
+    // Index of the first file whose path equals path (program-wide case rule), -1 when none.
+    int Find(LPCSTR path) const;
+    // Empties added; makes a file of each name not listed yet and inserts it in
+    // sorted place here and into added (which does not own it). Sets the
+    // list-changed flag for each new file. False when memory runs out (the
+    // names up to there are added).
+    bool AddNew(const STRARRAY& names, TMPFILES& added);
+    // As AddNew for one path; the new file, or null when the path is listed
+    // already or memory runs out.
+    CXFILE* AddPath(LPCSTR path);
+    // Removes and deletes the file at index; sets the list-changed flag when
+    // something was removed.
+    void RemoveAt(int index);
+    // Removes and deletes every file.
+    void RemoveAll();
+
+    void SetAllPreviouslyChecked(bool previouslyChecked);
+    // Every state back to 0.
+    void ResetStates();
+
+    bool AnyPreviouslyChecked() const;
+    // Files in state 1.
+    unsigned CountChecked() const;
+    // The list is not empty and every file is in state 3.
+    bool AllFailed() const;
+    // Every file is in state 0 (true for an empty list).
+    bool AllNeverChecked() const;
+    // Some file needs a check (CXFILE::NeedsCheck).
+    bool AnyNeedsCheck() const;
+
+    // Empties names and appends each path in list order.
+    void CopyNames(STRARRAY& names) const;
+
+    // The list-changed flag: set when a file enters or leaves the list or
+    // moves between the two view lists; the check loop clears it.
+    static bool ListChanged();
+    static void SetListChanged(bool changed);
+
+    // The list order: display names case-insensitive, then whole paths.
+    static int CompareFiles(const CXFILE* element, const CXFILE* key);
+
+private:
+    // Makes and inserts a file of path, known not to be listed.
+    CXFILE* InsertNew(LPCSTR path);
+};
+
+// The same sorted list borrowing its files.
+class TMPFILES : public HISARRAY<CXFILE> {
+public:
+    TMPFILES();
+
+    // Inserts file in sorted place; false when memory runs out.
+    bool Insert(CXFILE* file);
+    // Empties the list and inserts every file of source, or only those whose
+    // path is also in filter when filter is given.
+    void CopyFrom(const HISARRAY<CXFILE>& source, const HISARRAY<CXFILE>* filter);
+    // Index of file (the same object), -1 when absent.
+    int IndexOf(const CXFILE* file) const;
+};
+
+// Walks either list with no filter.
+class CXFILEITER : public HISARRAYITER<CXFILE> {
+public:
+    explicit CXFILEITER(const HISARRAY<CXFILE>& files) : HISARRAYITER<CXFILE>(files) {}
+};
+
+#endif

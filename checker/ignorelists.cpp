@@ -1,0 +1,134 @@
+#include "checker/ignorelists.h"
+
+#include "foundation/pathtext.h"
+#include "packagefiles/cmpdesc.h"
+#include "packagefiles/cmproots.h"
+
+namespace {
+
+// The root abbreviations an ignore-key entry may start with, and the names
+// they stand for.
+const struct {
+    LPCSTR abbreviation;
+    LPCSTR rootName;
+} ROOT_ABBREVIATIONS[] = {
+    {"HKLM", "HKEY_LOCAL_MACHINE"},
+    {"HKCU", "HKEY_CURRENT_USER"},
+    {"HKCR", "HKEY_CLASSES_ROOT"},
+    {"HKU", "HKEY_USERS"},
+};
+
+LPCSTR FullRootName(const STR& abbreviation)
+{
+    for (const auto& root : ROOT_ABBREVIATIONS) {
+        if (StrEqualsText(abbreviation, root.abbreviation))
+            return root.rootName;
+    }
+    return nullptr;
+}
+
+// entry with an abbreviated root written out: "\" + root name + "\" + each
+// further part; "" when entry does not start with an abbreviation.
+STR ExpandAbbreviatedRoot(const STR& entry)
+{
+    STRARRAY parts;
+    parts.SplitPath(entry);
+    if (parts.empty())
+        return STR();
+    LPCSTR rootName = FullRootName(*parts.GetAt(0));
+    if (!rootName)
+        return STR();
+    STR path = STR("\\") + rootName;
+    for (unsigned i = 1; i < parts.size(); ++i)
+        path += STR("\\") + *parts.GetAt(i);
+    return path;
+}
+
+// A root-name form is valid with a disk root and no colon, or, without a
+// root name, with a drive after its first backslash.
+bool IsValidRootForm(const STR& form)
+{
+    const int backslash = form.FindBackslash();
+    const STR firstPart = backslash < 0 ? form : STR(form, 0, backslash);
+    const int type = RootTypeOfName(firstPart);
+    if (type >= ROOT_WINDOWS && type <= ROOT_RECENT)
+        return form.Find(':') < 0;
+    if (type != ROOT_OTHER || backslash < 0)
+        return false;
+    return IsDriveSpec(static_cast<LPCSTR>(form) + backslash + 1, true);
+}
+
+}  // namespace
+
+bool ValidateIgnoreFolder(const STR& entry, STR& form)
+{
+    form = entry;
+    MakeRootRelativePath(entry, form);
+    return StrNotEqual(form, entry) && IsValidRootForm(form);
+}
+
+void IGNFLD::Assign(const STRARRAY& folders)
+{
+    RemoveAll(DELETE_IF_OWNED);
+    for (unsigned i = 0; i < folders.size(); ++i)
+        Add(*folders.GetAt(i));
+    Changed();
+}
+
+void IGNFLD::CopyFrom(const IGNFLD& other)
+{
+    other.CopyTo(*this);
+    Changed();
+}
+
+void IGNFLD::Changed()
+{
+    m_rootForms.RemoveAll(DELETE_IF_OWNED);
+    m_rootFormsBuilt = false;
+}
+
+void IGNFLD::BuildRootForms() const
+{
+    m_rootForms.RemoveAll(DELETE_IF_OWNED);
+    for (unsigned i = 0; i < size(); ++i) {
+        STR form;
+        if (ValidateIgnoreFolder(*GetAt(i), form))
+            m_rootForms.Add(form);
+    }
+    m_rootFormsBuilt = true;
+}
+
+bool IGNFLD::IsIgnored(const STR& folder) const
+{
+    if (!m_rootFormsBuilt)
+        BuildRootForms();
+    if (Find(folder) >= 0 || m_rootForms.Find(folder) >= 0)
+        return true;
+    for (unsigned i = 0; i < size(); ++i) {
+        const STR& entry = *GetAt(i);
+        if (PathHasPrefix(folder, entry, entry.GetLength(), entry.LastChar()))
+            return true;
+    }
+    return false;
+}
+
+void IGNREG::Assign(const STRARRAY& keys)
+{
+    RemoveAll(DELETE_IF_OWNED);
+    for (unsigned i = 0; i < keys.size(); ++i)
+        Add(*keys.GetAt(i));
+}
+
+bool IGNREG::IsIgnored(const STR& path) const
+{
+    if (empty() || path.IsEmpty())
+        return false;
+    if (Find(path) >= 0)
+        return true;
+    for (unsigned i = 0; i < size(); ++i) {
+        const STR expanded = ExpandAbbreviatedRoot(*GetAt(i));
+        if (!expanded.IsEmpty() && StrEqual(expanded, path))
+            return true;
+    }
+    return false;
+}

@@ -1,0 +1,75 @@
+// The list of registry conflicts.
+#include "checker/regconflict.h"
+
+namespace {
+
+int CompareConflicts(const REGCONFLICT* element, const REGCONFLICT* key)
+{
+    return element->Compare(*key);
+}
+
+}  // namespace
+
+REGCONFLICTS::REGCONFLICTS() : HISARRAY<REGCONFLICT>(32, &CompareConflicts) {}
+
+bool REGCONFLICTS::Add(LPCSTR keyPath, LPCSTR valueName)
+{
+    REGCONFLICT* conflict = FindKey(keyPath);
+    if (!conflict) {
+        conflict = new REGCONFLICT(keyPath);
+        if (InsertSorted(conflict) != SORTED_INSERTED) {
+            delete conflict;
+            return false;
+        }
+    }
+    SSTRARRAY& names = conflict->GetNames();
+    const STR name(valueName);
+    return names.FindObject(&name, nullptr) || names.Add(name);
+}
+
+bool REGCONFLICTS::Has(LPCSTR keyPath, LPCSTR valueName) const
+{
+    const REGCONFLICT* conflict = FindKey(keyPath);
+    const STR name(valueName);
+    return conflict && conflict->GetNames().FindObject(&name, nullptr);
+}
+
+REGCONFLICT* REGCONFLICTS::FindKey(LPCSTR keyPath) const
+{
+    const REGCONFLICT key(keyPath);
+    return FindObject(&key, nullptr);
+}
+
+unsigned REGCONFLICTS::Count() const
+{
+    unsigned count = 0;
+    for (unsigned i = 0; i < size(); ++i)
+        count += static_cast<unsigned>(GetAt(i)->GetNames().size());
+    return count;
+}
+
+void REGCONFLICTS::CopyFrom(const REGCONFLICTS& other)
+{
+    RemoveAll(DELETE_IF_OWNED);
+    for (unsigned i = 0; i < other.size(); ++i) {
+        const REGCONFLICT& source = *other.GetAt(i);
+        REGCONFLICT* copy = new REGCONFLICT(static_cast<LPCSTR>(source));
+        for (unsigned n = 0; n < source.GetNames().size(); ++n)
+            copy->GetNames().Add(*source.GetNames().GetAt(n));
+        if (!Append(copy))
+            delete copy;
+    }
+}
+
+void REGCONFLICTS::RemoveAllOf(const REGCONFLICTS& other)
+{
+    for (unsigned i = static_cast<unsigned>(size()); i-- > 0;) {
+        SSTRARRAY& names = GetAt(i)->GetNames();
+        for (unsigned n = static_cast<unsigned>(names.size()); n-- > 0;) {
+            if (other.Has(*GetAt(i), *names.GetAt(n)))
+                names.EraseAt(n, DELETE_IF_OWNED);
+        }
+        if (names.empty())
+            EraseAt(i, DELETE_IF_OWNED);
+    }
+}
