@@ -47,6 +47,8 @@ public:
     // The message for a failed open: 505 for writing, else 507 when the file
     // exists and 515 when it does not.
     virtual UINT OpenFailureId(LPCSTR name, bool forWriting);
+    // The provider's own code of its last failure (11501-11510), 0 for none.
+    virtual DWORD GetErrorCode() { return 0; }
 };
 
 // The system's calls, through the impersonation wrappers (file times by the
@@ -96,6 +98,10 @@ public:
     // Takes a new name and asks for its redirector; meant for a closed file.
     void SetName(LPCSTR name);
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // True when the application gave a redirector for the name.
+    bool HasRedirector() const { return m_redirector != nullptr; }
+    // The redirector's GetErrorCode; 0 without one.
+    DWORD GetRedirectorError() const { return m_redirector ? m_redirector->GetErrorCode() : 0; }
     // Set once a write came up short.
     bool IsDiskFull() const { return m_diskFull; }
 
