@@ -278,6 +278,34 @@ TEST_F(FamilyFileTest, TrimmingMovesTheInfoRegionDownToTheData)
     EXPECT_EQ("later", RecordData(*file, "Windows\\later.txt"));
 }
 
+// A header whose counted field holds bytes has its later fields further on;
+// moving the info region must write P2 where it was read.
+TEST_F(FamilyFileTest, FieldsAfterAFilledCountedFieldStayInPlace)
+{
+    DWORD b = 0;
+    {
+        std::unique_ptr<IWFILE> file = CreateSaved();
+        b = static_cast<NEWIWFILE&>(*file).GetDataBase();
+    }
+    std::string bytes = Bytes();
+    const std::string fields = bytes.substr(b + 13, 32);
+    bytes.replace(b + 11, 2 + 32 + 4, std::string("\x04\x00" "abcd", 6) + fields);
+    m_folder.Write("family.exe", bytes);
+    const std::string big = Noise(100000);
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_WRITE);
+        ASSERT_TRUE(file);
+        StoreFileRecord(*file, "big.bin", big);
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    bytes = Bytes();
+    EXPECT_EQ("abcd", bytes.substr(b + 13, 4));
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(DwordAt(bytes, b + 17 + 12), static_cast<NEWIWFILE&>(*file).GetInfoRegion());
+    EXPECT_EQ(big, RecordData(*file, "Windows\\big.bin"));
+}
+
 TEST_F(FamilyFileTest, RemovedAttachedBlockLeavesTheDirectory)
 {
     {
