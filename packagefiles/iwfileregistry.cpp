@@ -12,7 +12,10 @@
 
 namespace {
 
-int ClampRootType(int rootType) { return std::min(std::max(rootType, int(ROOT_REGISTRY_CLASSES)), int(ROOT_REGISTRY_MACHINE)); }
+int ClampRootType(int rootType)
+{
+    return std::min(std::max(rootType, int(ROOT_REGISTRY_CLASSES)), int(ROOT_REGISTRY_MACHINE));
+}
 
 } // namespace
 

@@ -77,7 +77,8 @@ bool UseRegistered(const LOCALSUPPORT& support, HWND owner, STR& path)
     const STR registered = GetSettingString(SELF_INSTALLING_SETTINGS, support.pathSetting, "");
     if (registered.IsEmpty() || !FNAME(registered).Exists(true))
         return false;
-    const VERSION recorded = ParseVersionSetting(GetSettingString(SELF_INSTALLING_SETTINGS, support.versionSetting, ""));
+    const STR recordedText = GetSettingString(SELF_INSTALLING_SETTINGS, support.versionSetting, "");
+    const VERSION recorded = ParseVersionSetting(recordedText);
     if (recorded.IsLess(RunningVersion()) && !CopyIn(support, owner, registered))
         return false;
     path = registered;

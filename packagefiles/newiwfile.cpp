@@ -115,7 +115,8 @@ bool NEWIWFILE::ReadHeader(HWND owner, BASEYIELDER* yielder)
     }
     DWORD length = 0;
     const DWORD size = GetSize();
-    if (!CheckTag() || !SeekTo(owner, m_base + IW_TAG_LENGTH, REPORT_SILENT) || !ReadDword(owner, length, REPORT_SILENT))
+    if (!CheckTag() || !SeekTo(owner, m_base + IW_TAG_LENGTH, REPORT_SILENT)
+        || !ReadDword(owner, length, REPORT_SILENT))
         return false;
     const DWORD start = m_base + IW_TAG_LENGTH + 4;
     if (length < MIN_HEADER_LENGTH || start > size || length > size - start)
