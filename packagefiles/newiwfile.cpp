@@ -230,23 +230,27 @@ bool NEWIWFILE::WriteTag()
     return SeekTo(nullptr, m_base, REPORT_DEFAULT) && Write(nullptr, IW_TAG, IW_TAG_LENGTH, REPORT_DEFAULT);
 }
 
+bool NEWIWFILE::ReadSectionOnce(bool& loaded, LPCSTR name, GMEM& stream)
+{
+    if (loaded)
+        return false;
+    loaded = true;
+    return ReadSection(nullptr, name, stream, nullptr);
+}
+
 CMPREC* NEWIWFILE::GetRecordTree()
 {
-    if (!m_recordsLoaded) {
-        m_recordsLoaded = true;
-        GMEM stream;
-        if (ReadSection(nullptr, SECTION_CMP_RECS, stream, nullptr) && !m_recordTree->ReadTree(stream))
-            m_recordTree.reset(CMPREC::MakeTopContainer());
-    }
+    GMEM stream;
+    if (ReadSectionOnce(m_recordsLoaded, SECTION_CMP_RECS, stream) && !m_recordTree->ReadTree(stream))
+        m_recordTree.reset(CMPREC::MakeTopContainer());
     return m_recordTree.get();
 }
 
 FBLOCKS* NEWIWFILE::GetBlockList()
 {
-    if (!m_blocksLoaded) {
-        m_blocksLoaded = true;
-        GMEM stream;
-        if (ReadSection(nullptr, SECTION_BLOCK_LIST, stream, nullptr) && !m_blockList->Read(stream))
+    GMEM stream;
+    if (ReadSectionOnce(m_blocksLoaded, SECTION_BLOCK_LIST, stream)) {
+        if (!m_blockList->Read(stream))
             m_blockList->clear();
         m_dataEnd = 0;
     }
@@ -255,48 +259,35 @@ FBLOCKS* NEWIWFILE::GetBlockList()
 
 CMPDESCS* NEWIWFILE::GetCmpDescs()
 {
-    if (!m_descsLoaded) {
-        m_descsLoaded = true;
-        GMEM stream;
-        if (ReadSection(nullptr, SECTION_DESCS, stream, nullptr) && !m_descs->Read(stream))
-            m_descs.reset(new CMPDESCS);
-    }
+    GMEM stream;
+    if (ReadSectionOnce(m_descsLoaded, SECTION_DESCS, stream) && !m_descs->Read(stream))
+        m_descs.reset(new CMPDESCS);
     return m_descs.get();
 }
 
 VERINFOS* NEWIWFILE::GetVerInfos()
 {
-    if (!m_verInfosLoaded) {
-        m_verInfosLoaded = true;
-        GMEM stream;
-        if (ReadSection(nullptr, SECTION_VER_INFS, stream, nullptr) && !m_verInfos->Read(stream))
-            m_verInfos.reset(new VERINFOS);
-    }
+    GMEM stream;
+    if (ReadSectionOnce(m_verInfosLoaded, SECTION_VER_INFS, stream) && !m_verInfos->Read(stream))
+        m_verInfos.reset(new VERINFOS);
     return m_verInfos.get();
 }
 
+// Records read before a bad one stay applied to the rollback trees.
 RBREGSHDR* NEWIWFILE::GetRbRegsHeader()
 {
-    if (!m_rbRegsLoaded) {
-        m_rbRegsLoaded = true;
-        m_rbRegsHeader.reset(new RBREGSHDR);
-        GMEM stream;
-        // Records read before a bad one stay applied to the rollback trees.
-        if (ReadSection(nullptr, SECTION_RB_REGS, stream, nullptr))
-            m_rbRegsHeader->Read(stream, *this);
-    }
+    GMEM stream;
+    if (ReadSectionOnce(m_rbRegsLoaded, SECTION_RB_REGS, stream))
+        IWFILE::GetRbRegsHeader()->Read(stream, *this);
     return IWFILE::GetRbRegsHeader();
 }
 
 ADDREMOVE* NEWIWFILE::GetAddRemove()
 {
-    if (!m_addRemoveLoaded) {
-        m_addRemoveLoaded = true;
-        GMEM stream;
-        std::unique_ptr<ADDREMOVE> record(new ADDREMOVE);
-        if (ReadSection(nullptr, SECTION_ADD_REMOVE, stream, nullptr) && record->Read(stream))
-            m_addRemove = std::move(record);
-    }
+    GMEM stream;
+    std::unique_ptr<ADDREMOVE> record(new ADDREMOVE);
+    if (ReadSectionOnce(m_addRemoveLoaded, SECTION_ADD_REMOVE, stream) && record->Read(stream))
+        m_addRemove = std::move(record);
     return m_addRemove.get();
 }
 

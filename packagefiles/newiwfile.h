@@ -136,6 +136,9 @@ private:
     bool WriteFileId(HWND owner);
     bool WriteSections(HWND owner, BASEYIELDER* yielder);
     void ReadDirectory();
+    // Reads the section into stream once per object; false when it was read
+    // before or cannot be read now.
+    bool ReadSectionOnce(bool& loaded, LPCSTR name, GMEM& stream);
     bool ReadRegion(DWORD offset, DWORD length, GMEM& stream);
     bool ClearCertificateOnce();
     bool UpdateSection(HWND owner);
