@@ -1,8 +1,10 @@
 #include "foundation/app.h"
+#include "foundation/gmem.h"
 #include "foundation/iwsfile.h"
 #include "foundation/msgbox.h"
 #include "foundation/resdata.h"
 #include "foundation/settings.h"
+#include "packagefiles/cmprec.h"
 #include "packagefiles/exefile.h"
 #include "packagefiles/iwfile.h"
 #include "packagefiles/localsupport.h"
@@ -120,6 +122,54 @@ TEST_F(StubTest, UpdatedProgramKeepsTheFamilyData)
     ASSERT_TRUE(file);
     ASSERT_TRUE(file->GetAddRemove());
     EXPECT_STREQ("Kept", *file->GetAddRemove());
+}
+
+// A file that changes kind after it was created, so that its program is
+// replaced by a larger one.
+class KINDCHANGINGFILE : public NEWIWFILE {
+public:
+    using NEWIWFILE::NEWIWFILE;
+    void SetKindCode(WORD kind) { m_kindCode = kind; }
+};
+
+TEST_F(StubTest, ALargerProgramMovesTheFamilyDataUp)
+{
+    const std::string text = "kept through the move";
+    const RESDATA larger(IWKIND_SELF_INSTALLING, RT_RCDATA);
+    DWORD oldBase = 0, newBase = 0;
+    {
+        KINDCHANGINGFILE file(nullptr, m_path.c_str(), IWMODE_CREATE, REPORT_SILENT, nullptr, false, IWKIND_PACKAGE);
+        ASSERT_EQ(IWOPEN_OK, file.GetOpenStatus());
+        CMPREC* folder = file.GetRecordTree()->EnsureFolderPath("Windows", false);
+        CMPREC* record = folder->AddChild(new CMPREC("kept.txt", nullptr, -1, 0, CMPREC_FILE, 0), false);
+        GMEM data;
+        ASSERT_TRUE(data.Write(text.data(), DWORD(text.size())));
+        ASSERT_TRUE(file.WriteRecordData(nullptr, *record, data, nullptr));
+        file.SetKindCode(IWKIND_SELF_INSTALLING);
+        ASSERT_TRUE(file.WriteFile(nullptr, nullptr));
+        oldBase = file.GetDataBase();
+        ASSERT_GT(larger.GetSize(), oldBase);
+        ASSERT_TRUE(file.UpdateStub(nullptr));
+        newBase = file.GetDataBase();
+    }
+    EXPECT_GE(newBase, larger.GetSize());
+    EXPECT_EQ(0u, (newBase - oldBase) % 4096);
+    const std::string bytes = TEMPFOLDER::Read(m_path);
+    // The program's sections follow its headers, which the section entry edits.
+    const std::string program(reinterpret_cast<const char*>(larger.GetData()), larger.GetSize());
+    const DWORD headers = 1024;
+    EXPECT_TRUE(program.substr(headers) == bytes.substr(headers, program.size() - headers));
+    int result = -1;
+    std::unique_ptr<IWFILE> file(OpenIWFile(nullptr, m_path.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr,
+                                            false, IWKIND_PACKAGE));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(newBase, static_cast<NEWIWFILE&>(*file).GetDataBase());
+    EXPECT_EQ(IWKIND_SELF_INSTALLING, file->GetKindCode());
+    const CMPREC* record = file->GetRecordTree()->FindByPath("Windows\\kept.txt", true, false);
+    ASSERT_TRUE(record);
+    GMEM data;
+    ASSERT_TRUE(file->ReadRecordData(nullptr, *record, data, nullptr));
+    EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(data.DataAt(0)), data.GetSize()));
 }
 
 class SupportFileTest : public testing::Test {
