@@ -109,7 +109,7 @@ public:
     REGHIERKEY* GetRegistryTree(HWND owner, int rootType, bool normalSet, BASEYIELDER* yielder, bool create);
     // The tree of a registry root record, its set chosen by its deletion flag.
     REGHIERKEY* GetRegistryTreeOfRecord(HWND owner, const CMPREC& record, BASEYIELDER* yielder);
-    // The deletion-set tree, made empty (and marked changed) on first use.
+    // The deletion-set tree (marked changed): the stored one, else made empty.
     REGHIERKEY* GetRollbackRegistryTree(int rootType) override;
     void FreeRegistryTree(int rootType, bool normalSet);
     bool HasLoadedRegistryTrees() const;
@@ -186,7 +186,6 @@ protected:
     std::unique_ptr<RBREGSHDR> m_rbRegsHeader;
     REGISTRYTREE m_registryTrees[4][2];
     std::unique_ptr<GMEM> m_attachedBlocks[ATTACHED_BLOCK_COUNT];
-    GMEM m_spareData;
 };
 
 // The open status of a file provider's error code: 11501-11505 give 9,

@@ -64,10 +64,12 @@ REGHIERKEY* IWFILE::GetRegistryTreeOfRecord(HWND owner, const CMPREC& record, BA
     return GetRegistryTree(owner, RootTypeOfName(record.GetName()), !record.IsDeleted(), yielder, false);
 }
 
+// A deletion-set picture the file already stores is read first, so that the
+// next save does not replace it by an empty one.
 REGHIERKEY* IWFILE::GetRollbackRegistryTree(int rootType)
 {
     REGISTRYTREE& slot = TreeSlot(rootType, false);
-    if (!slot.tree) {
+    if (!slot.tree && !GetRegistryTree(nullptr, rootType, false, nullptr, false)) {
         slot.tree.reset(new REGHIERKEY(GetRootName(ClampRootType(rootType))));
         slot.loaded = true;
     }

@@ -95,11 +95,9 @@ void NEWIWFILE::OpenExisting(HWND owner, BASEYIELDER* yielder)
 {
     PEXEFILE exe(this, false);
     m_base = exe.IsPE() ? exe.FindSectionOffset(DATA_SECTION_NAME) : 0;
-    if (m_base == 0) {
+    if (m_base == 0)
         m_openStatus = IWOPEN_WRONG_FORMAT;
-        return;
-    }
-    if (!ReadHeader(owner, yielder) && m_openStatus == IWOPEN_OK)
+    else if (!ReadHeader(owner, yielder) && m_openStatus == IWOPEN_OK)
         m_openStatus = IWOPEN_CORRUPT;
     UpdateOpenStatus();
 }

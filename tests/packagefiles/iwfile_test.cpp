@@ -468,6 +468,74 @@ TEST_F(FamilyFileTest, SaveAsCopiesOnlyToTheSameKind)
     EXPECT_EQ("<missing>", TEMPFOLDER::Read(m_folder.Path("other.exe")));
 }
 
+// A file provider that reports an error code of its own: it cannot open
+// anything, or it opens through the system but still has an error to tell.
+class REPORTINGFILES : public SYSTEMFILES {
+public:
+    static bool s_opens;
+    static DWORD s_error;
+
+    HANDLE OpenHandle(LPCSTR name, DWORD access, DWORD shareMode, DWORD creation) override
+    {
+        return s_opens ? SYSTEMFILES::OpenHandle(name, access, shareMode, creation) : INVALID_HANDLE_VALUE;
+    }
+    DWORD GetErrorCode() override { return s_error; }
+};
+bool REPORTINGFILES::s_opens = false;
+DWORD REPORTINGFILES::s_error = 0;
+
+TEST_F(FamilyFileTest, FileProviderErrorsDecideTheStatus)
+{
+    m_folder.Write("family.exe", "not a family file");
+    const struct {
+        bool opens;
+        DWORD error;
+        int result;
+    } cases[] = {{false, 11506, 29}, {false, 11508, 10}, {true, 11509, 32}, {true, 0, 24}};
+    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook([](LPCSTR) -> FILEREDIRECTOR* {
+        return new REPORTINGFILES;
+    });
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.error);
+        REPORTINGFILES::s_opens = c.opens;
+        REPORTINGFILES::s_error = c.error;
+        EXPECT_FALSE(Open(IWMODE_READ));
+        EXPECT_EQ(c.result, m_result);
+    }
+    SetFileRedirectorHook(previous);
+}
+
+// The deletion-set picture a file stores is what the rollback tree starts
+// from; a later save keeps what it held.
+TEST_F(FamilyFileTest, RollbackTreeStartsFromTheStoredPicture)
+{
+    const DWORD one = 1, two = 2;
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_CREATE);
+        ASSERT_TRUE(file);
+        REGHIERKEY* tree = file->GetRollbackRegistryTree(ROOT_REGISTRY_CURRENT_USER);
+        tree->FindKeyByPath("Software\\Old", true)->AddValueData("One", REG_DWORD, 4,
+                                                                  reinterpret_cast<const BYTE*>(&one));
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_WRITE);
+        ASSERT_TRUE(file);
+        REGHIERKEY* tree = file->GetRollbackRegistryTree(ROOT_REGISTRY_CURRENT_USER);
+        ASSERT_TRUE(tree->FindKeyByPath("Software\\Old", false));
+        tree->FindKeyByPath("Software\\New", true)->AddValueData("Two", REG_DWORD, 4,
+                                                                  reinterpret_cast<const BYTE*>(&two));
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    REGHIERKEY* tree = file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, false, nullptr, false);
+    ASSERT_TRUE(tree);
+    EXPECT_TRUE(tree->FindKeyByPath("Software\\Old", false));
+    EXPECT_TRUE(tree->FindKeyByPath("Software\\New", false));
+    EXPECT_EQ(nullptr, file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, false));
+}
+
 TEST(OpenStatus, ResultCodesOfFileProviderErrors)
 {
     const struct {
