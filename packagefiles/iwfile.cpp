@@ -63,6 +63,33 @@ STATUSREPORT ReportOfStatus(int status)
     return STATUSREPORT{status, RESULT_CORRUPT, IDS_FILE_CORRUPT};
 }
 
+// The codes of file providers: the open status and the command result.
+struct PROVIDERERROR {
+    DWORD first;
+    DWORD last;
+    int status;
+    int result;
+};
+
+const PROVIDERERROR PROVIDER_ERRORS[] = {
+    {11501, 11501, IWOPEN_PROVIDER_ACCESS, RESULT_PROVIDER_OTHER},
+    {11502, 11505, IWOPEN_PROVIDER_ACCESS, RESULT_PROVIDER_ACCESS},
+    {11506, 11506, IWOPEN_PROVIDER_11, RESULT_PROVIDER_29},
+    {11507, 11507, IWOPEN_PROVIDER_13, RESULT_PROVIDER_31},
+    {11508, 11508, IWOPEN_MISSING, RESULT_MISSING},
+    {11509, 11509, IWOPEN_PROVIDER_14, RESULT_PROVIDER_32},
+    {11510, 11510, IWOPEN_PROVIDER_10, RESULT_PROVIDER_OTHER},
+};
+
+const PROVIDERERROR* FindProviderError(DWORD code)
+{
+    for (const PROVIDERERROR& error : PROVIDER_ERRORS) {
+        if (code >= error.first && code <= error.last)
+            return &error;
+    }
+    return nullptr;
+}
+
 } // namespace
 
 IWFILE::IWFILE(LPCSTR name, int mode, int report, bool rollbackFile, WORD kindCode)
@@ -156,40 +183,14 @@ bool IWFILE::FindPendingFilesProgram(HWND owner, STR& path, STR& fileName)
 
 int FileErrorToOpenStatus(DWORD code)
 {
-    if (code >= 11501 && code <= 11505)
-        return IWOPEN_PROVIDER_ACCESS;
-    switch (code) {
-    case 11508:
-        return IWOPEN_MISSING;
-    case 11510:
-        return IWOPEN_PROVIDER_10;
-    case 11506:
-        return IWOPEN_PROVIDER_11;
-    case 11507:
-        return IWOPEN_PROVIDER_13;
-    case 11509:
-        return IWOPEN_PROVIDER_14;
-    default:
-        return IWOPEN_IN_USE;
-    }
+    const PROVIDERERROR* error = FindProviderError(code);
+    return error ? error->status : IWOPEN_IN_USE;
 }
 
 int FileErrorToResultCode(DWORD code)
 {
-    if (code >= 11502 && code <= 11505)
-        return RESULT_PROVIDER_ACCESS;
-    switch (code) {
-    case 11506:
-        return RESULT_PROVIDER_29;
-    case 11507:
-        return RESULT_PROVIDER_31;
-    case 11508:
-        return RESULT_MISSING;
-    case 11509:
-        return RESULT_PROVIDER_32;
-    default:
-        return RESULT_PROVIDER_OTHER;
-    }
+    const PROVIDERERROR* error = FindProviderError(code);
+    return error ? error->result : RESULT_PROVIDER_OTHER;
 }
 
 WORD PackageKindCode(bool selfInstalling)
