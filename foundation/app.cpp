@@ -141,3 +141,43 @@ FILEREDIRECTOR* APP::GetFileProvider(LPCSTR, int) { return nullptr; }
 APP* GetApp() { return g_app; }
 
 void SetDefaultLocale() { setlocale(LC_ALL, ""); }
+
+namespace {
+
+bool ListHolds(const std::vector<STR>& list, LPCSTR name)
+{
+    for (const STR& entry : list) {
+        if (lstrcmpiA(entry, name) == 0)
+            return true;
+    }
+    return false;
+}
+
+void RemoveFromList(std::vector<STR>& list, LPCSTR name)
+{
+    for (size_t i = list.size(); i-- > 0;) {
+        if (lstrcmpiA(list[i], name) == 0)
+            list.erase(list.begin() + i);
+    }
+}
+
+} // namespace
+
+bool APP::IsFileOpen(LPCSTR name) const
+{
+    return ListHolds(m_writingFiles, name) || ListHolds(m_readingFiles, name);
+}
+
+bool APP::RegisterOpenFile(LPCSTR name, bool forWriting)
+{
+    if (!name || !*name || IsFileOpen(name))
+        return false;
+    (forWriting ? m_writingFiles : m_readingFiles).push_back(STR(name));
+    return true;
+}
+
+void APP::UnregisterOpenFile(LPCSTR name)
+{
+    RemoveFromList(m_writingFiles, name);
+    RemoveFromList(m_readingFiles, name);
+}

@@ -9,6 +9,8 @@
 #include "foundation/version.h"
 #include "mfc/afxwin.h"
 
+#include <vector>
+
 class FILEREDIRECTOR;
 
 class APP : public CWinApp {
@@ -55,6 +57,16 @@ public:
     virtual void OnSettingsChange(WPARAM, LPARAM) {}
     virtual bool Query(int, int) { return false; }
 
+    // The family files this program has open: those open for writing and
+    // those only read (in use). Names compare ignoring case.
+    // True when name is in either list.
+    bool IsFileOpen(LPCSTR name) const;
+    // Enters name in the writing or the reading list; false when it is
+    // already in either.
+    bool RegisterOpenFile(LPCSTR name, bool forWriting);
+    // Removes name from both lists.
+    void UnregisterOpenFile(LPCSTR name);
+
 protected:
     bool m_registeredSign = false;
 
@@ -63,6 +75,8 @@ private:
     VERSION m_version;
     STR m_modulePath;
     STR m_moduleFolder;
+    std::vector<STR> m_writingFiles;
+    std::vector<STR> m_readingFiles;
 };
 
 // The application object; null when there is none (a DLL).

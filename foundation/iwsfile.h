@@ -50,6 +50,8 @@ public:
     virtual UINT OpenFailureId(LPCSTR name, bool forWriting);
     // A value a file passes on (IWSFILE::PassToRedirector); ignored by default.
     virtual void Notify(DWORD /*value*/) {}
+    // The provider's own code of its last failure (11501-11510), 0 for none.
+    virtual DWORD GetErrorCode() { return 0; }
 };
 
 // The system's calls, through the impersonation wrappers (file times by the
@@ -106,6 +108,10 @@ public:
     // Hands value to the redirector's Notify when there is one.
     void PassToRedirector(DWORD value);
     bool IsOpen() const { return m_handle != INVALID_HANDLE_VALUE; }
+    // True when the application gave a redirector for the name.
+    bool HasRedirector() const { return m_redirector != nullptr; }
+    // The redirector's GetErrorCode; 0 without one.
+    DWORD GetRedirectorError() const { return m_redirector ? m_redirector->GetErrorCode() : 0; }
     // Set once a write came up short.
     bool IsDiskFull() const { return m_diskFull; }
 

@@ -21,6 +21,7 @@ public:
     // text is not a UUID.
     void FromString(LPCSTR text);
     void Assign(const UUIDVAL& other) { *this = other; }
+    void Assign(const UUID& value) { m_value = value; }
     // True when any byte is non-zero.
     bool IsSet() const;
     // The 8-4-4-4-12 hexadecimal form in upper case, without braces.

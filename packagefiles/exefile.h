@@ -135,6 +135,9 @@ public:
     // is a language directory, the first language 0 or 1033 is taken. flag is
     // not used by PE files.
     bool FindResource(LPCSTR type, LPCSTR name, bool flag, DWORD& length) override;
+    // String id of the string table, in the ANSI code page; false (text
+    // unchanged) when it is missing or empty.
+    bool ReadString(UINT id, STR& text) override;
 
     // For a family file whose data start at dataBase: pads the file to its
     // file alignment, adds the ".IWData" section at the end of the table when

@@ -1,6 +1,7 @@
 #include "packagefiles/exefile.h"
 
 #include <cctype>
+#include <vector>
 
 namespace {
 
@@ -8,6 +9,8 @@ const DWORD SUBDIRECTORY = 0x80000000;   // entry's data: another directory
 const DWORD NAMED = 0x80000000;          // entry's name: a string's offset
 const WORD LANGUAGE_NEUTRAL = 0;
 const WORD LANGUAGE_US_ENGLISH = 1033;
+
+const UINT STRINGS_PER_BLOCK = 16;
 
 const char DATA_SECTION[] = ".IWData";
 const DWORD DATA_CHARACTERISTICS = 0x40000040;   // initialised data, readable
@@ -94,4 +97,29 @@ bool PEXEFILE::UpdateDataSection(DWORD& dataBase)
         dataBase = FindSectionOffset(DATA_SECTION);
     }
     return SetSectionSize(DATA_SECTION, GetFile().GetSize() - dataBase);
+}
+
+// A string block (resource name id / 16 + 1): 16 strings, each a 16-bit
+// count of UTF-16 characters and those characters.
+bool PEXEFILE::ReadString(UINT id, STR& text)
+{
+    DWORD length = 0;
+    const DWORD caller = GetFile().GetPosition();
+    const bool found = FindResource(MAKEINTRESOURCEA(6), MAKEINTRESOURCEA(id / STRINGS_PER_BLOCK + 1), false, length)
+        && length <= GetFile().GetSize();
+    std::vector<WCHAR> block(length / sizeof(WCHAR));
+    const DWORD bytes = DWORD(block.size() * sizeof(WCHAR));
+    const bool read = found && (block.empty() || GetFile().Read(nullptr, block.data(), bytes, REPORT_SILENT));
+    GetFile().SeekTo(nullptr, caller, REPORT_SILENT);
+    size_t at = 0;
+    for (UINT skip = id % STRINGS_PER_BLOCK; read && skip > 0 && at < block.size(); --skip)
+        at += 1 + block[at];
+    if (!read || at >= block.size() || block[at] == 0 || block[at] > block.size() - at - 1)
+        return false;
+    const int count = block[at];
+    const int ansiLength = WideCharToMultiByte(CP_ACP, 0, &block[at + 1], count, nullptr, 0, nullptr, nullptr);
+    std::vector<char> ansi(ansiLength + 1, '\0');
+    WideCharToMultiByte(CP_ACP, 0, &block[at + 1], count, ansi.data(), ansiLength, nullptr, nullptr);
+    text = ansi.data();
+    return true;
 }

@@ -42,4 +42,18 @@
 #define IDS_DESC_SUB_FOLDERS 15115
 #define IDS_DESC_ALL_SUB_FOLDERS 15116
 
+// Opening family files: the messages of the open statuses, the checks before
+// opening, and the progress texts of reading and writing.
+#define IDS_FILE_CORRUPT 550
+#define IDS_FILE_IN_USE 551
+#define IDS_FILE_NEWER_FORMAT 580
+#define IDS_NO_FILE_NAME 563
+#define IDS_CONFIRM_OVERWRITE 1505
+#define IDS_READING_INFORMATION 15040
+#define IDS_HEADER_INFORMATION 15047
+#define IDS_COMPRESSING 15053
+
+// Self-installing files: no folder could take a support file.
+#define IDS_SUPPORT_FILE_FAILED 577
+
 #endif

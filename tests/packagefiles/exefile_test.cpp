@@ -439,3 +439,22 @@ TEST_F(ExeFileTest, TruncatedNEResourcesAreNotFound)
 }
 
 }  // namespace
+
+// The test program's own string table, read from its file: a string in the
+// middle of its block, one that is missing, and one of a missing block.
+TEST(PEStrings, ReadFromTheStringTable)
+{
+    char path[MAX_PATH];
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, path, MAX_PATH));
+    PEXEFILE exe(new IWSFILE(path, false, REPORT_SILENT), true);
+    ASSERT_TRUE(exe.IsPE());
+    STR text = "unchanged";
+    ASSERT_TRUE(exe.ReadString(563, text));
+    EXPECT_STREQ("You must supply a file name.", text);
+    ASSERT_TRUE(exe.ReadString(550, text));
+    EXPECT_STREQ("The contents of the file \"%s\" are corrupt.", text);
+    text = "unchanged";
+    EXPECT_FALSE(exe.ReadString(562, text));
+    EXPECT_FALSE(exe.ReadString(60000, text));
+    EXPECT_STREQ("unchanged", text);
+}

@@ -1,0 +1,199 @@
+#include "packagefiles/iwfile.h"
+
+#include "foundation/resids.h"
+#include "packagefiles/cmpdesc.h"
+#include "packagefiles/cmprec.h"
+#include "packagefiles/cmproots.h"
+#include "packagefiles/fblocks.h"
+#include "packagefiles/localsupport.h"
+#include "packagefiles/reghierkey.h"
+#include "packagefiles/resids.h"
+
+namespace {
+
+// Command results of the open statuses.
+enum : int {
+    RESULT_OK = 0,
+    RESULT_WRITE_FAILED = 3,
+    RESULT_PROVIDER_OTHER = 7,
+    RESULT_CREATE_FAILED = 8,
+    RESULT_CORRUPT = 9,
+    RESULT_MISSING = 10,
+    RESULT_CANCELLED = 22,
+    RESULT_WRONG_FORMAT = 24,
+    RESULT_IN_USE = 25,
+    RESULT_NEWER_FORMAT = 26,
+    RESULT_PROVIDER_ACCESS = 27,
+    RESULT_PROVIDER_29 = 29,
+    RESULT_PROVIDER_31 = 31,
+    RESULT_PROVIDER_32 = 32,
+};
+
+struct STATUSREPORT {
+    int status;
+    int result;
+    UINT message;   // 0: none
+};
+
+// The file provider's message numbers have no text of ours; the message
+// boxes show their fall-back for them.
+const STATUSREPORT STATUS_REPORTS[] = {
+    {IWOPEN_OK, RESULT_OK, 0},
+    {IWOPEN_MISSING, RESULT_MISSING, IDS_FILE_DOES_NOT_EXIST},
+    {IWOPEN_IN_USE, RESULT_IN_USE, IDS_FILE_IN_USE},
+    {IWOPEN_WRONG_FORMAT, RESULT_WRONG_FORMAT, IDS_FILE_WRONG_FORMAT},
+    {IWOPEN_CORRUPT, RESULT_CORRUPT, IDS_FILE_CORRUPT},
+    {IWOPEN_NEWER_FORMAT, RESULT_NEWER_FORMAT, IDS_FILE_NEWER_FORMAT},
+    {IWOPEN_CREATE_FAILED, RESULT_CREATE_FAILED, IDS_FILE_CREATE_ERROR},
+    {IWOPEN_WRITE_FAILED, RESULT_WRITE_FAILED, IDS_FILE_DISK_FULL},
+    {IWOPEN_CANCELLED, RESULT_CANCELLED, 0},
+    {IWOPEN_PROVIDER_ACCESS, RESULT_PROVIDER_ACCESS, 11503},
+    {IWOPEN_PROVIDER_10, RESULT_PROVIDER_OTHER, 11510},
+    {IWOPEN_PROVIDER_11, RESULT_PROVIDER_29, 11506},
+    {IWOPEN_PROVIDER_13, RESULT_PROVIDER_31, 11507},
+    {IWOPEN_PROVIDER_14, RESULT_PROVIDER_32, 11509},
+};
+
+STATUSREPORT ReportOfStatus(int status)
+{
+    for (const STATUSREPORT& report : STATUS_REPORTS) {
+        if (report.status == status)
+            return report;
+    }
+    return STATUSREPORT{status, RESULT_CORRUPT, IDS_FILE_CORRUPT};
+}
+
+// The codes of file providers: the open status and the command result.
+struct PROVIDERERROR {
+    DWORD first;
+    DWORD last;
+    int status;
+    int result;
+};
+
+const PROVIDERERROR PROVIDER_ERRORS[] = {
+    {11501, 11501, IWOPEN_PROVIDER_ACCESS, RESULT_PROVIDER_OTHER},
+    {11502, 11505, IWOPEN_PROVIDER_ACCESS, RESULT_PROVIDER_ACCESS},
+    {11506, 11506, IWOPEN_PROVIDER_11, RESULT_PROVIDER_29},
+    {11507, 11507, IWOPEN_PROVIDER_13, RESULT_PROVIDER_31},
+    {11508, 11508, IWOPEN_MISSING, RESULT_MISSING},
+    {11509, 11509, IWOPEN_PROVIDER_14, RESULT_PROVIDER_32},
+    {11510, 11510, IWOPEN_PROVIDER_10, RESULT_PROVIDER_OTHER},
+};
+
+const PROVIDERERROR* FindProviderError(DWORD code)
+{
+    for (const PROVIDERERROR& error : PROVIDER_ERRORS) {
+        if (code >= error.first && code <= error.last)
+            return &error;
+    }
+    return nullptr;
+}
+
+} // namespace
+
+IWFILE::IWFILE(LPCSTR name, int mode, int report, bool rollbackFile, WORD kindCode)
+    : IWSFILE(name, mode != IWMODE_READ, report),
+      m_mode(mode),
+      m_kindCode(kindCode),
+      m_rollbackFile(rollbackFile),
+      m_recordTree(CMPREC::MakeTopContainer()),
+      m_descs(new CMPDESCS),
+      m_blockList(new FBLOCKS),
+      m_verInfos(new VERINFOS)
+{
+    if (mode == IWMODE_CREATE || Open(nullptr, false, REPORT_SILENT))
+        return;
+    if (HasRedirector())
+        m_openStatus = FileErrorToOpenStatus(GetRedirectorError());
+    else
+        m_openStatus = CheckExists(nullptr, REPORT_SILENT) ? IWOPEN_IN_USE : IWOPEN_MISSING;
+}
+
+IWFILE::~IWFILE()
+{
+    for (auto& root : m_registryTrees) {
+        for (REGISTRYTREE& slot : root)
+            slot.tree.reset();
+    }
+    m_rbRegsHeader.reset();
+    CompactRegistryData();
+    for (auto& block : m_attachedBlocks)
+        block.reset();
+    m_verInfos.reset();
+    m_blockList.reset();
+    m_descs.reset();
+    m_recordTree.reset();
+}
+
+bool IWFILE::ReportOpenStatus(HWND owner, int& result)
+{
+    const STATUSREPORT report = ReportOfStatus(m_openStatus);
+    result = report.result;
+    if (report.message != 0)
+        ReportError(owner, report.message, REPORT_DEFAULT);
+    return m_openStatus == IWOPEN_OK;
+}
+
+void IWFILE::UpdateOpenStatus()
+{
+    if (m_openStatus != IWOPEN_WRONG_FORMAT && m_openStatus != IWOPEN_CORRUPT)
+        return;
+    const DWORD code = GetRedirectorError();
+    if (code != 0)
+        m_openStatus = FileErrorToOpenStatus(code);
+}
+
+bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
+{
+    if (mode == IWSAVE_IF_CHANGED && !m_changed && !HasLoadedRegistryTrees())
+        return true;
+    if (!IWSFILE::OpenForWrite(owner, REPORT_DEFAULT))
+        return false;
+    for (int rootType = ROOT_REGISTRY_CLASSES; rootType <= ROOT_REGISTRY_MACHINE; ++rootType) {
+        if (!StoreRegistryTree(owner, rootType, yielder, true) || !StoreRegistryTree(owner, rootType, yielder, false))
+            return false;
+    }
+    // Repacking before a mode-2 save belongs to the comparing and merging
+    // code, which is not part of this library yet.
+    if (mode == IWSAVE_TRIM && !TrimDataRegion(owner))
+        return false;
+    if (!WriteInfoBlocks(owner, yielder))
+        return false;
+    m_changed = false;
+    return mode != IWSAVE_IF_CHANGED || !NeedsStubUpdate() || UpdateStub(owner);
+}
+
+RBREGSHDR* IWFILE::GetRbRegsHeader()
+{
+    if (!m_rbRegsHeader)
+        m_rbRegsHeader.reset(new RBREGSHDR);
+    return m_rbRegsHeader.get();
+}
+
+bool IWFILE::WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder)
+{
+    return WriteFile(owner, yielder);
+}
+
+bool IWFILE::FindPendingFilesProgram(HWND owner, STR& path, STR& fileName)
+{
+    return FindSupportFile(LOCALPENDINGEXE(), owner, path, fileName);
+}
+
+int FileErrorToOpenStatus(DWORD code)
+{
+    const PROVIDERERROR* error = FindProviderError(code);
+    return error ? error->status : IWOPEN_IN_USE;
+}
+
+int FileErrorToResultCode(DWORD code)
+{
+    const PROVIDERERROR* error = FindProviderError(code);
+    return error ? error->result : RESULT_PROVIDER_OTHER;
+}
+
+WORD PackageKindCode(bool selfInstalling)
+{
+    return selfInstalling ? IWKIND_SELF_INSTALLING : IWKIND_PACKAGE;
+}

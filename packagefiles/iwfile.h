@@ -1,0 +1,214 @@
+// IWFILE: a family file (picture or package) as a disk file that also owns
+// everything read from it - record tree, block table, picture options,
+// version records, rollback registry header, registry pictures and attached
+// blocks - and exposes them through virtual operations that each on-disk
+// format implements. Files are opened through OpenIWFile (or FCHECK), never
+// constructed directly; the open status tells how opening went.
+#ifndef PACKAGEFILES_IWFILE_H
+#define PACKAGEFILES_IWFILE_H
+
+#include "foundation/gmem.h"
+#include "foundation/iwsfile.h"
+#include "foundation/str.h"
+#include "foundation/uuidval.h"
+#include "packagefiles/sections.h"
+
+#include <windows.h>
+
+#include <memory>
+
+class BASEYIELDER;
+class CMPDESCS;
+class CMPREC;
+class FBLOCKS;
+class REGHIERKEY;
+
+// Open statuses; ReportOpenStatus turns each into a message and a result.
+enum : int {
+    IWOPEN_OK = 0,
+    IWOPEN_MISSING = 1,
+    IWOPEN_IN_USE = 2,
+    IWOPEN_WRONG_FORMAT = 3,
+    IWOPEN_CORRUPT = 4,
+    IWOPEN_NEWER_FORMAT = 5,
+    IWOPEN_CREATE_FAILED = 6,
+    IWOPEN_WRITE_FAILED = 7,
+    IWOPEN_CANCELLED = 8,
+    IWOPEN_PROVIDER_ACCESS = 9,
+    IWOPEN_PROVIDER_10 = 10,
+    IWOPEN_PROVIDER_11 = 11,
+    IWOPEN_PROVIDER_13 = 13,
+    IWOPEN_PROVIDER_14 = 14,
+};
+
+// Kind codes: a package, or a self-installing file. Each names the package
+// program resource (RCDATA) written at the head of the file.
+const WORD IWKIND_PACKAGE = 801;
+const WORD IWKIND_SELF_INSTALLING = 803;
+
+// The opening mode that creates a new file; every other mode opens an
+// existing one, read-only for 0.
+const int IWMODE_READ = 0;
+const int IWMODE_WRITE = 1;
+const int IWMODE_CREATE = 2;
+
+// IWFILE::Save modes: write as is, trim the data region first, or the
+// save that skips an unchanged file and updates an outdated package program.
+enum : int { IWSAVE_PLAIN = 0, IWSAVE_TRIM = 1, IWSAVE_IF_CHANGED = 2 };
+
+const int ATTACHED_BLOCK_COUNT = 3;
+
+// The defaults that the header information holds.
+struct IWDEFAULTS {
+    BYTE installMode = 1;          // 1..10
+    bool installFlag = false;
+    BYTE fileRemoveMode = 10;      // records that are not folders
+    BYTE folderRemoveMode = 10;    // folder records
+};
+
+class IWFILE : public IWSFILE, public RBREGTREES {
+public:
+    // Opens name (mode not IWMODE_CREATE) silently; a failure sets the open
+    // status (1 missing, 2 cannot be opened, or the provider's code).
+    IWFILE(LPCSTR name, int mode, int report, bool rollbackFile, WORD kindCode);
+    // Frees everything; does not save.
+    ~IWFILE() override;
+
+    int GetOpenStatus() const { return m_openStatus; }
+    WORD GetKindCode() const { return m_kindCode; }
+    bool IsRollbackFile() const { return m_rollbackFile; }
+    WORD GetFormatVersion() const { return m_formatVersion; }
+    const UUIDVAL& GetFileId() const { return m_fileId; }
+    IWDEFAULTS& GetDefaults() { return m_defaults; }
+    bool GetPictureVersionInfo() const { return m_pictureVersionInfo; }
+    void SetPictureVersionInfo(bool on) { m_pictureVersionInfo = on; }
+    // Whether anything was changed since opening; a mode-2 save of an
+    // unchanged file writes nothing.
+    bool IsChanged() const { return m_changed; }
+    void SetChanged() { m_changed = true; }
+
+    // Shows the open status's message through this file's error reporter
+    // (once, by the report mode) and gives its result code. True for status 0.
+    bool ReportOpenStatus(HWND owner, int& result);
+    // With status 3 or 4 and a file provider that reports an error, the
+    // status becomes FileErrorToOpenStatus of that error.
+    void UpdateOpenStatus();
+
+    // Writes everything back: registry pictures, then (mode 1) the data
+    // region trimmed, then the named sections; mode 2 writes only a changed
+    // file and then brings an outdated package program up to date. False at
+    // the first failure (shown by the report mode).
+    bool Save(HWND owner, int mode, BASEYIELDER* yielder);
+
+    // Registry pictures of the root types 10..13 (other values are clamped),
+    // one tree per root outside the deletion set (normalSet) and one in it.
+    // The tree is read on first use from the data of the matching registry
+    // root record; without such a record, create makes an empty tree and the
+    // record. Null when there is none (or it cannot be read). The file keeps
+    // the trees.
+    REGHIERKEY* GetRegistryTree(HWND owner, int rootType, bool normalSet, BASEYIELDER* yielder, bool create);
+    // The tree of a registry root record, its set chosen by its deletion flag.
+    REGHIERKEY* GetRegistryTreeOfRecord(HWND owner, const CMPREC& record, BASEYIELDER* yielder);
+    // The deletion-set tree (marked changed): the stored one, else made empty.
+    REGHIERKEY* GetRollbackRegistryTree(int rootType) override;
+    void FreeRegistryTree(int rootType, bool normalSet);
+    bool HasLoadedRegistryTrees() const;
+    // Stores the loaded tree of the root as the data of its registry root
+    // record (made when missing). True when there is no tree to store.
+    bool StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, bool normalSet);
+
+    // The expanded data of a record's block; false (data partly filled) when
+    // the block is missing, lies outside the file or does not expand.
+    bool ReadRecordData(HWND owner, const CMPREC& record, GMEM& data, BASEYIELDER* yielder);
+    // Compresses data into the record's block (allocated anew when it does
+    // not fit) and records its size; false when a step fails.
+    bool WriteRecordData(HWND owner, CMPREC& record, GMEM& data, BASEYIELDER* yielder);
+
+    // The format's operations.
+    virtual void SetAddRemove(const ADDREMOVE*) {}
+    virtual ADDREMOVE* GetAddRemove() { return nullptr; }
+    virtual CMPDESCS* GetCmpDescs() { return m_descs.get(); }
+    const CMPDESCS* GetCmpDescsConst() { return GetCmpDescs(); }
+    virtual FBLOCKS* GetBlockList() { return m_blockList.get(); }
+    virtual CMPREC* GetRecordTree() { return m_recordTree.get(); }
+    // Writes the whole file (as WriteFile).
+    virtual bool OpenForWrite(HWND owner, BASEYIELDER* yielder) = 0;
+    using IWSFILE::OpenForWrite;
+    // Opens for writing and saves in mode 0.
+    virtual bool WriteFile(HWND owner, BASEYIELDER* yielder) = 0;
+    // Writes every named section and the directory.
+    virtual bool WriteInfoBlocks(HWND owner, BASEYIELDER* yielder) = 0;
+    virtual RBREGSHDR* GetRbRegsHeader();
+    virtual bool CheckTag() = 0;
+    // A copy of this file under name, opened; null on failure (shown).
+    virtual IWFILE* SaveAs(HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode) = 0;
+    // Takes stream (owned; null removes the block) as attached block index.
+    virtual void SetAttachedBlock(GMEM* stream, int index) = 0;
+    // Attached block index positioned after its caller's leading fields; null
+    // when missing. The file keeps the stream.
+    virtual GMEM* GetAttachedBlock(int index) = 0;
+    virtual bool WriteTag() = 0;
+    virtual bool TrimDataRegion(HWND) { return true; }
+    virtual double GetUnusedDataSpace() { return 0.0; }
+    // WriteFile; copying another file's reboot settings is not kept here.
+    virtual bool WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder);
+    virtual bool NeedsStubUpdate() { return false; }
+    // The pending-files program (FindSupportFile); false when none.
+    virtual bool FindPendingFilesProgram(HWND owner, STR& path, STR& fileName);
+    virtual void ReduceDataEnd(DWORD) {}
+    virtual bool UpdateStub(HWND) { return true; }
+    virtual VERINFOS* GetVerInfos() { return m_verInfos.get(); }
+    const VERINFOS* GetVerInfosConst() { return GetVerInfos(); }
+
+protected:
+    struct REGISTRYTREE {
+        std::unique_ptr<REGHIERKEY> tree;
+        bool loaded = false;
+        bool changed = false;
+    };
+
+    REGISTRYTREE& TreeSlot(int rootType, bool normalSet);
+    CMPREC* FindRegistryRecord(int rootType, bool normalSet);
+
+    int m_openStatus = IWOPEN_OK;
+    int m_mode;
+    UUIDVAL m_fileId;
+    WORD m_kindCode;
+    IWDEFAULTS m_defaults;
+    bool m_rollbackFile;
+    WORD m_formatVersion = 0;
+    bool m_pictureVersionInfo = false;
+    bool m_changed = false;
+    std::unique_ptr<CMPREC> m_recordTree;
+    std::unique_ptr<CMPDESCS> m_descs;
+    std::unique_ptr<FBLOCKS> m_blockList;
+    std::unique_ptr<VERINFOS> m_verInfos;
+    std::unique_ptr<RBREGSHDR> m_rbRegsHeader;
+    REGISTRYTREE m_registryTrees[4][2];
+    std::unique_ptr<GMEM> m_attachedBlocks[ATTACHED_BLOCK_COUNT];
+};
+
+// The open status of a file provider's error code: 11501-11505 give 9,
+// 11508 gives 1 (missing), 11510, 11506, 11507 and 11509 give 10, 11, 13
+// and 14; any other code gives 2.
+int FileErrorToOpenStatus(DWORD code);
+// The command result of a file provider's error code.
+int FileErrorToResultCode(DWORD code);
+// 803 for a self-installing file, else 801.
+WORD PackageKindCode(bool selfInstalling);
+
+// Opens (or with mode IWMODE_CREATE creates) the family file name through
+// the family-file factory. Shows the open status's message by report and
+// gives its result code. The open file (owned by the caller), or null; a
+// half-made new file is deleted then.
+IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, int report, int& result, BASEYIELDER* yielder,
+                   bool rollbackFile, WORD kindCode);
+// The family-file factory: a new current-format file object, whatever its
+// open status (owned by the caller).
+IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+                       WORD kindCode);
+// A new empty package (a self-installing one with the flag), written; null
+// on failure (shown).
+IWFILE* ConvertToPackage(HWND owner, LPCSTR name, bool selfInstalling);
+
+#endif

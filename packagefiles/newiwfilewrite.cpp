@@ -1,0 +1,70 @@
+// NEWIWFILE: writing the named sections, and copies under another name.
+#include "packagefiles/newiwfile.h"
+
+#include "foundation/resstr.h"
+#include "foundation/yielder.h"
+#include "packagefiles/cmpdesc.h"
+#include "packagefiles/cmprec.h"
+#include "packagefiles/fblocks.h"
+#include "packagefiles/resids.h"
+
+bool NEWIWFILE::WriteFile(HWND owner, BASEYIELDER* yielder)
+{
+    return IWSFILE::OpenForWrite(owner, REPORT_DEFAULT) && Save(owner, IWSAVE_PLAIN, yielder);
+}
+
+bool NEWIWFILE::OpenForWrite(HWND owner, BASEYIELDER* yielder)
+{
+    return WriteFile(owner, yielder);
+}
+
+bool NEWIWFILE::WriteInfoBlocks(HWND owner, BASEYIELDER* yielder)
+{
+    IVYIELD progress(owner, yielder);
+    if (!progress.StatusAndContinue(2, ARESSTR(IDS_HEADER_INFORMATION))
+        || !progress.StatusAndContinue(4, ARESSTR(IDS_COMPRESSING)))
+        return false;
+    return WriteFileId(owner) && WriteInfoSection(owner) && WriteSections(owner, &progress) && WriteDirectory(owner)
+        && WriteDirectoryHeader(owner) && UpdateSection(owner);
+}
+
+// The compressed sections, in the order the format keeps them. Sections
+// that were never read are left as they are on disk.
+bool NEWIWFILE::WriteSections(HWND owner, BASEYIELDER* yielder)
+{
+    GMEM stream;
+    const auto write = [&](LPCSTR name, bool wanted, const auto& serialise) {
+        const bool done = !wanted || (serialise() && WriteSection(owner, name, stream, true, true, yielder));
+        stream.Free();
+        return done;
+    };
+    bool ok = write(SECTION_BLOCK_LIST, m_blocksLoaded || !m_blockList->empty(),
+                    [&] { return m_blockList->Write(stream); });
+    ok = ok && write(SECTION_CMP_RECS, m_recordsLoaded || m_recordTree->GetChildren(),
+                     [&] { return m_recordTree->WriteTree(stream); });
+    ok = ok && write(SECTION_RB_REGS, m_rbRegsLoaded, [&] { return IWFILE::GetRbRegsHeader()->Write(stream); });
+    ok = ok && write(SECTION_DESCS, m_descsLoaded || m_descs->size() > 0, [&] { return m_descs->Write(stream); });
+    for (int i = 0; ok && i < ATTACHED_BLOCK_COUNT; ++i) {
+        if (!m_attachedPresent[i] || !m_attachedBlocks[i])
+            continue;
+        STR name;
+        name.Format("%s%i", SECTION_USER_BMP, i);
+        ok = WriteSection(owner, name, *m_attachedBlocks[i], true, true, yielder) != nullptr;
+    }
+    ok = ok && write(SECTION_ADD_REMOVE, m_addRemove != nullptr, [&] { return m_addRemove->Write(stream); });
+    return ok && write(SECTION_VER_INFS, m_verInfosLoaded || m_verInfos->size() > 0,
+                       [&] { return m_verInfos->Write(stream); });
+}
+
+IWFILE* NEWIWFILE::SaveAs(HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode)
+{
+    // A copy of another kind is made by merging into a new file, which the
+    // merging code does; this file can only be copied as it is.
+    if ((kindCode == IWKIND_SELF_INSTALLING) != (m_kindCode == IWKIND_SELF_INSTALLING))
+        return nullptr;
+    if (!CopyToName(owner, name, yielder, true, COPY_ALL))
+        return nullptr;
+    int result = 0;
+    return OpenIWFile(owner, name, m_mode == IWMODE_READ ? IWMODE_READ : IWMODE_WRITE, REPORT_SHOW, result, yielder,
+                      m_rollbackFile, kindCode);
+}
