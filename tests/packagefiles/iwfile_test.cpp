@@ -1,5 +1,6 @@
 #include "foundation/gmem.h"
 #include "foundation/msgbox.h"
+#include "foundation/yielder.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
@@ -534,6 +535,29 @@ TEST_F(FamilyFileTest, RollbackTreeStartsFromTheStoredPicture)
     EXPECT_TRUE(tree->FindKeyByPath("Software\\Old", false));
     EXPECT_TRUE(tree->FindKeyByPath("Software\\New", false));
     EXPECT_EQ(nullptr, file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, false));
+}
+
+TEST_F(FamilyFileTest, OpeningStoppedThroughTheYielder)
+{
+    CreateSaved().reset();
+    OLDBASEYIELDER stopped(nullptr, false);
+    stopped.Cancel();
+    EXPECT_EQ(nullptr, OpenIWFile(nullptr, m_path.c_str(), IWMODE_READ, REPORT_SHOW, m_result, &stopped, false,
+                                  IWKIND_PACKAGE));
+    EXPECT_EQ(22, m_result);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FamilyFileTest, ConvertedSelfInstallingPackageHasAnEmptyUninstallRecord)
+{
+    std::unique_ptr<IWFILE> file(ConvertToPackage(nullptr, m_path.c_str(), true));
+    ASSERT_TRUE(file);
+    file.reset();
+    file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(IWKIND_SELF_INSTALLING, file->GetKindCode());
+    ASSERT_TRUE(file->GetAddRemove());
+    EXPECT_STREQ("", *file->GetAddRemove());
 }
 
 TEST(OpenStatus, ResultCodesOfFileProviderErrors)
