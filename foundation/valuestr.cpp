@@ -106,9 +106,20 @@ STR PrintDouble(double value, int decimals)
 
 bool FileTimeToSystem(const FILETIME& time, SYSTEMTIME& out) { return FileTimeToSystemTime(&time, &out) != FALSE; }
 
-LAZYRESSTR g_byteCount(IDS_BYTE_COUNT);
-LAZYRESSTR g_byteCountParenthesised(IDS_BYTE_COUNT_PARENTHESISED);
-LAZYRESSTR g_sizeInKB(IDS_SIZE_IN_KB);
+// The formats are made on first use, not when the module loads: a DLL that
+// carries this file runs none of its code until an export is called.
+const STR& ByteCountFormat(bool parenthesised)
+{
+    static LAZYRESSTR byteCount(IDS_BYTE_COUNT);
+    static LAZYRESSTR byteCountParenthesised(IDS_BYTE_COUNT_PARENTHESISED);
+    return parenthesised ? byteCountParenthesised.Get() : byteCount.Get();
+}
+
+const STR& SizeInKBFormat()
+{
+    static LAZYRESSTR sizeInKB(IDS_SIZE_IN_KB);
+    return sizeInKB.Get();
+}
 
 } // namespace
 
@@ -228,12 +239,12 @@ void FormatByteCount(double bytes, STR& out, bool parenthesised)
 {
     STR number = PrintInCLocale("%-.0lf", bytes);
     FormatNumber(number, 0);
-    out.Format(parenthesised ? g_byteCountParenthesised.Get() : g_byteCount.Get(), static_cast<LPCSTR>(number));
+    out.Format(ByteCountFormat(parenthesised), static_cast<LPCSTR>(number));
 }
 
 void FormatSizeInKB(double bytes, STR& out)
 {
     STR number = PrintInCLocale("%1.0f", ceil(bytes / 1024));
     FormatNumber(number, 0);
-    out.Format(g_sizeInKB.Get(), static_cast<LPCSTR>(number));
+    out.Format(SizeInKBFormat(), static_cast<LPCSTR>(number));
 }
