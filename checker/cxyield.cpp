@@ -1,6 +1,9 @@
 #include "checker/cxyield.h"
 
-CXYIELD::CXYIELD(HWND owner, bool* checking) : YIELDER(owner, false), m_checking(checking) {}
+CXYIELD::CXYIELD(HWND owner, bool* checking)
+    : YIELDER(owner, false), m_checking(checking), m_lastPump(GetTickCount() - PUMP_INTERVAL)
+{
+}
 
 void CXYIELD::Cancel()
 {
@@ -9,6 +12,10 @@ void CXYIELD::Cancel()
 
 bool CXYIELD::Continue()
 {
-    PumpMessages(nullptr);
+    const DWORD now = GetTickCount();
+    if (now - m_lastPump >= PUMP_INTERVAL) {
+        PumpMessages(nullptr);
+        m_lastPump = GetTickCount();
+    }
     return *m_checking;
 }
