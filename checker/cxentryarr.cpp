@@ -7,7 +7,6 @@
 #include "foundation/yielder.h"
 #include "packagefiles/cmprec.h"
 
-#include <mbstring.h>
 
 #include <algorithm>
 #include <set>
@@ -16,7 +15,7 @@ namespace {
 
 int CompareNames(LPCSTR a, LPCSTR b)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    return CompareTextNoCase(a, b);
 }
 
 int CompareEntries(const CXENTRY* element, const CXENTRY* key)
