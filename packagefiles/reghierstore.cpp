@@ -154,22 +154,7 @@ REGHIERVALDATA* VALDATAHIERS::GetAt(unsigned index) const
 
 void VALDATAHIERS::JoinPending() const
 {
-    std::set<REGHIERVALDATA*, RECORDORDER>& pending = m_pending->records;
-    if (pending.empty())
-        return;
-    const RECORDORDER before{this};
-    std::vector<void*> joined;
-    joined.reserve(m_records.size() + pending.size());
-    auto next = pending.begin();
-    for (void* element : m_records) {
-        const REGHIERVALDATA* record = static_cast<const REGHIERVALDATA*>(element);
-        for (; next != pending.end() && before(*next, record); ++next)
-            joined.push_back(*next);
-        joined.push_back(element);
-    }
-    joined.insert(joined.end(), next, pending.end());
-    m_records.swap(joined);
-    pending.clear();
+    JoinSorted<REGHIERVALDATA>(m_records, m_pending->records, RECORDORDER{this});
 }
 
 VALDATAHIERS& VALDATAHIERS::Get()
