@@ -130,6 +130,10 @@ void CXDOC::RemoveFiles(const HISARRAY<CXFILE>& chosen)
     m_modified = true;
     TMPFILES files;
     CollectMovable(m_allFiles, chosen, files);
+    // Taking records out leaves the entries that a file being read touched
+    // without their pending rule run.
+    if (!files.empty())
+        CountRedo();
     if (files.size() == m_allFiles.size()) {
         ClearAll();
         return;
@@ -165,6 +169,7 @@ bool CXDOC::MoveToPreviouslyChecked(HWND owner, const HISARRAY<CXFILE>& chosen)
 
 void CXDOC::RerunRules()
 {
+    CountRedo();
     m_systemEntries.ClearMarks();
     m_programEntries.ClearMarks();
     const CXOPTIONS options;
@@ -172,6 +177,14 @@ void CXDOC::RerunRules()
     m_systemEntries.RunRules(previouslyChecked, options, nullptr);
     m_programEntries.RunRules(previouslyChecked, options, nullptr);
     m_registry.RunRegistryRules(previouslyChecked, options, nullptr);
+}
+
+void CXDOC::ClearEntries()
+{
+    CountRedo();
+    m_systemEntries.RemoveAll();
+    m_programEntries.RemoveAll();
+    m_registry.Clear();
 }
 
 void CXDOC::Clear()
@@ -184,9 +197,7 @@ void CXDOC::Clear()
 void CXDOC::ClearAll()
 {
     // The entries and the view lists refer to the files: they go first.
-    m_systemEntries.RemoveAll();
-    m_programEntries.RemoveAll();
-    m_registry.Clear();
+    ClearEntries();
     m_filesToCheck.RemoveAll(KEEP_ELEMENTS);
     m_previouslyChecked.RemoveAll(KEEP_ELEMENTS);
     m_allFiles.RemoveAll();

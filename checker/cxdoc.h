@@ -11,6 +11,7 @@
 
 #include <windows.h>
 
+class CXSTATUS;
 class STRARRAY;
 
 class CXDOC {
@@ -46,6 +47,24 @@ public:
     // Clears every conflict mark and runs the file and registry rules over
     // the merged data with the options as they are now, reading no package.
     void RerunRules();
+
+    // The whole check: does nothing unless the checking flag is set (the
+    // caller sets it). Runs the rules again first when asked, reads every
+    // file to check and then every previously checked file that needs it,
+    // through a CXYIELD on owner that the checking flag steers, and ends
+    // with Finish. status (may be null) shows the progress.
+    void Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, bool showSummary);
+    // Ends a check: nothing when the checking flag is already clear (it was
+    // stopped). Clears the flag, hides the progress and, with showSummary
+    // and unless every file failed, shows the summary in an information box
+    // owned by owner. Stop calls it without summary.
+    void Finish(HWND owner, CXSTATUS* status, bool showSummary);
+    // Empties the entries and the merged registry and sets every file to
+    // state 0, so that the next check reads all of them again.
+    void ResetAll(CXSTATUS* status);
+    // After the options were written: ResetAll when reset, else the rules
+    // run again; then the file lists are shown anew.
+    void AfterOptionsChange(CXSTATUS* status, bool reset);
 
     // New: modified cleared, configuration name emptied, everything cleared.
     void Clear();
@@ -93,6 +112,11 @@ public:
     CXREGSTATE& GetRegistryState() { return m_registry; }
 
 private:
+    // Empties both entry arrays and the merged registry.
+    void ClearEntries();
+    // The merged data are redone: a file being read now is read again.
+    void CountRedo() { ++m_redoCount; }
+
     CXREGSTATE m_registry;
     EXECENTARR m_systemEntries;
     PROGENTARR m_programEntries;
@@ -104,7 +128,13 @@ private:
     CXFILES m_allFiles;
     TMPFILES m_filesToCheck;
     TMPFILES m_previouslyChecked;
+    unsigned m_redoCount = 0;
 };
+
+// The summary of a check into text: "No conflicts found" without
+// conflicts, else the file conflicts, the registry conflicts and the
+// number of checked files, each in its own words.
+void BuildSummary(STR& text, unsigned fileConflicts, unsigned registryConflicts, unsigned checkedFiles);
 
 // The program's one document.
 CXDOC& GetCxDoc();

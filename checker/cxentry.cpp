@@ -5,13 +5,12 @@
 #include "checker/cxoptions.h"
 #include "packagefiles/cmprec.h"
 
-#include <mbstring.h>
 
 namespace {
 
 int CompareIgnoringCase(LPCSTR a, LPCSTR b)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    return CompareTextNoCase(a, b);
 }
 
 bool SameTextIgnoringCase(LPCSTR a, LPCSTR b)

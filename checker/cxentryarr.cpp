@@ -7,7 +7,6 @@
 #include "foundation/yielder.h"
 #include "packagefiles/cmprec.h"
 
-#include <mbstring.h>
 
 #include <algorithm>
 #include <set>
@@ -16,7 +15,7 @@ namespace {
 
 int CompareNames(LPCSTR a, LPCSTR b)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    return CompareTextNoCase(a, b);
 }
 
 int CompareEntries(const CXENTRY* element, const CXENTRY* key)
@@ -86,21 +85,7 @@ CXENTRY* CXENTARR::FindOrMake(LPCSTR name)
 
 void CXENTARR::JoinPending() const
 {
-    std::set<CXENTRY*, NAMEORDER>& pending = m_pending->entries;
-    if (pending.empty())
-        return;
-    std::vector<void*> joined;
-    joined.reserve(m_entries.size() + pending.size() + 1);
-    auto next = pending.begin();
-    for (void* element : m_entries) {
-        const CXENTRY* entry = static_cast<const CXENTRY*>(element);
-        for (; next != pending.end() && NAMEORDER()(*next, entry); ++next)
-            joined.push_back(*next);
-        joined.push_back(element);
-    }
-    joined.insert(joined.end(), next, pending.end());
-    joined.swap(m_entries);
-    pending.clear();
+    JoinSorted<CXENTRY>(m_entries, m_pending->entries, NAMEORDER());
 }
 
 bool CXENTARR::RunRules(bool previouslyChecked, const CXOPTIONS& options, BASEYIELDER* yielder)

@@ -11,13 +11,12 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/resids.h"
 
-#include <mbstring.h>
 
 namespace {
 
 int CompareIgnoringCase(LPCSTR a, LPCSTR b)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    return CompareTextNoCase(a, b);
 }
 
 bool SameTime(const FILETIME& a, const FILETIME& b)

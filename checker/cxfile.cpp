@@ -35,7 +35,7 @@ bool SameTime(const FILETIME& a, const FILETIME& b)
 
 }  // namespace
 
-CXFILE::CXFILE(LPCSTR path) : STR(path), m_fileId(CXFIDS::Take(this)) {}
+CXFILE::CXFILE(LPCSTR path) : FCHECK(path), m_fileId(CXFIDS::Take(this)) {}
 
 CXFILE::~CXFILE()
 {
@@ -83,21 +83,19 @@ bool CXFILE::NeedsCheck() const
 void CXFILE::RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
                            PROGENTARR& programEntries, CXREGSTATE& registry) const
 {
-    if (m_state == CXFILE_NEVER_CHECKED)
-        return;
+    if (m_state != CXFILE_NEVER_CHECKED)
+        TakeOutRecords(previouslyChecked, options, systemEntries, programEntries, registry);
+}
+
+void CXFILE::TakeOutRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
+                            PROGENTARR& programEntries, CXREGSTATE& registry) const
+{
     // What ended here would leave the conflict views; they come later.
     STRARRAY endedEntries;
     systemEntries.RemovePackage(*this, previouslyChecked, options, endedEntries);
     programEntries.RemovePackage(*this, previouslyChecked, options, endedEntries);
     REGCONFLICTS endedConflicts;
     registry.RemovePackageRegistry(*this, previouslyChecked, options, endedConflicts);
-}
-
-// Extraction needs the opened package, which the check's own file class
-// provides; a plain list entry has none.
-bool CXFILE::ExtractFile(HWND, LPCSTR, LPCSTR, bool)
-{
-    return false;
 }
 
 WORD CXFIDS::Take(CXFILE* file)

@@ -7,10 +7,15 @@
 #include "foundation/arrayiter.h"
 #include "foundation/arrays.h"
 #include "foundation/str.h"
+#include "packagefiles/fcheck.h"
 
 #include <windows.h>
 
+class BASEYIELDER;
+class CMPREC;
 class CXOPTIONS;
+class REGHIERKEY;
+struct CXCHECKRUN;
 class CXREGSTATE;
 class EXECENTARR;
 class PROGENTARR;
@@ -26,9 +31,10 @@ enum CXFILESTATE : DWORD {
     CXFILE_CANCELLED = 4,
 };
 
-// One package file of the checker's list; the text is the package's path.
-// Takes the smallest free file id when made and gives it back when destroyed.
-class CXFILE : public STR {
+// One package file of the checker's list; the text is the package's path,
+// opened only while it is read. Takes the smallest free file id when made
+// and gives it back when destroyed.
+class CXFILE : public FCHECK {
 public:
     explicit CXFILE(LPCSTR path);
     ~CXFILE() override;
@@ -68,11 +74,38 @@ public:
     void RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
                        PROGENTARR& programEntries, CXREGSTATE& registry) const;
 
+    // Reads the package: merges its file records into the entries and its
+    // registry pictures into the merged registry, then runs the rules of
+    // what it touched. Success: state 1 with the file's last-write time.
+    // Stopped: state 4. A merge redone meanwhile: state 0, to be read again.
+    // Otherwise state 3, with the message of what failed shown owned by the
+    // run's owner. Whatever did not end in state 1 left nothing behind in
+    // the entries and the registry. The package is closed afterwards.
+    bool Check(CXCHECKRUN& run);
+    // The run's yielder's answer (go on without one); a stop turns the file
+    // to state 4. Also false, without a state change, when the merged data
+    // were redone since the read began.
+    bool AskContinue(CXCHECKRUN& run);
+
     // Extracts the stored copy of the record at pathInPackage (its deletion
-    // record when deleted) into target; true when the copy was written.
+    // record when deleted) into target, opening the package for that when it
+    // is closed; true when the copy was written. Messages are shown owned by
+    // owner, none when it is null.
     virtual bool ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool deleted);
 
 private:
+    bool ReadRecords(CXCHECKRUN& run);
+    bool MergeRegistry(CXCHECKRUN& run, bool& present);
+    bool RunRules(CXCHECKRUN& run, bool registryPresent);
+    // The package's picture of root index 0-3, null when it has none; false
+    // (shown) when it has one that cannot be read.
+    bool GetRegistryTree(HWND owner, int index, REGHIERKEY*& tree);
+    bool EndCheck(CXCHECKRUN& run, bool read, unsigned redoCount);
+    void TakeOutRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
+                        PROGENTARR& programEntries, CXREGSTATE& registry) const;
+    void StepProgress(const CXCHECKRUN& run) const;
+
+    unsigned m_redoCount = 0;
     DWORD m_state = CXFILE_NEVER_CHECKED;
     FILETIME m_lastWriteTime = {0, 0};
     bool m_previouslyChecked = false;
@@ -136,6 +169,13 @@ public:
     bool AllNeverChecked() const;
     // Some file needs a check (CXFILE::NeedsCheck).
     bool AnyNeedsCheck() const;
+
+    // Checks every file of list that needs it, showing "Checking file i of
+    // n" with i and n counted from base. Starts over from the first file
+    // when the list, the options or the merged data changed under it. True
+    // when every file was done, false when the check was stopped; the
+    // status text then says which.
+    static bool CheckFiles(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN& run);
 
     // Empties names and appends each path in list order.
     void CopyNames(STRARRAY& names) const;

@@ -104,4 +104,25 @@ private:
     ELEMENTDELETER m_deleteElement;
 };
 
+// Merges the sorted elements of waiting (a container of T*, emptied) into
+// the sorted pointer array in one pass; before(a, b) orders two elements.
+// Each element of the array moves once, not once per insert.
+template <class T, class WAITING, class BEFORE>
+void JoinSorted(POINTERVECTOR& sorted, WAITING& waiting, BEFORE before)
+{
+    if (waiting.empty())
+        return;
+    std::vector<void*> joined;
+    joined.reserve(sorted.size() + waiting.size());
+    auto next = waiting.begin();
+    for (void* element : sorted) {
+        for (; next != waiting.end() && before(*next, static_cast<const T*>(element)); ++next)
+            joined.push_back(*next);
+        joined.push_back(element);
+    }
+    joined.insert(joined.end(), next, waiting.end());
+    sorted.swap(joined);
+    waiting.clear();
+}
+
 #endif

@@ -6,6 +6,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <mbstring.h>
 
 bool g_caseSensitiveStrings = false;
 
@@ -503,4 +504,20 @@ int WildcardCompare(LPCSTR a, LPCSTR b, int limitA, int limitB)
         ia += sizeA;
         ib += sizeB;
     }
+}
+
+int CompareTextNoCase(LPCSTR a, LPCSTR b)
+{
+    const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
+    const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    for (; *x < 0x80 && *y < 0x80; ++x, ++y) {
+        const int lowerX = (*x >= 'A' && *x <= 'Z') ? *x + ('a' - 'A') : *x;
+        const int lowerY = (*y >= 'A' && *y <= 'Z') ? *y + ('a' - 'A') : *y;
+        if (lowerX != lowerY)
+            return lowerX - lowerY;
+        if (lowerX == 0)
+            return 0;
+    }
+    // The ASCII characters before were equal, so the rest decides.
+    return _mbsicmp(x, y);
 }

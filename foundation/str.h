@@ -145,6 +145,12 @@ char* DuplicateText(LPCSTR text);
 // Copies text (or "" for null) into buffer, cut to fit size bytes with its NUL.
 void CopyTextOrEmpty(char* buffer, size_t size, LPCSTR text);
 
+// a against b by the _mbsicmp rules (each character in lower case, double-
+// byte characters by the code page): negative, 0 or positive. Null counts
+// as "". A leading run of ASCII characters is compared here, as names
+// mostly are ASCII and the library call is slow.
+int CompareTextNoCase(LPCSTR a, LPCSTR b);
+
 bool IsBlankChar(char ch);
 bool IsPrintableChar(char ch);
 char SwapCase(char ch);

@@ -8,7 +8,6 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/fblocks.h"
 
-#include <mbstring.h>
 
 #include <vector>
 
@@ -20,7 +19,7 @@ int CompareNames(const STR& a, const STR& b)
 {
     if (a.IsEmpty() || b.IsEmpty())
         return int(!a.IsEmpty()) - int(!b.IsEmpty());
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(LPCSTR(a)), reinterpret_cast<const unsigned char*>(LPCSTR(b)));
+    return CompareTextNoCase(a, b);
 }
 
 } // namespace

@@ -117,9 +117,10 @@ public:
     // record (made when missing). True when there is no tree to store.
     bool StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, bool normalSet);
 
-    // The expanded data of a record's block; false (data partly filled) when
-    // the block is missing, lies outside the file or does not expand.
-    bool ReadRecordData(HWND owner, const CMPREC& record, GMEM& data, BASEYIELDER* yielder);
+    // The expanded data of a record's block, written into data from its
+    // start (a memory stream or a file); false (data partly filled) when the
+    // block is missing, lies outside the file or does not expand.
+    bool ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder);
     // Compresses data into the record's block (allocated anew when it does
     // not fit) and records its size; false when a step fails.
     bool WriteRecordData(HWND owner, CMPREC& record, GMEM& data, BASEYIELDER* yielder);

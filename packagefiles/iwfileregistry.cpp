@@ -113,7 +113,7 @@ bool IWFILE::StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, b
     return WriteRegHierTree(*slot.tree, data, true) && WriteRecordData(owner, *record, data, yielder);
 }
 
-bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, GMEM& data, BASEYIELDER* yielder)
+bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder)
 {
     FBLOCKS* blocks = GetBlockList();
     if (!blocks || !blocks->IsValidIndex(record.block, false))

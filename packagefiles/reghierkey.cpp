@@ -3,7 +3,6 @@
 
 #include "packagefiles/strcache.h"
 
-#include <mbstring.h>
 
 #include <algorithm>
 #include <utility>
@@ -22,7 +21,7 @@ int CompareNames(LPCSTR a, LPCSTR b)
         return (b && *b) ? -1 : 0;
     if (!b || !*b)
         return 1;
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(a), reinterpret_cast<const unsigned char*>(b));
+    return CompareTextNoCase(a, b);
 }
 
 template <class NODE>

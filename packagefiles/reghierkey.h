@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 // One distinct piece of value data, shared by every value node that has it.
 //   dword type
 //   dword length
@@ -82,18 +84,27 @@ public:
     // the range does not lie inside the store.
     const BYTE* GetBytes(const REGHIERVALDATA& record) const;
 
-    unsigned GetCount() const { return static_cast<unsigned>(m_records.size()); }
-    REGHIERVALDATA* GetAt(unsigned index) const { return m_records.GetAt(index); }
+    // The records in order of type, length and bytes.
+    unsigned GetCount() const;
+    REGHIERVALDATA* GetAt(unsigned index) const;
     DWORD GetStoreSize() const { return m_store.GetSize(); }
 
 private:
+    struct PENDING;
+
     unsigned FindPosition(DWORD type, DWORD length, const BYTE* bytes, bool* found) const;
+    // Moves the new records into the sorted array in one merging pass.
+    void JoinPending() const;
     bool AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset);
     void Truncate(DWORD size);
     void RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks);
     void CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks);
 
-    MIARRAY<REGHIERVALDATA> m_records;
+    // New records wait in a set of their own until something reads the
+    // array or the set outgrows it: inserting each into the array would cost
+    // a move of every later record, quadratic over a whole picture.
+    mutable MIARRAY<REGHIERVALDATA> m_records;
+    std::unique_ptr<PENDING> m_pending;
     GMEM m_store;
 };
 

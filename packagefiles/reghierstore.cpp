@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <cstring>
 #include <functional>
+#include <set>
 #include <vector>
 
 namespace {
@@ -61,7 +62,44 @@ bool IsInline(const REGHIERVALDATA& record)
     return record.length <= INLINE_DATA_LIMIT;
 }
 
+// The key of a record of store.
+DATAKEY KeyOf(const VALDATAHIERS& store, const REGHIERVALDATA& record)
+{
+    return DATAKEY{&store, record.type, record.length, store.GetBytes(record)};
+}
+
+int CompareKeys(const DATAKEY& a, const DATAKEY& b)
+{
+    if (a.type != b.type)
+        return Order(a.type, b.type);
+    if (a.length != b.length)
+        return Order(a.length, b.length);
+    if (a.length == 0 || a.bytes == b.bytes)
+        return 0;
+    if (!a.bytes || !b.bytes)
+        return a.bytes ? 1 : -1;
+    return memcmp(a.bytes, b.bytes, a.length);
+}
+
+// Records in the array's order, searchable by a key. The bytes are looked
+// up at each comparison, as the store moves when it grows.
+struct RECORDORDER {
+    using is_transparent = void;
+    const VALDATAHIERS* store;
+    bool operator()(const REGHIERVALDATA* a, const REGHIERVALDATA* b) const
+    {
+        return CompareKeys(KeyOf(*store, *a), KeyOf(*store, *b)) < 0;
+    }
+    bool operator()(const REGHIERVALDATA* a, const DATAKEY& b) const { return CompareKeys(KeyOf(*store, *a), b) < 0; }
+    bool operator()(const DATAKEY& a, const REGHIERVALDATA* b) const { return CompareKeys(a, KeyOf(*store, *b)) < 0; }
+};
+
 }  // namespace
+
+struct VALDATAHIERS::PENDING {
+    explicit PENDING(const VALDATAHIERS* store) : records(RECORDORDER{store}) {}
+    std::set<REGHIERVALDATA*, RECORDORDER> records;
+};
 
 REGHIERVALFREEBLOCKS::REGHIERVALFREEBLOCKS() : HSARRAY<REGHIERVALFREEBLOCK>(FREE_BLOCK_GROW_STEP, &CompareFreeBlocks)
 {
@@ -94,9 +132,30 @@ bool REGHIERVALFREEBLOCKS::AddRange(DWORD offset, DWORD length)
     return true;
 }
 
-VALDATAHIERS::VALDATAHIERS() : m_records(RECORD_GROW_STEP) {}
+VALDATAHIERS::VALDATAHIERS() : m_records(RECORD_GROW_STEP), m_pending(new PENDING(this)) {}
 
-VALDATAHIERS::~VALDATAHIERS() = default;
+VALDATAHIERS::~VALDATAHIERS()
+{
+    // The array owns the records; the waiting ones join it to be freed.
+    JoinPending();
+}
+
+unsigned VALDATAHIERS::GetCount() const
+{
+    JoinPending();
+    return static_cast<unsigned>(m_records.size());
+}
+
+REGHIERVALDATA* VALDATAHIERS::GetAt(unsigned index) const
+{
+    JoinPending();
+    return m_records.GetAt(index);
+}
+
+void VALDATAHIERS::JoinPending() const
+{
+    JoinSorted<REGHIERVALDATA>(m_records, m_pending->records, RECORDORDER{this});
+}
 
 VALDATAHIERS& VALDATAHIERS::Get()
 {
@@ -117,7 +176,7 @@ const BYTE* VALDATAHIERS::GetBytes(const REGHIERVALDATA& record) const
 unsigned VALDATAHIERS::FindPosition(DWORD type, DWORD length, const BYTE* bytes, bool* found) const
 {
     const DATAKEY key = {this, type, length, bytes};
-    return BinarySearch(&m_records, &key, &CompareRecordAt, GetCount(), found);
+    return BinarySearch(&m_records, &key, &CompareRecordAt, static_cast<unsigned>(m_records.size()), found);
 }
 
 bool VALDATAHIERS::AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset)
@@ -149,12 +208,16 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
         return nullptr;
     bool found = false;
     const unsigned position = FindPosition(type, length, bytes, &found);
-    if (found) {
-        REGHIERVALDATA* record = GetAt(position);
+    REGHIERVALDATA* record = found ? m_records.GetAt(position) : nullptr;
+    if (!record) {
+        const auto waiting = m_pending->records.find(DATAKEY{this, type, length, bytes});
+        record = waiting != m_pending->records.end() ? *waiting : nullptr;
+    }
+    if (record) {
         ++record->references;
         return record;
     }
-    REGHIERVALDATA* record = new REGHIERVALDATA{type, length, 1, 0};
+    record = new REGHIERVALDATA{type, length, 1, 0};
     if (length > INLINE_DATA_LIMIT) {
         if (!AppendBytes(bytes, length, record->data)) {
             delete record;
@@ -163,12 +226,11 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
     } else if (length > 0) {
         memcpy(&record->data, bytes, length);
     }
-    if (!m_records.InsertAt(record, position)) {
-        if (!IsInline(*record))
-            Truncate(record->data);
-        delete record;
-        return nullptr;
-    }
+    m_pending->records.insert(record);
+    // Joining when the set outgrows the array moves each record a bounded
+    // number of times in all.
+    if (m_pending->records.size() > m_records.size())
+        JoinPending();
     return record;
 }
 
@@ -188,6 +250,7 @@ void VALDATAHIERS::Release(REGHIERVALDATA* record)
 // (none for inline data, nor for a range outside the store) to freeBlocks.
 void VALDATAHIERS::RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks)
 {
+    JoinPending();
     for (unsigned i = GetCount(); i-- > 0;) {
         REGHIERVALDATA* record = GetAt(i);
         if (record->references != 0)

@@ -2,6 +2,8 @@
 
 #include <gtest/gtest.h>
 
+#include <mbstring.h>
+
 #include <mbctype.h>
 
 #include <functional>
@@ -349,4 +351,23 @@ TEST_F(DoubleByteCodePage, CharacterCodesTakeBothBytes)
 TEST(StrFormat, UserLocaleWrapper)
 {
     EXPECT_STREQ("B of A", FormatForUser("%s1 of %s0", "A", "B"));
+}
+
+TEST(CompareTextNoCase, OrdersAsTheLibraryCompareDoes)
+{
+    const struct {
+        LPCSTR a;
+        LPCSTR b;
+    } cases[] = {
+        {"Shared.DLL", "shared.dll"}, {"a", "B"}, {"_x", "ax"}, {"_x", "Ax"}, {"abc", "abcd"}, {"", "a"},
+        {"[", "a"}, {"Z", "["}, {"\xC4pfel", "\xE4PFEL"}, {"same\xE9", "SAME\xC9"}, {"ab\xE9", "ab\x7F"},
+    };
+    auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (const auto& c : cases) {
+        const int expected = sign(_mbsicmp(reinterpret_cast<const unsigned char*>(c.a),
+                                           reinterpret_cast<const unsigned char*>(c.b)));
+        EXPECT_EQ(expected, sign(CompareTextNoCase(c.a, c.b))) << c.a << " " << c.b;
+        EXPECT_EQ(-expected, sign(CompareTextNoCase(c.b, c.a))) << c.b << " " << c.a;
+    }
+    EXPECT_EQ(0, CompareTextNoCase(nullptr, ""));
 }

@@ -94,6 +94,32 @@ TEST(ValueStore, OrdersByTypeThenLengthThenBytes)
     }
 }
 
+// New records wait apart from the sorted ones until the array is read:
+// found again while waiting, and in order once read.
+TEST(ValueStore, ManyNewRecordsAreFoundAgainAndKeepTheOrder)
+{
+    VALDATAHIERS store;
+    std::vector<std::string> texts;
+    for (int i = 0; i < 300; ++i)
+        texts.push_back("value " + std::to_string((i * 7919) % 300));
+    std::vector<REGHIERVALDATA*> records;
+    for (const std::string& text : texts)
+        records.push_back(store.FindOrAdd(REG_SZ, Size(text), Raw(text)));
+    for (size_t i = 0; i < texts.size(); ++i) {
+        const std::string copy = texts[i];
+        EXPECT_EQ(records[i], store.FindOrAdd(REG_SZ, Size(copy), Raw(copy))) << copy;
+        EXPECT_EQ(2u, records[i]->references) << copy;
+    }
+
+    ASSERT_EQ(300u, store.GetCount());
+    // Shorter data first, then by bytes.
+    for (unsigned i = 1; i < store.GetCount(); ++i) {
+        const std::string before = BytesOf(store, store.GetAt(i - 1));
+        const std::string after = BytesOf(store, store.GetAt(i));
+        EXPECT_LT(std::make_pair(before.size(), before), std::make_pair(after.size(), after));
+    }
+}
+
 TEST(ValueStore, FreeRangesJoinTheirNeighbours)
 {
     struct Case {

@@ -1,0 +1,198 @@
+// A full check next to reading and CRC-32ing the same package files, in one
+// run, for 10, 25 and 50 packages: the ratio of the two times, how the cost
+// per record grows with the number of records, and the peak working set.
+// The packages are written by the product's own writer into a temporary
+// folder, which is removed at the end.
+// Usage: check_bench [PACKAGES]   (default 50)
+#include "checker/cxdoc.h"
+#include "foundation/crc32.h"
+#include "foundation/strarray.h"
+#include "packagefiles/cmprec.h"
+#include "packagefiles/cmproots.h"
+#include "packagefiles/iwfile.h"
+#include "packagefiles/reghierkey.h"
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <chrono>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+const int FILE_RECORDS = 2000;
+const int REGISTRY_VALUES = 2000;
+// Names that packages share: each package takes SHARED_PER_PACKAGE of the
+// pool's file names and as many values of the shared keys.
+const int SHARED_POOL = 1000;
+const int SHARED_PER_PACKAGE = 300;
+const int SUBFOLDERS = 20;
+const int SUBKEYS = 40;
+
+double Seconds(Clock::time_point start)
+{
+    return std::chrono::duration<double>(Clock::now() - start).count();
+}
+
+std::string Text(const char* format, int a, int b = 0)
+{
+    char text[128];
+    std::snprintf(text, sizeof text, format, a, b);
+    return text;
+}
+
+void AddFile(CMPREC& top, const std::string& folder, const std::string& name, DWORD size, const VERSION& version,
+             DWORD timeLow)
+{
+    const FILETIME time = {timeLow, 0x01C10000};
+    CMPREC* record = top.EnsureFolderPath(folder.c_str(), false)
+                         ->AddChild(new CMPREC(name.c_str(), nullptr, -1, size, CMPREC_FILE, FILE_ATTRIBUTE_ARCHIVE,
+                                               &time),
+                                    false);
+    record->version = version;
+}
+
+void AddValue(REGHIERKEY& tree, const std::string& key, const std::string& name, const std::string& data)
+{
+    tree.FindKeyByPath(key.c_str(), true)
+        ->AddValueData(name.c_str(), REG_SZ, DWORD(data.size() + 1), reinterpret_cast<const BYTE*>(data.c_str()));
+}
+
+// Package index: its own program folder, program files and keys, and a share
+// of the system DLLs, SharedDLLs counts and class keys that others carry too,
+// in versions and data that sometimes differ.
+bool WritePackage(const std::string& path, int index)
+{
+    int result = 0;
+    std::unique_ptr<IWFILE> file(
+        OpenIWFile(nullptr, path.c_str(), IWMODE_CREATE, REPORT_SHOW, result, nullptr, false, IWKIND_PACKAGE));
+    if (!file)
+        return false;
+    std::mt19937 random(index + 1);
+    CMPREC& top = *file->GetRecordTree();
+    const std::string own = Text("Windows\\Program%d", index);
+    for (int i = 0; i < FILE_RECORDS - SHARED_PER_PACKAGE; ++i) {
+        const char* extension = i % 4 == 0 ? "exe" : i % 4 == 1 ? "dll" : i % 4 == 2 ? "ocx" : "txt";
+        AddFile(top, own + Text("\\Part%d", i % SUBFOLDERS), Text("p%dfile%d.", index, i) + extension,
+                1000 + i, VERSION(0x10000, DWORD(i)), DWORD(index));
+    }
+    REGHIERKEY& machine = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true);
+    REGHIERKEY& classes = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_CLASSES, true, nullptr, true);
+    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
+        const int shared = int(random() % SHARED_POOL);
+        const int flavour = int(random() % 3);
+        AddFile(top, "System", Text("shared%d.dll", shared), 5000 + shared, VERSION(0x50000, DWORD(flavour)),
+                DWORD(flavour));
+        AddValue(machine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                 Text("C:\\Windows\\System\\shared%d.dll", shared), Text("%d", flavour + 1));
+    }
+    for (int i = 0; i < REGISTRY_VALUES - 2 * SHARED_PER_PACKAGE; ++i)
+        AddValue(machine, Text("Software\\Vendor%d\\Product\\Key%d", index, i % SUBKEYS), Text("Value%d", i),
+                 Text("data %d of %d", i, index));
+    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
+        const int shared = int(random() % SHARED_POOL);
+        AddValue(classes, Text("CLSID\\{%08d-0000-0000-0000-000000000000}\\InprocServer32", shared), "",
+                 Text("C:\\Windows\\System\\shared%d.dll", shared));
+    }
+    return file->WriteFile(nullptr, nullptr);
+}
+
+double ReadAndCrc(const std::vector<std::string>& paths, size_t count)
+{
+    const Clock::time_point start = Clock::now();
+    for (size_t i = 0; i < count; ++i) {
+        DWORD crc = 0;
+        if (!FileCrc32(nullptr, paths[i].c_str(), crc))
+            std::fprintf(stderr, "cannot read %s\n", paths[i].c_str());
+    }
+    return Seconds(start);
+}
+
+// A full check of the first count packages in a fresh document; the
+// conflicts found go to conflicts.
+double Check(const std::vector<std::string>& paths, size_t count, unsigned& conflicts)
+{
+    std::unique_ptr<CXDOC> doc(new CXDOC);
+    STRARRAY* names = new STRARRAY;
+    for (size_t i = 0; i < count; ++i)
+        names->AddText(paths[i].c_str());
+    doc->SetCommandLineList(names);
+    doc->LoadFiles(nullptr, true, nullptr);
+    const Clock::time_point start = Clock::now();
+    doc->SetChecking(true);
+    doc->Check(nullptr, nullptr, false, false);
+    const double seconds = Seconds(start);
+
+    if (doc->GetAllFiles().CountChecked() != count)
+        std::fprintf(stderr, "only %u of %u packages checked\n", doc->GetAllFiles().CountChecked(), unsigned(count));
+    conflicts = doc->GetSystemEntries().CountConflicts() + doc->GetProgramEntries().CountConflicts() +
+                doc->GetRegistryState().GetConflicts().Count();
+    return seconds;
+}
+
+SIZE_T PeakWorkingSet()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+}
+
+}  // namespace
+
+int main(int argc, char** argv)
+{
+    const int packages = argc > 1 ? std::max(10, std::atoi(argv[1])) : 50;
+    char temp[MAX_PATH];
+    GetTempPathA(MAX_PATH, temp);
+    const std::string folder = std::string(temp) + "check_bench_" + std::to_string(GetCurrentProcessId());
+    CreateDirectoryA(folder.c_str(), nullptr);
+
+    std::vector<std::string> paths;
+    const Clock::time_point built = Clock::now();
+    for (int i = 0; i < packages; ++i) {
+        paths.push_back(folder + Text("\\package%02d.pkg", i));
+        if (!WritePackage(paths.back(), i)) {
+            std::fprintf(stderr, "cannot write %s\n", paths.back().c_str());
+            return 1;
+        }
+    }
+    std::printf("%d packages of %d file records and %d registry values written in %.1f s\n\n", packages,
+                FILE_RECORDS, REGISTRY_VALUES, Seconds(built));
+    ReadAndCrc(paths, paths.size());  // the same warm cache for every measurement
+
+    std::printf("packages  records | read+CRC s  check s  ratio | us/record  growth  n log n | conflicts\n");
+    double firstCost = 0;
+    double firstRecords = 0;
+    for (int count : {10, 25, 50}) {
+        if (count > packages)
+            break;
+        const double read = ReadAndCrc(paths, size_t(count));
+        unsigned conflicts = 0;
+        const double check = Check(paths, size_t(count), conflicts);
+        const double records = double(count) * (FILE_RECORDS + REGISTRY_VALUES);
+        const double cost = check / records * 1e6;
+        if (firstCost == 0) {
+            firstCost = cost;
+            firstRecords = records;
+        }
+        // The growth of the cost per record, next to what n log n allows.
+        const double nLogN = std::log(records) / std::log(firstRecords);
+        std::printf("%8d %8.0f | %10.3f %8.3f %6.2f | %9.2f %7.2f %8.2f | %9u\n", count, records, read, check,
+                    check / read, cost, cost / firstCost, nLogN, conflicts);
+    }
+    std::printf("\npeak working set %.1f MB\n", double(PeakWorkingSet()) / (1024.0 * 1024.0));
+
+    for (const std::string& path : paths)
+        DeleteFileA(path.c_str());
+    RemoveDirectoryA(folder.c_str());
+    return 0;
+}
