@@ -125,9 +125,7 @@ bool EXTS::DiffersAsSet(const EXTS& other) const
 
 bool EXTS::Matches(LPCSTR path) const
 {
-    STR extension;
-    FNAME(path).GetFileName().GetExtension(extension);
-    return Find(extension) >= 0;
+    return Find(STR(ExtensionOfPath(path))) >= 0;
 }
 
 bool EXTS::HasContent() const

@@ -7,8 +7,6 @@
 #include "foundation/yielder.h"
 #include "packagefiles/cmproots.h"
 
-#include <mbstring.h>
-
 namespace {
 
 // The file id in a merged value's kind-and-flags word; the top bit is the
@@ -18,10 +16,10 @@ const WORD FILEID_MASK = 0x7FFF;
 const LPCSTR ROOT_KEY_NAMES[CXREGSTATE::ROOT_COUNT] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_LOCAL_MACHINE"};
 
+// Compared on the cache's texts, without copies; a missing name is "".
 bool SameName(const REGHIERVAL& a, const REGHIERVAL& b)
 {
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(a.GetName())),
-                    reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(b.GetName()))) == 0;
+    return CompareTextNoCase(a.GetNameHandle(), b.GetNameHandle()) == 0;
 }
 
 WORD FileIdOf(const REGHIERVAL& value)

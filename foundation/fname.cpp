@@ -13,6 +13,32 @@ STR& AppendExtension(STR& text, LPCSTR extension)
     return text;
 }
 
+LPCSTR ExtensionOfPath(LPCSTR path)
+{
+    if (!path)
+        return "";
+    // The name starts after the last separator as FindNameStart finds it: a
+    // "/" counts only in web locations, which are looked for only when one
+    // follows the last backslash.
+    int backslash = -1;
+    int slash = -1;
+    for (int i = 0; path[i] != '\0'; i += AfxCharSize(path, i)) {
+        if (path[i] == '\\')
+            backslash = i;
+        else if (path[i] == '/')
+            slash = i;
+    }
+    int separator = slash > backslash && IsWebLocation(path) ? slash : backslash;
+    if (separator < 0 && HasDriveLetter(path))
+        separator = 1;
+    int dot = -1;
+    for (int i = separator + 1; path[i] != '\0'; i += AfxCharSize(path, i)) {
+        if (path[i] == '.')
+            dot = i;
+    }
+    return dot < 0 ? "" : path + dot + 1;
+}
+
 FNAME::FNAME(const FNAME& other, bool copyFlags) : STR(other)
 {
     if (copyFlags) {

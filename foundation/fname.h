@@ -14,6 +14,9 @@ class STRARRAY;
 // Appends extension to text: nothing for a null or empty extension; a dot
 // first unless extension begins with one or text ends with one.
 STR& AppendExtension(STR& text, LPCSTR extension);
+// The extension of path's name part, as FNAME's GetExtension gives it for a
+// text with both parts, pointing into path ("" when none); no copy is made.
+LPCSTR ExtensionOfPath(LPCSTR path);
 
 class FNAME : public STR {
 public:

@@ -129,12 +129,16 @@ bool IsShortNameBaseText(LPCSTR text)
 
 void FolderOfPath(LPCSTR text, STR& folder)
 {
-    STR path(text);
-    int last = path.ReverseFind('\\');
-    if (last < 0 || (last == 1 && IsUncPath(path)))
+    // The last backslash, found as ReverseFind finds it, without a copy.
+    int last = -1;
+    for (int i = 0; text && text[i] != '\0'; i += AfxCharSize(text, i)) {
+        if (text[i] == '\\')
+            last = i;
+    }
+    if (last < 0 || (last == 1 && IsUncPath(text)))
         folder.Empty();
     else
-        folder = path.Left(last);
+        folder = CString(text, last);
 }
 
 void SplitPath(LPCSTR text, STRARRAY& parts, bool split)

@@ -57,7 +57,8 @@ STR::STR(LPCSTR text, int offset, int length)
 
 int STR::Compare(LPCSTR text) const
 {
-    return g_caseSensitiveStrings ? CString::Compare(text) : CString::CompareNoCase(text);
+    // CompareTextNoCase orders as CompareNoCase does, with a fast ASCII path.
+    return g_caseSensitiveStrings ? CString::Compare(text) : CompareTextNoCase(*this, text);
 }
 
 STR& STR::SetText(LPCSTR text)

@@ -17,6 +17,30 @@ STR ExpandedVariable(const STR& text)
     return expanded.IsEmpty() ? text : expanded;
 }
 
+// A path joined part by part as STR::AppendPathPart joins it, without
+// walking the whole text again for its last character at each part: the
+// walk goes on from where the last character began.
+class PATHJOIN {
+public:
+    void Append(LPCSTR part)
+    {
+        if (!part || !*part)
+            return;
+        if (!m_path.IsEmpty() && part[0] != '\\' && m_path[m_lastStart] != '\\')
+            m_path += '\\';
+        m_path += part;
+        LPCSTR text = m_path;
+        for (int i = m_lastStart; i < m_path.GetLength(); i += AfxCharSize(text, i))
+            m_lastStart = i;
+    }
+    const STR& Text() const { return m_path; }
+
+private:
+    STR m_path;
+    // Where the last character begins (0 while the path is empty).
+    int m_lastStart = 0;
+};
+
 // Second character ':' or '\': a path that stands on its own.
 bool IsAbsoluteAlternate(const STR& name)
 {
@@ -35,23 +59,27 @@ int CMPREC::GetRootType() const
 
 STR CMPREC::GetPath(bool rootAsFolder, bool expandVariables, bool keepMarker) const
 {
-    STR path;
-    const std::vector<const CMPREC*> chain = GetChainFromTop();
+    int depth = 0;
+    for (const CMPREC* r = this; r; r = r->m_parent)
+        ++depth;
+    std::vector<const CMPREC*> chain(depth);
+    for (const CMPREC* r = this; r; r = r->m_parent)
+        chain[--depth] = r;
+    PATHJOIN path;
     for (size_t i = 0; i < chain.size(); ++i) {
         const CMPREC& r = *chain[i];
-        STR part = r.m_name;
         if (r.IsVariable() && expandVariables) {
-            part = ExpandedVariable(r.m_name);
+            path.Append(ExpandedVariable(r.m_name));
         } else if (r.IsVariable() && keepMarker) {
-            part = STR(VARIABLE_MARKER) + r.m_name;
+            path.Append(STR(VARIABLE_MARKER) + r.m_name);
         } else if (i == 0 && rootAsFolder) {
             const STR folder = GetRootFolder(RootTypeOfName(r.m_name));
-            if (!folder.IsEmpty())
-                part = folder;
+            path.Append(folder.IsEmpty() ? r.m_name : folder);
+        } else {
+            path.Append(r.m_name);
         }
-        path.AppendPathPart(part);
     }
-    return path;
+    return path.Text();
 }
 
 STR CMPREC::GetDisplayPath(bool deletionPrefix) const

@@ -15,6 +15,10 @@ namespace {
 const int RECORD_GROW_STEP = 512;
 const int FREE_BLOCK_GROW_STEP = 32;
 
+// Records of every store without references: while there are none, Compact
+// has nothing to free and returns at once instead of walking the store.
+size_t g_unreferencedRecords = 0;
+
 int CompareFreeBlocks(const REGHIERVALFREEBLOCK& element, const REGHIERVALFREEBLOCK& key)
 {
     if (element.offset != key.offset)
@@ -138,6 +142,10 @@ VALDATAHIERS::~VALDATAHIERS()
 {
     // The array owns the records; the waiting ones join it to be freed.
     JoinPending();
+    for (unsigned i = 0; i < m_records.size(); ++i) {
+        if (m_records.GetAt(i)->references == 0)
+            --g_unreferencedRecords;
+    }
 }
 
 unsigned VALDATAHIERS::GetCount() const
@@ -214,7 +222,7 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
         record = waiting != m_pending->records.end() ? *waiting : nullptr;
     }
     if (record) {
-        ++record->references;
+        AddRef(record);
         return record;
     }
     record = new REGHIERVALDATA{type, length, 1, 0};
@@ -236,31 +244,41 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
 
 void VALDATAHIERS::AddRef(REGHIERVALDATA* record)
 {
-    if (record)
-        ++record->references;
+    if (record && record->references++ == 0)
+        --g_unreferencedRecords;
 }
 
 void VALDATAHIERS::Release(REGHIERVALDATA* record)
 {
-    if (record && record->references > 0)
-        --record->references;
+    if (record && record->references > 0 && --record->references == 0)
+        ++g_unreferencedRecords;
 }
 
 // Deletes the records without references, giving the store range of each
 // (none for inline data, nor for a range outside the store) to freeBlocks.
+// The ranges go in by offset, so that each joins or follows the last one
+// instead of being inserted in the middle.
 void VALDATAHIERS::RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks)
 {
     JoinPending();
-    for (unsigned i = GetCount(); i-- > 0;) {
-        REGHIERVALDATA* record = GetAt(i);
-        if (record->references != 0)
+    std::vector<REGHIERVALFREEBLOCK> ranges;
+    unsigned kept = 0;
+    for (unsigned i = 0; i < m_records.size(); ++i) {
+        REGHIERVALDATA* record = m_records.GetAt(i);
+        if (record->references != 0) {
+            m_records[kept++] = record;
             continue;
+        }
         if (!IsInline(*record) && GetBytes(*record))
-            freeBlocks.AddRange(record->data, record->length);
+            ranges.push_back(REGHIERVALFREEBLOCK{record->data, record->length});
         delete record;
-        m_records[i] = nullptr;
+        --g_unreferencedRecords;
     }
-    m_records.erase(std::remove(m_records.begin(), m_records.end(), nullptr), m_records.end());
+    m_records.resize(kept);
+    std::sort(ranges.begin(), ranges.end(),
+              [](const REGHIERVALFREEBLOCK& a, const REGHIERVALFREEBLOCK& b) { return a.offset < b.offset; });
+    for (const REGHIERVALFREEBLOCK& range : ranges)
+        freeBlocks.AddRange(range.offset, range.length);
 }
 
 // Closes the free ranges of the store: each stretch of kept bytes moves down
@@ -292,6 +310,8 @@ void VALDATAHIERS::CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks)
 
 void VALDATAHIERS::Compact()
 {
+    if (g_unreferencedRecords == 0)
+        return;
     REGHIERVALFREEBLOCKS freeBlocks;
     RemoveUnused(freeBlocks);
     if (freeBlocks.size() > 0)

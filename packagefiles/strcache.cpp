@@ -1,12 +1,19 @@
 #include "packagefiles/strcache.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <cstring>
+#include <string_view>
+#include <unordered_set>
 
 namespace {
 
 const int CACHE_GROW_STEP = 512;
 const size_t COUNT_BYTES = sizeof(LONG);
+
+// Entries of every cache whose count is 0: while there are none, Compact
+// has nothing to free and returns at once instead of walking the cache.
+size_t g_unreferenced = 0;
 
 LONG& CountOf(LPCSTR text)
 {
@@ -24,14 +31,36 @@ int CompareEntryAt(const void* collection, unsigned index, const void* key)
     return strcmp(TextOf(entries[index]), static_cast<LPCSTR>(key));
 }
 
+bool EntryBefore(const char* a, const char* b)
+{
+    return strcmp(TextOf(a), TextOf(b)) < 0;
+}
+
+struct TEXTHASH {
+    size_t operator()(LPCSTR text) const { return std::hash<std::string_view>()(std::string_view(text)); }
+};
+
+struct TEXTEQUAL {
+    bool operator()(LPCSTR a, LPCSTR b) const { return strcmp(a, b) == 0; }
+};
+
 } // namespace
 
-AGGSTRCACHE::AGGSTRCACHE() : m_entries(CACHE_GROW_STEP) {}
+// The texts of every entry, sorted or waiting.
+struct AGGSTRCACHE::INDEX {
+    std::unordered_set<LPCSTR, TEXTHASH, TEXTEQUAL> texts;
+};
+
+AGGSTRCACHE::AGGSTRCACHE() : m_entries(CACHE_GROW_STEP), m_index(new INDEX) {}
 
 AGGSTRCACHE::~AGGSTRCACHE()
 {
-    for (char* entry : m_entries)
+    JoinPending();
+    for (char* entry : m_entries) {
+        if (CountOf(TextOf(entry)) == 0)
+            --g_unreferenced;
         free(entry);
+    }
 }
 
 AGGSTRCACHE& AGGSTRCACHE::Get()
@@ -46,16 +75,26 @@ unsigned AGGSTRCACHE::FindInsertPos(LPCSTR text, bool* found) const
     return BinarySearch(&m_entries, text, &CompareEntryAt, unsigned(m_entries.size()), found);
 }
 
+void AGGSTRCACHE::JoinPending() const
+{
+    if (m_pending.empty())
+        return;
+    std::sort(m_pending.begin(), m_pending.end(), &EntryBefore);
+    const size_t middle = m_entries.size();
+    m_entries.GrowTo(middle + m_pending.size() + 1);
+    m_entries.insert(m_entries.end(), m_pending.begin(), m_pending.end());
+    std::inplace_merge(m_entries.begin(), m_entries.begin() + middle, m_entries.end(), &EntryBefore);
+    m_pending.clear();
+}
+
 LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
 {
     if (!text || !*text)
         return nullptr;
-    bool found = false;
-    const unsigned position = FindInsertPos(text, &found);
-    if (found) {
-        LPCSTR shared = TextOf(m_entries[position]);
-        ++CountOf(shared);
-        return shared;
+    const auto known = m_index->texts.find(text);
+    if (known != m_index->texts.end()) {
+        AddRef(*known);
+        return *known;
     }
     const size_t length = strlen(text);
     char* entry = static_cast<char*>(malloc(COUNT_BYTES + length + 1));
@@ -64,49 +103,49 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
     const LONG one = 1;
     memcpy(entry, &one, COUNT_BYTES);
     memcpy(entry + COUNT_BYTES, text, length + 1);
-    if (!m_entries.InsertAt(entry, position)) {
-        free(entry);
-        return nullptr;
-    }
+    m_pending.push_back(entry);
+    m_index->texts.insert(TextOf(entry));
     return TextOf(entry);
 }
 
 void AGGSTRCACHE::Release(LPCSTR text)
 {
     // Never below 0: a count of 0 already marks the entry for Compact.
-    if (text && CountOf(text) > 0)
-        --CountOf(text);
+    if (text && CountOf(text) > 0 && --CountOf(text) == 0)
+        ++g_unreferenced;
 }
 
 void AGGSTRCACHE::AddRef(LPCSTR text)
 {
-    if (text)
-        ++CountOf(text);
+    if (text && CountOf(text)++ == 0)
+        --g_unreferenced;
 }
 
 void AGGSTRCACHE::Compact()
 {
-    // Runs of unreferenced entries, found from the end, are erased at once.
-    size_t end = m_entries.size();
-    while (end > 0) {
-        if (CountOf(TextOf(m_entries[end - 1])) != 0) {
-            --end;
+    if (g_unreferenced == 0)
+        return;
+    JoinPending();
+    // One pass: the kept entries close up in order.
+    size_t kept = 0;
+    for (size_t i = 0; i < m_entries.size(); ++i) {
+        char* entry = m_entries[i];
+        if (CountOf(TextOf(entry)) != 0) {
+            m_entries[kept++] = entry;
             continue;
         }
-        size_t start = end - 1;
-        while (start > 0 && CountOf(TextOf(m_entries[start - 1])) == 0)
-            --start;
-        for (size_t i = start; i < end; ++i)
-            free(m_entries[i]);
-        m_entries.erase(m_entries.begin() + start, m_entries.begin() + end);
-        end = start;
+        m_index->texts.erase(TextOf(entry));
+        free(entry);
+        --g_unreferenced;
     }
+    m_entries.resize(kept);
 }
 
 int AGGSTRCACHE::FindIndex(LPCSTR text) const
 {
     if (!text)
         return -1;
+    JoinPending();
     bool found = false;
     const unsigned position = FindInsertPos(text, &found);
     return found ? int(position) : -1;

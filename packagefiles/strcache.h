@@ -10,6 +10,9 @@
 
 #include <windows.h>
 
+#include <memory>
+#include <vector>
+
 class AGGSTRCACHE {
 public:
     AGGSTRCACHE();
@@ -29,18 +32,28 @@ public:
     void AddRef(LPCSTR text);
     // Frees the entries whose count is 0.
     void Compact();
-    // Index of the entry equal to text (byte compare), -1 when none.
+    // Index of the entry equal to text (byte compare) in byte order, -1
+    // when none.
     int FindIndex(LPCSTR text) const;
 
-    int GetCount() const { return int(m_entries.size()); }
+    int GetCount() const { return int(m_entries.size() + m_pending.size()); }
     // The count of a text Intern gave.
     static LONG GetRefCount(LPCSTR text);
 
 private:
-    unsigned FindInsertPos(LPCSTR text, bool* found) const;
+    struct INDEX;
 
-    // Each entry: LONG count, then the text and its NUL.
-    BASEVECTOR<char*> m_entries;
+    unsigned FindInsertPos(LPCSTR text, bool* found) const;
+    // Moves the new entries into the sorted array in one merging pass.
+    void JoinPending() const;
+
+    // Each entry: LONG count, then the text and its NUL. Sorted by bytes;
+    // new entries wait unsorted in m_pending until the order is asked for,
+    // and the index finds an entry of either by its text, so that interning
+    // many names costs no move of the array per name.
+    mutable BASEVECTOR<char*> m_entries;
+    mutable std::vector<char*> m_pending;
+    std::unique_ptr<INDEX> m_index;
 };
 
 #endif

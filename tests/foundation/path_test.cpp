@@ -49,7 +49,21 @@ TEST(FileNameParts, FolderNameAndExtension)
         STR extension("junk");
         name.GetExtension(extension);
         EXPECT_STREQ(c.extension, extension);
+        EXPECT_STREQ(c.extension, ExtensionOfPath(c.text));
     }
+}
+
+// The copy-free form follows GetExtension where a "/" may or may not part
+// the name.
+TEST(FileNameParts, ExtensionOfPathAgreesWithGetExtension)
+{
+    for (LPCSTR text : {"http://host/dir.d/file", "http://host/a.b/c.htm", "dir.d/file", "C:a.b", "x\\y.", ""}) {
+        SCOPED_TRACE(text);
+        STR extension;
+        FNAME(text).GetExtension(extension);
+        EXPECT_STREQ(extension, ExtensionOfPath(text));
+    }
+    EXPECT_STREQ("", ExtensionOfPath(nullptr));
 }
 
 TEST(FileNameParts, FlagsDecideWhatIsThere)
@@ -83,6 +97,7 @@ TEST_F(DoubleBytePath, TrailByteIsNoSeparator)
     FNAME name("C:\\dir\\\x95\x5C.txt");
     EXPECT_STREQ("C:\\dir", name.GetFolder());
     EXPECT_STREQ("\x95\x5C.txt", name.GetFileName());
+    EXPECT_STREQ("txt", ExtensionOfPath(name));
     EXPECT_TRUE(IsValidNameText("\x95\x5C.txt"));
 }
 

@@ -137,3 +137,24 @@ TEST(StrCache, OrderIsByteOrderAndCompactKeepsHeldTexts)
     EXPECT_STREQ(c, "c");
     EXPECT_EQ(cache.FindIndex("c"), 1);
 }
+
+// A text taken back after its count fell to 0 survives Compact; a freed one
+// comes back as a new entry.
+TEST(StrCache, TextTakenBackBeforeCompactStays)
+{
+    AGGSTRCACHE cache;
+    LPCSTR kept = cache.Intern("Kept");
+    LPCSTR dropped = cache.Intern("Dropped");
+    cache.Release(kept);
+    EXPECT_EQ(cache.Intern("Kept"), kept);
+    cache.Release(dropped);
+    cache.Compact();
+    EXPECT_EQ(cache.GetCount(), 1);
+    EXPECT_EQ(AGGSTRCACHE::GetRefCount(kept), 1);
+    EXPECT_EQ(cache.FindIndex("Dropped"), -1);
+    LPCSTR again = cache.Intern("Dropped");
+    ASSERT_NE(again, nullptr);
+    EXPECT_EQ(AGGSTRCACHE::GetRefCount(again), 1);
+    EXPECT_EQ(cache.FindIndex("Dropped"), 0);
+    EXPECT_EQ(cache.FindIndex("Kept"), 1);
+}
