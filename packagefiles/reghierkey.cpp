@@ -115,12 +115,39 @@ NODE* REGHIERNODES<NODE>::InsertNode(NODE&& node, unsigned index)
 template class REGHIERNODES<REGHIERKEY>;
 template class REGHIERNODES<REGHIERVAL>;
 
-REGHIERKEY::REGHIERKEY(LPCSTR name, BYTE kind, BYTE flags)
+REGHIERNODE::REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags)
     : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
 {
 }
 
-REGHIERKEY::REGHIERKEY(REGHIERKEY&& other) noexcept : m_name(nullptr), m_kind(0), m_flags(0)
+REGHIERNODE::REGHIERNODE(const REGHIERNODE& other) : m_name(other.m_name), m_kind(other.m_kind), m_flags(other.m_flags)
+{
+    AGGSTRCACHE::Get().AddRef(m_name);
+}
+
+void REGHIERNODE::TakeNodeFrom(REGHIERNODE& other)
+{
+    m_name = other.m_name;
+    m_kind = other.m_kind;
+    m_flags = other.m_flags;
+    other.m_name = nullptr;
+}
+
+void REGHIERNODE::ReleaseName()
+{
+    AGGSTRCACHE::Get().Release(m_name);
+    m_name = nullptr;
+}
+
+void REGHIERNODE::SetKindAndFlags(WORD kindAndFlags)
+{
+    m_kind = LOBYTE(kindAndFlags);
+    m_flags = static_cast<BYTE>(HIBYTE(kindAndFlags) | (m_flags & REGFLAG_MERGED));
+}
+
+REGHIERKEY::REGHIERKEY(LPCSTR name, BYTE kind, BYTE flags) : REGHIERNODE(name, kind, flags) {}
+
+REGHIERKEY::REGHIERKEY(REGHIERKEY&& other) noexcept
 {
     TakeFrom(other);
 }
@@ -136,20 +163,11 @@ REGHIERKEY& REGHIERKEY::operator=(REGHIERKEY&& other) noexcept
 
 void REGHIERKEY::TakeFrom(REGHIERKEY& other)
 {
-    m_name = other.m_name;
-    m_kind = other.m_kind;
-    m_flags = other.m_flags;
+    TakeNodeFrom(other);
     m_subKeys = other.m_subKeys;
     m_values = other.m_values;
-    other.m_name = nullptr;
     other.m_subKeys = nullptr;
     other.m_values = nullptr;
-}
-
-void REGHIERKEY::SetKindAndFlags(WORD kindAndFlags)
-{
-    m_kind = LOBYTE(kindAndFlags);
-    m_flags = static_cast<BYTE>(HIBYTE(kindAndFlags) | (m_flags & REGFLAG_MERGED));
 }
 
 unsigned REGHIERKEY::GetSubKeyCount() const
@@ -274,8 +292,7 @@ void REGHIERKEY::Clear()
     delete m_values;
     m_subKeys = nullptr;
     m_values = nullptr;
-    AGGSTRCACHE::Get().Release(m_name);
-    m_name = nullptr;
+    ReleaseName();
 }
 
 void REGHIERKEY::MergeTree(const REGHIERKEY& other)

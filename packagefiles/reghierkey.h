@@ -114,21 +114,12 @@ void CompactRegistryData();
 class REGHIERKEYS;
 class REGHIERVALS;
 
-// A value node: a counted reference to its name and to its data records.
-// Copies take references of their own. Laid out in 14 bytes, as the value
-// arrays of whole-registry pictures are large.
 #pragma pack(push, 2)
-class REGHIERVAL {
+// What key and value nodes share: a counted reference to the name in the
+// name cache, the node's kind and its flags (mark and merged bit). Six
+// bytes, so that the nodes keep their sizes.
+class REGHIERNODE {
 public:
-    // No data yet; name may be null or "" (the default value).
-    explicit REGHIERVAL(LPCSTR name = nullptr, BYTE kind = REGKIND_VALUE_ADDED,
-                        BYTE flags = REGMARK_DEFAULT);
-    REGHIERVAL(const REGHIERVAL& other);
-    REGHIERVAL& operator=(const REGHIERVAL& other);
-    REGHIERVAL(REGHIERVAL&& other) noexcept;
-    REGHIERVAL& operator=(REGHIERVAL&& other) noexcept;
-    ~REGHIERVAL() { Release(); }
-
     // The name, "" when there is none; the cache's handle of it (or null).
     STR GetName() const { return STR(m_name ? m_name : ""); }
     LPCSTR GetNameHandle() const { return m_name; }
@@ -144,6 +135,43 @@ public:
     {
         return ResolveMark(m_kind, m_flags, keyDefault, valueDefault);
     }
+
+protected:
+    // No name, kind 0, no flags: the start of a node that takes another's.
+    REGHIERNODE() : m_name(nullptr), m_kind(0), m_flags(0) {}
+    // Interns name (null: none).
+    REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags);
+    // Shares other's name (one more reference).
+    REGHIERNODE(const REGHIERNODE& other);
+    REGHIERNODE& operator=(const REGHIERNODE&) = delete;
+    // The nodes let go of the name themselves (ReleaseName).
+    ~REGHIERNODE() = default;
+
+    // Takes over other's name, kind and flags; other keeps no name.
+    void TakeNodeFrom(REGHIERNODE& other);
+    void ReleaseName();
+
+    LPCSTR m_name;
+    BYTE m_kind;
+    BYTE m_flags;
+};
+#pragma pack(pop)
+
+// A value node: a counted reference to its name and to its data records.
+// Copies take references of their own. Laid out in 14 bytes, as the value
+// arrays of whole-registry pictures are large.
+#pragma pack(push, 2)
+class REGHIERVAL : public REGHIERNODE {
+public:
+    // No data yet; name may be null or "" (the default value).
+    explicit REGHIERVAL(LPCSTR name = nullptr, BYTE kind = REGKIND_VALUE_ADDED,
+                        BYTE flags = REGMARK_DEFAULT);
+    REGHIERVAL(const REGHIERVAL& other);
+    REGHIERVAL& operator=(const REGHIERVAL& other);
+    REGHIERVAL(REGHIERVAL&& other) noexcept;
+    REGHIERVAL& operator=(REGHIERVAL&& other) noexcept;
+    ~REGHIERVAL() { Release(); }
+
 
     REGHIERVALDATA* GetDataRecord() const { return m_data; }
     REGHIERVALDATA* GetOldDataRecord() const { return m_oldData; }
@@ -176,9 +204,6 @@ private:
     const REGHIERVALDATA* ShownRecord() const { return m_data ? m_data : m_oldData; }
     void TakeFrom(REGHIERVAL& other);
 
-    LPCSTR m_name;
-    BYTE m_kind;
-    BYTE m_flags;
     REGHIERVALDATA* m_data = nullptr;
     REGHIERVALDATA* m_oldData = nullptr;
 };
@@ -187,7 +212,7 @@ private:
 // A key node: its name and the arrays of its subkeys and values, which it
 // owns (null while empty). Moved, never copied; destroying it clears it.
 // Pointers to nodes held in an array stay valid until that array changes.
-class REGHIERKEY {
+class REGHIERKEY : public REGHIERNODE {
 public:
     // Kind 1, mark 0, no subkeys or values; name may be null (a top node).
     explicit REGHIERKEY(LPCSTR name = nullptr, BYTE kind = REGKIND_KEY_PRESENT, BYTE flags = 0);
@@ -197,18 +222,6 @@ public:
     REGHIERKEY& operator=(REGHIERKEY&& other) noexcept;
     ~REGHIERKEY() { Clear(); }
 
-    STR GetName() const { return STR(m_name ? m_name : ""); }
-    LPCSTR GetNameHandle() const { return m_name; }
-    BYTE GetKind() const { return m_kind; }
-    void SetKind(BYTE kind) { m_kind = kind; }
-    BYTE GetFlags() const { return m_flags; }
-    void SetFlags(BYTE flags) { m_flags = flags; }
-    WORD GetKindAndFlags() const { return MAKEWORD(m_kind, m_flags); }
-    void SetKindAndFlags(WORD kindAndFlags);
-    int GetEffectiveMark(int keyDefault, int valueDefault) const
-    {
-        return ResolveMark(m_kind, m_flags, keyDefault, valueDefault);
-    }
 
     unsigned GetSubKeyCount() const;
     unsigned GetValueCount() const;
@@ -287,9 +300,6 @@ private:
     bool MergeValuesKeepingAll(const REGHIERKEY& other);
     bool MergeSubKeysKeepingAll(const REGHIERKEY& other);
 
-    LPCSTR m_name;
-    BYTE m_kind;
-    BYTE m_flags;
     REGHIERKEYS* m_subKeys = nullptr;
     REGHIERVALS* m_values = nullptr;
 };

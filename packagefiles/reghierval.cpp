@@ -28,16 +28,11 @@ bool ReplaceData(REGHIERVALDATA*& held, DWORD type, DWORD length, const BYTE* by
 
 }  // namespace
 
-REGHIERVAL::REGHIERVAL(LPCSTR name, BYTE kind, BYTE flags)
-    : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
-{
-}
+REGHIERVAL::REGHIERVAL(LPCSTR name, BYTE kind, BYTE flags) : REGHIERNODE(name, kind, flags) {}
 
 REGHIERVAL::REGHIERVAL(const REGHIERVAL& other)
-    : m_name(other.m_name), m_kind(other.m_kind), m_flags(other.m_flags), m_data(other.m_data),
-      m_oldData(other.m_oldData)
+    : REGHIERNODE(other), m_data(other.m_data), m_oldData(other.m_oldData)
 {
-    AGGSTRCACHE::Get().AddRef(m_name);
     VALDATAHIERS::AddRef(m_data);
     VALDATAHIERS::AddRef(m_oldData);
 }
@@ -52,7 +47,7 @@ REGHIERVAL& REGHIERVAL::operator=(const REGHIERVAL& other)
     return *this;
 }
 
-REGHIERVAL::REGHIERVAL(REGHIERVAL&& other) noexcept : m_name(nullptr), m_kind(0), m_flags(0)
+REGHIERVAL::REGHIERVAL(REGHIERVAL&& other) noexcept
 {
     TakeFrom(other);
 }
@@ -68,20 +63,11 @@ REGHIERVAL& REGHIERVAL::operator=(REGHIERVAL&& other) noexcept
 
 void REGHIERVAL::TakeFrom(REGHIERVAL& other)
 {
-    m_name = other.m_name;
-    m_kind = other.m_kind;
-    m_flags = other.m_flags;
+    TakeNodeFrom(other);
     m_data = other.m_data;
     m_oldData = other.m_oldData;
-    other.m_name = nullptr;
     other.m_data = nullptr;
     other.m_oldData = nullptr;
-}
-
-void REGHIERVAL::SetKindAndFlags(WORD kindAndFlags)
-{
-    m_kind = LOBYTE(kindAndFlags);
-    m_flags = static_cast<BYTE>(HIBYTE(kindAndFlags) | (m_flags & REGFLAG_MERGED));
 }
 
 const BYTE* REGHIERVAL::GetData() const
@@ -142,8 +128,7 @@ void REGHIERVAL::Release()
 {
     VALDATAHIERS::Release(m_data);
     VALDATAHIERS::Release(m_oldData);
-    AGGSTRCACHE::Get().Release(m_name);
+    ReleaseName();
     m_data = nullptr;
     m_oldData = nullptr;
-    m_name = nullptr;
 }
