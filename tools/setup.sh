@@ -8,7 +8,7 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   libz-mingw-w64-dev googletest dynamite
   wine wine32:i386 wine64
-  xvfb xauth
+  xvfb xauth imagemagick
 )
 
 as_root() {
@@ -48,7 +48,52 @@ install_packages() {
 # address-space reservations Wine makes and takes a minute per process, so
 # the newer one comes from bookworm-backports.
 qemu_major() {
+  command -v qemu-i386 >/dev/null || return 0
   qemu-i386 --version 2>/dev/null | sed -n 's/^qemu-i386 version \([0-9]*\).*/\1/p'
+}
+
+# The backports suite comes from the mirror and with the signing that the
+# machine's own apt sources already use for bookworm, in either source form.
+debian_source() {
+  local f
+  for f in /etc/apt/sources.list /etc/apt/sources.list.d/*.list; do
+    [ -r "$f" ] || continue
+    awk '$1 == "deb" && $0 ~ / bookworm / { sub(/^deb +/, ""); print; exit }' "$f"
+  done | head -n 1
+}
+
+deb822_source() {
+  local f
+  for f in /etc/apt/sources.list.d/*.sources; do
+    [ -r "$f" ] || continue
+    awk 'BEGIN { RS = ""; FS = "\n" }
+      /(^|\n)Suites:[^\n]*[ \t]bookworm([ \t]|\n|$)/ {
+        for (i = 1; i <= NF; i++) {
+          if ($i ~ /^URIs:/) { sub(/^URIs:[ \t]*/, "", $i); split($i, u, /[ \t]+/); uri = u[1] }
+          if ($i ~ /^Signed-By:/) { sub(/^Signed-By:[ \t]*/, "", $i); key = $i }
+        }
+        if (uri != "") { print uri "\t" key; exit }
+      }' "$f"
+  done | head -n 1
+}
+
+add_backports() {
+  local list=/etc/apt/sources.list.d/bookworm-backports.list line uri key opts
+  line=$(debian_source)
+  if [ -n "$line" ]; then
+    # "[options] URI bookworm components": keep the options and the URI.
+    opts=$(printf '%s\n' "$line" | sed -n 's/^\(\[[^]]*\]\) .*/\1 /p')
+    uri=$(printf '%s\n' "$line" | sed 's/^\[[^]]*\] *//' | awk '{ print $1 }')
+  else
+    line=$(deb822_source)
+    [ -n "$line" ] || { echo "setup: no apt source for bookworm to take the backports mirror from" >&2; return 1; }
+    uri=${line%%$'\t'*}
+    key=${line#*$'\t'}
+    opts=
+    [ -n "$key" ] && opts="[signed-by=$key] "
+  fi
+  echo "deb ${opts}${uri} bookworm-backports main" | as_root tee "$list" >/dev/null
+  apt_updated=
 }
 
 enable_32bit_programs() {
@@ -56,11 +101,7 @@ enable_32bit_programs() {
   local major
   major=$(qemu_major)
   if [ -z "$major" ] || [ "$major" -lt 8 ]; then
-    local list=/etc/apt/sources.list.d/bookworm-backports.list
-    if ! grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/; then
-      echo 'deb http://deb.debian.org/debian bookworm-backports main' | as_root tee "$list" >/dev/null
-      apt_updated=
-    fi
+    grep -rqs 'bookworm-backports' /etc/apt/sources.list /etc/apt/sources.list.d/ || add_backports
     apt_install -t bookworm-backports qemu-user-static
   fi
   local misc=/proc/sys/fs/binfmt_misc
