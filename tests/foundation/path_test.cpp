@@ -99,6 +99,11 @@ TEST_F(DoubleBytePath, TrailByteIsNoSeparator)
     EXPECT_STREQ("\x95\x5C.txt", name.GetFileName());
     EXPECT_STREQ("txt", ExtensionOfPath(name));
     EXPECT_TRUE(IsValidNameText("\x95\x5C.txt"));
+    STR folder;
+    FolderOfPath("C:\\dir\\\x95\x5C.txt", folder);
+    EXPECT_STREQ("C:\\dir", folder);
+    FolderOfPath("\x95\x5C.txt", folder);
+    EXPECT_STREQ("", folder);
 }
 
 TEST(FileNameParts, ChangeAndAppendExtension)
@@ -325,6 +330,10 @@ TEST(PathContainment, PathUnderFolder)
         {"C:\\Windows/../Users", "C:\\Windows", false, ""},
         {"C:\\Windows\\x\\..\\y", "C:\\Windows", true, "y"},
         {"C:\\Users", "C:\\Windows\\..", true, "Users"},
+        {"..\\a\\b", "..\\a", true, "b"},
+        {"..\\b", "..\\a", false, ""},
+        {"..\\..\\a\\b", "..\\a", false, ""},
+        {"a\\b", "..\\a", false, ""},
         {"x", "", false, ""},
     };
     for (const CASE& c : cases) {

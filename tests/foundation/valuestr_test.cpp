@@ -131,6 +131,15 @@ TEST(FormatLocale, PlaceholdersByIndex)
     EXPECT_STREQ("s0 9", STR::FormatLocale("s0 %d0", ENGLISH_US, 9));
 }
 
+// Where a placeholder may stand: at the very start, after a digit that is text,
+// and not at all without its "%".
+TEST(FormatLocale, PlaceholdersAtTheEdgesOfTheTemplate)
+{
+    EXPECT_STREQ("1,234.5 left", STR::FormatLocale("%#1f0 left", ENGLISH_US, 1234.5));
+    EXPECT_STREQ("d1 and 7", STR::FormatLocale("d1 and %d0", ENGLISH_US, 7, 8));
+    EXPECT_STREQ("0: 7", STR::FormatLocale("0: %d0", ENGLISH_US, 7));
+}
+
 TEST(FormatLocale, DatesAndTimes)
 {
     const SYSTEMTIME time = AfternoonOfJanuarySecond();
