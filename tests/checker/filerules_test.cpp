@@ -139,6 +139,8 @@ TEST_F(FileRulesTest, RulesMarkTheEntriesOfEachKind)
         {"all equal", "exe", {{0, SYS}, {1, SYS}}, nullptr, {}, ""},
         {"sizes differ", "exe", {{0, SYS}, {1, SYS, 200}}, nullptr, {}, "V"},
         {"versions differ", "dll", {{0, SYS}, {1, SYS, 100, VERSION(0x00020000, 0)}}, nullptr, {}, "V"},
+        {"versions differ in the last word alone", "dll",
+         {{0, SYS, 100, VERSION(0x00010000, 1)}, {1, SYS, 100, VERSION(0x00010000, 2)}}, nullptr, {}, "V"},
         {"no version stored never differs", "dll", {{0, SYS}, {1, SYS, 100, NO_VERSION_STORED}}, nullptr, {}, ""},
         {"two without version information", "dll", {{0, SYS, 100, HAS_NO_VERSION}, {1, SYS, 100, HAS_NO_VERSION}},
          nullptr, {}, ""},
@@ -329,6 +331,19 @@ TEST_F(FileRulesTest, ManyNamesStaySortedAndFoundWhileTheyArrive)
     for (unsigned i = 1; i < programFiles.GetCount(); ++i)
         ASSERT_LT(programFiles.GetAt(i - 1)->Compare(*programFiles.GetAt(i)), 0) << i;
     EXPECT_EQ(2u, programFiles.Find("f0.exe")->GetInstalls().size());
+}
+
+// Entries added and then removed with all the others are not run again: the
+// next run on added entries sees only what came after.
+TEST_F(FileRulesTest, RemoveAllForgetsTheEntriesAddedSinceTheLastRun)
+{
+    Add({0, "Windows"}, "a.exe");
+    Add({0, "Windows"}, "b.exe");
+    programFiles.RemoveAll();
+    Add({0, "Windows"}, "c.exe");
+    STOPAFTER oneEntry(1);
+    EXPECT_TRUE(programFiles.RunRulesOnAdded(false, *options, &oneEntry));
+    EXPECT_EQ(1u, programFiles.GetCount());
 }
 
 TEST_F(FileRulesTest, AStopFromTheYielderEndsTheRun)

@@ -42,6 +42,21 @@ TEST(Crc32, FileValueEqualsBufferValue)
     }
 }
 
+// Another program reading the file (a virus scanner, an editor) does not keep
+// us from reading it too.
+TEST(Crc32, FileHeldOpenForReadingByAnotherHandleIsRead)
+{
+    TEMPFOLDER folder;
+    const std::string bytes = Pattern(5000);
+    const std::string path = folder.Write("held.bin", bytes);
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    DWORD crc = 0;
+    EXPECT_TRUE(FileCrc32(nullptr, path.c_str(), crc));
+    CloseHandle(held);
+    EXPECT_EQ(Crc32Buffer(bytes.data(), DWORD(bytes.size())), crc);
+}
+
 int g_boxes = 0;
 
 int CountBox(HWND, LPCSTR, LPCSTR, UINT)

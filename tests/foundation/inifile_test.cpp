@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
@@ -142,6 +143,8 @@ TEST_F(IniFileTest, ParsesLinesAndWritesThemBack)
          {"init 0 C:;top", "init 1 K:|k|v|", "lead 0 C:;lead", "S0:|A|"}, ";top\r\nk=v\r\n;lead\r\n[A]\r\n"},
         {"header prefix, empty name and suffix", "a.ini", "  [] tail ]\r\nk=v\r\n",
          {"S0:  || tail ]", "0 K:|k|v|"}, "  [] tail ]\r\nk=v\r\n"},
+        {"a bracket inside a key line keeps it a key", "a.ini", "[S]\r\nk=v]x\r\n", {"S0:|S|", "0 K:|k|v]x|"},
+         "[S]\r\nk=v]x\r\n"},
         {"LF-only lines are written with CR LF", "a.ini", "[A]\nk=v\n", {"S0:|A|", "0 K:|k|v|"}, "[A]\r\nk=v\r\n"},
         {"a final Ctrl-Z is dropped", "a.ini", "[A]\r\nk=v\x1a", {"S0:|A|", "0 K:|k|v|"}, "[A]\r\nk=v\r\n"},
         {"a text file needs no header", "C:\\AUTOEXEC.BAT", "@ECHO OFF\r\nSET A=1 ; x\r\n\r\n",
@@ -176,6 +179,68 @@ TEST_F(IniFileTest, ReadsUtf16Text)
         ASSERT_TRUE(ReadText(file, text));
         EXPECT_EQ(ansi, Written(file));
     }
+}
+
+std::string Utf16(const std::string& ansi, bool bigEndian)
+{
+    std::string wide = bigEndian ? "\xfe\xff" : "\xff\xfe";
+    for (char ch : ansi)
+        wide += bigEndian ? std::string{'\0', ch} : std::string{ch, '\0'};
+    return wide;
+}
+
+// Text longer than any one buffer the reader takes, in short lines, in both
+// byte orders; and a stray odd byte after the last unit, which is no text.
+TEST_F(IniFileTest, ReadsLongUtf16TextWholeAndDropsAStrayLastByte)
+{
+    std::string ansi = "[A]\r\n";
+    for (int i = 0; ansi.size() < 40000; ++i)
+        ansi += "k" + std::to_string(i) + "=v\r\n";
+    for (bool bigEndian : {false, true}) {
+        SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
+        INIFILE file("a.ini");
+        ASSERT_TRUE(ReadText(file, Utf16(ansi, bigEndian)));
+        EXPECT_EQ(ansi, Written(file));
+
+        INIFILE odd("a.ini");
+        ASSERT_TRUE(ReadText(odd, Utf16("[A]\r\nk=v\r\n", bigEndian) + "x"));
+        EXPECT_EQ("[A]\r\nk=v\r\n", Written(odd));
+    }
+}
+
+// A memory stream that stops delivering after its first bytes, as a file on a
+// vanished network drive does.
+class BROKENSOURCE : public GMEM {
+public:
+    BROKENSOURCE(const std::string& bytes, DWORD delivered)
+        : GMEM(bytes.data(), static_cast<DWORD>(bytes.size())), m_delivered(delivered)
+    {
+    }
+    const BYTE* GetBuffered(DWORD& count) override
+    {
+        count = 0;
+        if (GetPosition() >= m_delivered)
+            return nullptr;
+        const BYTE* bytes = GMEM::GetBuffered(count);
+        count = std::min(count, m_delivered - GetPosition());
+        return bytes;
+    }
+    bool Read(HWND owner, void* buffer, DWORD count, int report) override
+    {
+        return GetPosition() + count <= m_delivered && GMEM::Read(owner, buffer, count, report);
+    }
+
+private:
+    DWORD m_delivered;
+};
+
+TEST_F(IniFileTest, ASourceThatFailsMidwayFailsTheRead)
+{
+    const std::string text = "[A]\r\nk=v\r\n[B]\r\nx=y\r\n";
+    BROKENSOURCE source(text, 12);
+    INIFILE file("a.ini");
+    EXPECT_FALSE(file.Read(source));
+    EXPECT_TRUE(Describe(file).empty());
 }
 
 TEST_F(IniFileTest, RejectsBadInputAndKeepsNothing)

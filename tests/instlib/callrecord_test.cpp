@@ -27,6 +27,22 @@ TEST(CallRecord, ReadsTheFirstSlotOfTheExactName)
     EXPECT_EQ("", Read(record, "NEVERSET"));
 }
 
+// Names match whole: neither a stored name that begins with the asked one nor
+// one that the asked name begins with is taken for it.
+TEST(CallRecord, ANameThatIsAPrefixOfAnotherIsItsOwnVariable)
+{
+    TESTRECORD record;
+    record.Add("MAINDIRX", "C:\\Longer").Add("MAIN", "C:\\Shorter");
+    EXPECT_EQ("", Read(record, "MAINDIR"));
+
+    EXPECT_TRUE(SetVariable(Of(record), "MAINDIR", "C:\\Own"));
+    EXPECT_EQ(3u, record.Count());
+    EXPECT_EQ("C:\\Own", Read(record, "MAINDIR"));
+    EXPECT_EQ("C:\\Longer", Read(record, "MAINDIRX"));
+    EXPECT_EQ("C:\\Shorter", Read(record, "MAIN"));
+    EXPECT_TRUE(record.Untouched());
+}
+
 TEST(CallRecord, OnlySlotsInUseAreSearched)
 {
     TESTRECORD record(4);

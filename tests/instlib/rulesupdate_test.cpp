@@ -228,6 +228,18 @@ TEST_F(RulesUpdateTest, UnreadableFileIsLeftAsItIs)
     EXPECT_EQ(broken, ReadRules());
 }
 
+TEST_F(RulesUpdateTest, FileThatCannotBeOpenedIsLeftAsItIs)
+{
+    const string old = "[Ignore Registry]\r\nKey=A\r\n";
+    const string path = WriteRules(old);
+    // Held open with no sharing, as another program may hold it.
+    HANDLE held = CreateFileA(path.c_str(), GENERIC_READ, 0, nullptr, OPEN_EXISTING, FILE_ATTRIBUTE_NORMAL, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, held);
+    EXPECT_FALSE(UpdateRulesStep(Dir().c_str(), 1));
+    CloseHandle(held);
+    EXPECT_EQ(old, ReadRules());
+}
+
 TEST(RulesSteps, VersionsOutsideTheStepsAreNone)
 {
     EXPECT_EQ(nullptr, GetRulesStepVersion(0));

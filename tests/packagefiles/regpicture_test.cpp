@@ -441,6 +441,51 @@ TEST_F(RegPictureTest, LiveReadFollowsTheRules)
     EXPECT_TRUE(scratch->FindKeyByPath("Empty", false)->IsEmpty());
 }
 
+// Counts the keys the registry calls hand out and take back while it lives.
+// (Wine's process handle count does not include registry keys.)
+int g_openKeys = 0;
+IMPCALLS g_countedCalls;
+
+LONG WINAPI CountedOpen(HKEY parent, LPCSTR subKey, DWORD options, REGSAM access, PHKEY key)
+{
+    const LONG result = g_countedCalls.RegOpenKeyExA(parent, subKey, options, access, key);
+    g_openKeys += result == ERROR_SUCCESS;
+    return result;
+}
+
+LONG WINAPI CountedClose(HKEY key)
+{
+    --g_openKeys;
+    return g_countedCalls.RegCloseKey(key);
+}
+
+class KEYCOUNTER {
+public:
+    KEYCOUNTER()
+    {
+        g_openKeys = 0;
+        g_countedCalls = GetImpCalls();
+        IMPCALLS calls = g_countedCalls;
+        calls.RegOpenKeyExA = CountedOpen;
+        calls.RegCloseKey = CountedClose;
+        SetImpCalls(calls);
+    }
+    ~KEYCOUNTER() { SetImpCalls(g_countedCalls); }
+};
+
+// Every key the read opens is closed again, whichever way it leaves a key.
+TEST_F(RegPictureTest, LiveReadClosesEveryKeyItOpens)
+{
+    SetScratch("", "Number", REG_DWORD, Dword(42));
+    SetScratch("Sub", "Blob", REG_BINARY, std::string(300, 'b'));
+    SetScratch("Skipped", "Gone", REG_SZ, Sz("x"));
+    SetScratch("Empty", nullptr, 0, "");
+    KEYCOUNTER counter;
+    std::unique_ptr<REGHIERKEY> tree(ReadLiveRegistryRoot(HKEY_CURRENT_USER, nullptr));
+    ASSERT_TRUE(tree);
+    EXPECT_EQ(0, g_openKeys);
+}
+
 TEST_F(RegPictureTest, LiveReadFaults)
 {
     SetScratch("Sub", "Kept", REG_SZ, Sz("k"));

@@ -43,6 +43,7 @@ const char TEST_RULES[] =
     "Key=system.ini,386Enh,device\r\n"
     "keY = sys*.ini , Boot , shell\r\n"
     "Other=system.ini,386Enh,ignored\r\n"
+    "Key=nosection.ini,,device\r\n"
     "[Related Keys]\r\n"
     "Key=progman.ini,Groups,Group#,,,Settings,Order\r\n"
     "Key=progman.ini,Groups,Window,Settings,Size\r\n"
@@ -245,6 +246,9 @@ TEST_F(RulesTest, IniRuleQueries)
     EXPECT_TRUE(KTARR::HasIniSectionRules("progman.ini", "settings"));
     EXPECT_FALSE(KTARR::HasIniSectionRules("progman.ini", "Other"));
     EXPECT_FALSE(KTARR::HasIniFileRules("win.ini"));
+    // A rule without its section is no rule at all.
+    EXPECT_FALSE(KTARR::HasIniFileRules("nosection.ini"));
+    EXPECT_EQ(INIRULE_NONE, KTARR::GetIniKeyRule(INIFILE("nosection.ini"), "", KEY("device"), nullptr));
 }
 
 TEST_F(RulesTest, NewPathReloadsTheTable)
