@@ -100,6 +100,9 @@ private:
     // The package's picture of root index 0-3, null when it has none; false
     // (shown) when it has one that cannot be read.
     bool GetRegistryTree(HWND owner, int index, REGHIERKEY*& tree);
+    // True while nothing read from the package was found damaged; otherwise
+    // false, with the package's message for a corrupt file shown.
+    bool ReadWasSound(HWND owner);
     bool EndCheck(CXCHECKRUN& run, bool read, unsigned redoCount);
     void TakeOutRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
                         PROGENTARR& programEntries, CXREGSTATE& registry) const;

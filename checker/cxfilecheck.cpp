@@ -43,7 +43,7 @@ bool CXFILE::Check(CXCHECKRUN& run)
     // package that cannot be opened. The check asks right after.
     bool read = Open(run.owner, IWMODE_READ, false, false, nullptr, true) == 0 && AskContinue(run);
     bool registryPresent = false;
-    read = read && ReadRecords(run) && MergeRegistry(run, registryPresent);
+    read = read && ReadRecords(run) && MergeRegistry(run, registryPresent) && ReadWasSound(run.owner);
     // Without registry data nothing more is read from the package.
     if (!registryPresent)
         Release();
@@ -127,6 +127,14 @@ bool CXFILE::GetRegistryTree(HWND owner, int index, REGHIERKEY*& tree)
     if (!record || !(record->flags & CMPREC_REGISTRY))
         return true;
     return WarningBoxRes(owner, IDS_FILE_CORRUPT, LPCSTR(GetPath()));
+}
+
+// A section that reads as damaged empties what it holds: without this the
+// package would count as checked, with nothing in it to conflict.
+bool CXFILE::ReadWasSound(HWND owner)
+{
+    int result = 0;
+    return GetFile()->ReportOpenStatus(owner, result);
 }
 
 bool CXFILE::EndCheck(CXCHECKRUN& run, bool read, unsigned redoCount)

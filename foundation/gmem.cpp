@@ -11,7 +11,7 @@
 
 namespace {
 
-// The block grows in steps of this many bytes.
+// The block grows in whole units of this many bytes.
 const DWORD GROWTH_STEP = 16384;
 const DWORD MAX_WORD = 0xFFFF;
 
@@ -71,6 +71,7 @@ void GMEM::TakeFrom(GMEM& other)
     m_data = other.m_data;
     m_notLocked = other.m_notLocked;
     m_notFreed = other.m_notFreed;
+    m_growCount = other.m_growCount;
     other.m_block = nullptr;
     other.m_data = nullptr;
     other.Free();
@@ -90,32 +91,45 @@ DWORD GMEM::ReserveReporting(DWORD n, int report)
     return m_capacity;
 }
 
+// Twice the capacity (up to the limit) or n, whichever is more, rounded up
+// to whole steps; just n when twice cannot be had.
 bool GMEM::Grow(DWORD n, int report)
 {
-    if (n > 0xFFFFFFFF - (GROWTH_STEP - 1)) {
+    if (n > GMEM_MAX_SIZE) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
     } else {
-        const DWORD size = (n + GROWTH_STEP - 1) / GROWTH_STEP * GROWTH_STEP;
-        if (m_block)
-            GlobalUnlock(m_block);
-        HGLOBAL block = m_block ? GlobalReAlloc(m_block, size, GMEM_MOVEABLE | GMEM_ZEROINIT)
-                                : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
-        if (block) {
-            m_block = block;
-            m_data = static_cast<BYTE*>(GlobalLock(block));
-            // A block we cannot lock is of no use; drop it rather than write through null.
-            if (m_data) {
-                m_capacity = size;
-                return true;
-            }
-            Free();
-        }
+        const DWORD needed = (n + GROWTH_STEP - 1) / GROWTH_STEP * GROWTH_STEP;
+        const DWORD doubled = std::min(2 * m_capacity, GMEM_MAX_SIZE);
+        if ((doubled > needed && Reallocate(doubled)) || Reallocate(needed))
+            return true;
     }
     if (ClaimReport(report))
         WarningBox(nullptr, FmtString());
-    if (m_block)
-        m_data = static_cast<BYTE*>(GlobalLock(m_block));
     return false;
+}
+
+// A failed reallocation leaves the block as it was, locked again.
+bool GMEM::Reallocate(DWORD size)
+{
+    if (m_block)
+        GlobalUnlock(m_block);
+    HGLOBAL block = m_block ? GlobalReAlloc(m_block, size, GMEM_MOVEABLE | GMEM_ZEROINIT)
+                            : GlobalAlloc(GMEM_MOVEABLE | GMEM_ZEROINIT, size);
+    if (!block) {
+        if (m_block)
+            m_data = static_cast<BYTE*>(GlobalLock(m_block));
+        return false;
+    }
+    m_block = block;
+    m_data = static_cast<BYTE*>(GlobalLock(block));
+    // A block we cannot lock is of no use; drop it rather than write through null.
+    if (!m_data) {
+        Free();
+        return false;
+    }
+    m_capacity = size;
+    ++m_growCount;
+    return true;
 }
 
 void GMEM::Free()

@@ -18,6 +18,11 @@
 
 #include <memory>
 
+// The most a memory stream holds: 256 MiB, far above any section, picture or
+// report the system makes, and low enough that a damaged package that
+// expands without end fails cleanly instead of exhausting the address space.
+const DWORD GMEM_MAX_SIZE = 0x10000000;
+
 class GMEM : public DATASOURCE {
 public:
     // An empty stream; the block is allocated on the first write.
@@ -36,15 +41,20 @@ public:
     GMEM& operator=(const GMEM&) = delete;
     ~GMEM() override;
 
-    // Grows the block to hold n bytes (in 16 KB steps) when it is ours, then
-    // counts the first n bytes as data (new ones read as zero). Returns the
-    // capacity, below n when the block could not grow (the data is then left
-    // as it was). A failed allocation shows the system's message in a warning
-    // box without owner, under the one-box rule; the virtual operations show
-    // it only as their report mode allows.
+    // Grows the block to hold n bytes when it is ours, then counts the first
+    // n bytes as data (new ones read as zero). The block grows to at least
+    // twice its capacity, in whole 16 KB units, so that a stream written
+    // piece by piece costs time linear in its size. Returns the capacity,
+    // below n when the block could not grow or n passes GMEM_MAX_SIZE (the
+    // data is then left as it was). A failed growth shows the system's
+    // message in a warning box without owner, under the one-box rule; the
+    // virtual operations show it only as their report mode allows.
     DWORD Reserve(DWORD n);
     // Releases the block (unless it is the caller's) and empties the stream.
     void Free();
+    // How many times the block was allocated or reallocated since the
+    // stream was made.
+    DWORD GetGrowCount() const { return m_growCount; }
     // Unlocks the block and hands it to the caller, who frees it; the stream
     // is left empty. Null when the stream has no block of its own (none yet,
     // or a caller's buffer).
@@ -123,6 +133,7 @@ public:
 private:
     DWORD ReserveReporting(DWORD n, int report);
     bool Grow(DWORD n, int report);
+    bool Reallocate(DWORD size);
     bool HasRoomAt(DWORD offset, DWORD count, int report);
     bool SeekFrom(DWORD base, LONG offset, int report);
     DWORD Remaining() const { return m_cursor < m_length ? m_length - m_cursor : 0; }
@@ -140,6 +151,7 @@ private:
     BYTE* m_data = nullptr;
     bool m_notLocked = false;
     bool m_notFreed = false;
+    DWORD m_growCount = 0;
 };
 
 #endif

@@ -148,6 +148,10 @@ bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
 {
     if (mode == IWSAVE_IF_CHANGED && !m_changed && !HasLoadedRegistryTrees())
         return true;
+    // Writing back what could not be read would lose the rest of it.
+    int result = 0;
+    if (!ReportOpenStatus(owner, result))
+        return false;
     if (!IWSFILE::OpenForWrite(owner, REPORT_DEFAULT))
         return false;
     for (int rootType = ROOT_REGISTRY_CLASSES; rootType <= ROOT_REGISTRY_MACHINE; ++rootType) {

@@ -74,7 +74,14 @@ public:
     // Frees everything; does not save.
     ~IWFILE() override;
 
+    // 0 while the file is sound. A section or record found damaged after
+    // opening turns it to 4 (IWOPEN_CORRUPT), as a damaged header does.
     int GetOpenStatus() const { return m_openStatus; }
+    void MarkDamaged()
+    {
+        if (m_openStatus == IWOPEN_OK)
+            m_openStatus = IWOPEN_CORRUPT;
+    }
     WORD GetKindCode() const { return m_kindCode; }
     bool IsRollbackFile() const { return m_rollbackFile; }
     WORD GetFormatVersion() const { return m_formatVersion; }
@@ -97,7 +104,8 @@ public:
     // Writes everything back: registry pictures, then (mode 1) the data
     // region trimmed, then the named sections; mode 2 writes only a changed
     // file and then brings an outdated package program up to date. False at
-    // the first failure (shown by the report mode).
+    // the first failure (shown by the report mode). A file found damaged is
+    // not written at all: its open status's message is shown instead.
     bool Save(HWND owner, int mode, BASEYIELDER* yielder);
 
     // Registry pictures of the root types 10..13 (other values are clamped),

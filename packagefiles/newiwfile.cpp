@@ -38,14 +38,14 @@ const LPCSTR NEW_FILE_SECTIONS[] = {SECTION_IW_INFO,    SECTION_VER_INFS, SECTIO
                                     SECTION_BLOCK_LIST, SECTION_DESCS,    SECTION_CMP_RECS,
                                     SECTION_RB_REGS,    SECTION_INFO_RECS, SECTION_INFO_BLOCKS};
 
+} // namespace
+
 STR AttachedSectionName(int index)
 {
     STR name;
     name.Format("%s%i", SECTION_USER_BMP, index);
     return name;
 }
-
-} // namespace
 
 NEWIWFILE::NEWIWFILE(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
                      WORD kindCode)
@@ -129,9 +129,11 @@ bool NEWIWFILE::ReadHeader(HWND owner, BASEYIELDER* yielder)
         m_openStatus = IWOPEN_NEWER_FORMAT;
         return false;
     }
+    if (!VerifySections(owner, &progress))
+        return false;
     if (m_formatVersion < IWINFO_VERSION_LAZY_RB_REGS)
         GetRbRegsHeader();
-    return true;
+    return m_openStatus == IWOPEN_OK;
 }
 
 // counted field | dword 0 | dword P1 | dword 0 | dword P2 | 16-byte identifier
@@ -233,14 +235,22 @@ bool NEWIWFILE::ReadSectionOnce(bool& loaded, LPCSTR name, GMEM& stream)
     if (loaded)
         return false;
     loaded = true;
-    return ReadSection(nullptr, name, stream, nullptr);
+    const SECTIONSTATE state = ReadSectionState(nullptr, name, stream, nullptr);
+    if (state == SECTION_DAMAGED)
+        MarkDamaged();
+    return state == SECTION_READ;
 }
 
+// A section whose records do not read leaves its object empty and the file
+// marked damaged, so that it is neither taken for a file without them nor
+// saved without them.
 CMPREC* NEWIWFILE::GetRecordTree()
 {
     GMEM stream;
-    if (ReadSectionOnce(m_recordsLoaded, SECTION_CMP_RECS, stream) && !m_recordTree->ReadTree(stream))
+    if (ReadSectionOnce(m_recordsLoaded, SECTION_CMP_RECS, stream) && !m_recordTree->ReadTree(stream)) {
         m_recordTree.reset(CMPREC::MakeTopContainer());
+        MarkDamaged();
+    }
     return m_recordTree.get();
 }
 
@@ -248,8 +258,10 @@ FBLOCKS* NEWIWFILE::GetBlockList()
 {
     GMEM stream;
     if (ReadSectionOnce(m_blocksLoaded, SECTION_BLOCK_LIST, stream)) {
-        if (!m_blockList->Read(stream))
+        if (!m_blockList->Read(stream)) {
             m_blockList->clear();
+            MarkDamaged();
+        }
         m_dataEnd = 0;
     }
     return m_blockList.get();
@@ -258,25 +270,30 @@ FBLOCKS* NEWIWFILE::GetBlockList()
 CMPDESCS* NEWIWFILE::GetCmpDescs()
 {
     GMEM stream;
-    if (ReadSectionOnce(m_descsLoaded, SECTION_DESCS, stream) && !m_descs->Read(stream))
+    if (ReadSectionOnce(m_descsLoaded, SECTION_DESCS, stream) && !m_descs->Read(stream)) {
         m_descs.reset(new CMPDESCS);
+        MarkDamaged();
+    }
     return m_descs.get();
 }
 
 VERINFOS* NEWIWFILE::GetVerInfos()
 {
     GMEM stream;
-    if (ReadSectionOnce(m_verInfosLoaded, SECTION_VER_INFS, stream) && !m_verInfos->Read(stream))
+    if (ReadSectionOnce(m_verInfosLoaded, SECTION_VER_INFS, stream) && !m_verInfos->Read(stream)) {
         m_verInfos.reset(new VERINFOS);
+        MarkDamaged();
+    }
     return m_verInfos.get();
 }
 
-// Records read before a bad one stay applied to the rollback trees.
+// Records read before a bad one stay applied to the rollback trees; a key
+// path deeper than a tree may nest is a bad one.
 RBREGSHDR* NEWIWFILE::GetRbRegsHeader()
 {
     GMEM stream;
-    if (ReadSectionOnce(m_rbRegsLoaded, SECTION_RB_REGS, stream))
-        IWFILE::GetRbRegsHeader()->Read(stream, *this);
+    if (ReadSectionOnce(m_rbRegsLoaded, SECTION_RB_REGS, stream) && !IWFILE::GetRbRegsHeader()->Read(stream, *this))
+        MarkDamaged();
     return IWFILE::GetRbRegsHeader();
 }
 
@@ -284,8 +301,12 @@ ADDREMOVE* NEWIWFILE::GetAddRemove()
 {
     GMEM stream;
     std::unique_ptr<ADDREMOVE> record(new ADDREMOVE);
-    if (ReadSectionOnce(m_addRemoveLoaded, SECTION_ADD_REMOVE, stream) && record->Read(stream))
+    if (!ReadSectionOnce(m_addRemoveLoaded, SECTION_ADD_REMOVE, stream))
+        return m_addRemove.get();
+    if (record->Read(stream))
         m_addRemove = std::move(record);
+    else
+        MarkDamaged();
     return m_addRemove.get();
 }
 
@@ -310,7 +331,10 @@ GMEM* NEWIWFILE::GetAttachedBlock(int index)
     if (!m_attachedLoaded[index]) {
         m_attachedLoaded[index] = true;
         std::unique_ptr<GMEM> stream(new GMEM);
-        if (ReadSection(nullptr, AttachedSectionName(index), *stream, nullptr)) {
+        const SECTIONSTATE state = ReadSectionState(nullptr, AttachedSectionName(index), *stream, nullptr);
+        if (state == SECTION_DAMAGED)
+            MarkDamaged();
+        if (state == SECTION_READ) {
             block = std::move(stream);
             m_attachedPresent[index] = true;
         }

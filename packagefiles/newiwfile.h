@@ -62,6 +62,12 @@ const DWORD IW_DIRECTORY_HEADER_SIZE = 16;
 // The entry of name, entered (block -1) when missing; null when the
 // directory cannot grow.
 INFOREC* EnterSection(INFORECS& directory, LPCSTR name);
+// "User_Bmp_" and the index: the section of an attached block.
+STR AttachedSectionName(int index);
+
+// How a section reads: not there (no entry, or an empty one), read whole,
+// or damaged (its blocks fail, or disagree with the directory).
+enum SECTIONSTATE { SECTION_ABSENT, SECTION_READ, SECTION_DAMAGED };
 
 class NEWIWFILE : public IWFILE, public BLOCKFILE {
 public:
@@ -108,10 +114,16 @@ public:
     // Finds or enters name, stores stream (compressed when compress) in its
     // block, writing it when write. Null when a step fails.
     INFOREC* WriteSection(HWND owner, LPCSTR name, GMEM& stream, bool compress, bool write, BASEYIELDER* yielder);
-    // The stored bytes of name as they are / expanded, into stream (cursor
-    // at 0). False, stream empty or partial, when the section is missing or
-    // cannot be read.
+    // The stored bytes of name as they are, into stream (cursor at 0).
+    // False, stream empty or partial, when the section is missing or cannot
+    // be read.
     bool ReadSectionRaw(HWND owner, LPCSTR name, GMEM& stream);
+    // The compressed section name expanded into stream (cursor at 0); the
+    // stream is left empty unless the section was read. Its blocks are read
+    // by their block's used length and must expand to exactly the
+    // directory's length, at most GMEM_MAX_SIZE bytes.
+    SECTIONSTATE ReadSectionState(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder);
+    // ReadSectionState == SECTION_READ.
     bool ReadSection(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder);
     // The directory and the info block table, read on first use.
     INFORECS& GetDirectory();
@@ -136,8 +148,12 @@ private:
     bool WriteFileId(HWND owner);
     bool WriteSections(HWND owner, BASEYIELDER* yielder);
     void ReadDirectory();
+    SECTIONSTATE ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink, BASEYIELDER* yielder);
+    // Expands every compressed section without keeping it; false at the
+    // first damaged one, or (status 8) when progress says stop.
+    bool VerifySections(HWND owner, BASEYIELDER* progress);
     // Reads the section into stream once per object; false when it was read
-    // before or cannot be read now.
+    // before or cannot be read now. A damaged section marks the file damaged.
     bool ReadSectionOnce(bool& loaded, LPCSTR name, GMEM& stream);
     bool ReadRegion(DWORD offset, DWORD length, GMEM& stream);
     bool ClearCertificateOnce();

@@ -2,14 +2,63 @@
 // reading and writing one section.
 #include "packagefiles/newiwfile.h"
 
+#include "foundation/yielder.h"
 #include "packagefiles/blockchain.h"
 #include "packagefiles/fblocks.h"
+
+#include <algorithm>
+#include <iterator>
+#include <vector>
 
 namespace {
 
 // One entry of the info block table as FBLOCKS writes it: the room the
 // table keeps for the entry of its own block.
 const DWORD BLOCK_ENTRY_SIZE = 10;
+
+// The sections stored through the block compressor, but for the attached
+// blocks ("User_Bmp_0" to "User_Bmp_2").
+const LPCSTR COMPRESSED_SECTIONS[] = {SECTION_VER_INFS, SECTION_WKSTN_RQS, SECTION_BLOCK_LIST, SECTION_DESCS,
+                                      SECTION_CMP_RECS, SECTION_RB_REGS,   SECTION_ADD_REMOVE};
+
+// A stream that keeps nothing: it counts the bytes written to it, for
+// checking blocks without holding what they expand to.
+class COUNTINGSINK : public DATASOURCE {
+public:
+    COUNTINGSINK() : DATASOURCE(REPORT_SILENT, true) {}
+
+    DWORD GetPosition() const override { return m_position; }
+    const BYTE* GetBuffered(DWORD& count) override
+    {
+        count = 0;
+        return nullptr;
+    }
+    BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
+    STR GetName() const override { return STR("Data"); }
+    bool Open(HWND, bool, int) override { return true; }
+    bool Read(HWND, void*, DWORD, int) override { return false; }
+    bool Seek(HWND, LONG, int, int) override { return false; }
+    bool SeekTo(HWND, DWORD position, int) override
+    {
+        if (position > m_size)
+            return false;
+        m_position = position;
+        return true;
+    }
+    DWORD GetSize() const override { return m_size; }
+    bool Write(HWND, const void*, DWORD count, int) override
+    {
+        if (count > 0xFFFFFFFF - m_position)
+            return false;
+        m_position += count;
+        m_size = std::max(m_size, m_position);
+        return true;
+    }
+
+private:
+    DWORD m_position = 0;
+    DWORD m_size = 0;
+};
 
 } // namespace
 
@@ -83,24 +132,69 @@ bool NEWIWFILE::ReadSectionRaw(HWND, LPCSTR name, GMEM& stream)
     return offset != NO_BLOCK_OFFSET && ReadRegion(offset, entry->length, stream);
 }
 
-bool NEWIWFILE::ReadSection(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder)
+// The blocks of a compressed section are read by the used length of the
+// block that holds them, not by the directory's length: they must end
+// exactly there and expand to exactly the directory's length. An entry
+// without a block (or with a free one) is an empty section, which may not
+// claim a length.
+SECTIONSTATE NEWIWFILE::ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink, BASEYIELDER* yielder)
 {
-    stream.Free();
     const INFOREC* entry = GetDirectory().Find(name);
+    if (!entry)
+        return SECTION_ABSENT;
     FBLOCKS& blocks = GetInfoBlocks();
-    if (!entry || !blocks.IsValidIndex(entry->block, false) || blocks[entry->block].used == 0)
-        return false;
+    const bool validBlock = blocks.IsValidIndex(entry->block, false);
+    if (entry->block == -1 || (validBlock && blocks[entry->block].used == 0))
+        return entry->length == 0 ? SECTION_ABSENT : SECTION_DAMAGED;
+    if (!validBlock || entry->length > GMEM_MAX_SIZE)
+        return SECTION_DAMAGED;
     const DWORD used = blocks[entry->block].used;
     const DWORD offset = blocks.GetBlockOffset(entry->block, false);
     const DWORD size = GetSize();
+    if (offset == NO_BLOCK_OFFSET || offset > size || used > size - offset)
+        return SECTION_DAMAGED;
     DWORD written = 0;
-    if (offset == NO_BLOCK_OFFSET || offset > size || used > size - offset || !SeekTo(owner, offset, REPORT_SILENT)
-        || !DecompressBlocks(owner, *this, stream, yielder, entry->length, written, used)
-        || written != entry->length) {
+    const bool expanded = SeekTo(owner, offset, REPORT_SILENT)
+        && DecompressBlocks(owner, *this, sink, yielder, GMEM_MAX_SIZE, written, used);
+    return expanded && GetPosition() == offset + used && written == entry->length ? SECTION_READ
+                                                                                  : SECTION_DAMAGED;
+}
+
+SECTIONSTATE NEWIWFILE::ReadSectionState(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder)
+{
+    stream.Free();
+    const SECTIONSTATE state = ExpandSection(owner, name, stream, yielder);
+    if (state != SECTION_READ || !stream.SeekTo(owner, 0, REPORT_SILENT)) {
         stream.Free();
-        return false;
+        return state == SECTION_READ ? SECTION_DAMAGED : state;
     }
-    return stream.SeekTo(owner, 0, REPORT_SILENT);
+    return SECTION_READ;
+}
+
+bool NEWIWFILE::ReadSection(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder)
+{
+    return ReadSectionState(owner, name, stream, yielder) == SECTION_READ;
+}
+
+// Every compressed section is expanded once, its bytes only counted, so
+// that a damaged one fails the open instead of reading as empty later.
+// Sections of names this reader does not know may be stored in any form and
+// are left alone.
+bool NEWIWFILE::VerifySections(HWND owner, BASEYIELDER* progress)
+{
+    std::vector<STR> names(std::begin(COMPRESSED_SECTIONS), std::end(COMPRESSED_SECTIONS));
+    for (int index = 0; index < ATTACHED_BLOCK_COUNT; ++index)
+        names.push_back(AttachedSectionName(index));
+    for (const STR& name : names) {
+        if (progress && !progress->Continue()) {
+            m_openStatus = IWOPEN_CANCELLED;
+            return false;
+        }
+        COUNTINGSINK sink;
+        if (ExpandSection(owner, name, sink, nullptr) == SECTION_DAMAGED)
+            return false;
+    }
+    return true;
 }
 
 INFOREC* NEWIWFILE::WriteSection(HWND owner, LPCSTR name, GMEM& stream, bool compress, bool write,

@@ -222,6 +222,8 @@ REGHIERKEY* REGHIERKEY::FindKeyByPath(LPCSTR path, bool create)
 
 REGHIERKEY* REGHIERKEY::FindKeyByParts(const STRARRAY& parts, bool create)
 {
+    if (parts.size() > unsigned(MAX_REGTREE_DEPTH))
+        return nullptr;
     REGHIERKEY* key = this;
     for (STRARRAYITER it(parts); key && it.More(); it.Next())
         key = key->FindSubKey(*it.Current(), nullptr, create);

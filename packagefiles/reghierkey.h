@@ -32,6 +32,12 @@ struct REGHIERVALDATA {
     DWORD data;
 };
 
+// Keys nest at most this many levels below a tree's top node, as in the
+// registry itself. Every reader, builder and writer of a tree keeps to it,
+// so nothing that walks a tree recurses deeper: a stored tree or a path that
+// goes deeper is refused, and a tree is never written deeper.
+const int MAX_REGTREE_DEPTH = 512;
+
 // Data of at most this many bytes (every REG_DWORD) live inside their record.
 const DWORD INLINE_DATA_LIMIT = 4;
 
@@ -236,7 +242,8 @@ public:
     REGHIERKEY* FindSubKey(LPCSTR name, int* index, bool create);
     REGHIERKEY* FindSubKey(const REGHIERKEY& node, int* index, bool create);
     // Down the backslash-separated names (an empty path is this node); null
-    // when a part is missing and create is clear.
+    // when a part is missing and create is clear, and for a path of more
+    // than MAX_REGTREE_DEPTH names.
     REGHIERKEY* FindKeyByPath(LPCSTR path, bool create);
     REGHIERKEY* FindKeyByParts(const STRARRAY& parts, bool create);
     // The value of that name (ignoring case; null or "" for the default

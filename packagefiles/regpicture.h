@@ -32,8 +32,9 @@ typedef std::vector<REGCOUNTERNAME> REGCOUNTERNAMES;
 // A new tree (owned by the caller) of the root, its top node named by the
 // root key name, without what the "Ignore Registry" rules exclude. Keys that
 // are denied or vanish stay as empty keys. Null when the root itself is
-// excluded, a key fails to open for another reason, an enumeration fails or
-// the yielder (may be null) says stop.
+// excluded, a key fails to open for another reason, an enumeration fails,
+// keys nest deeper than MAX_REGTREE_DEPTH or the yielder (may be null) says
+// stop.
 REGHIERKEY* ReadLiveRegistryRoot(HKEY root, BASEYIELDER* yielder);
 
 // The value name (null or "" for the default value) of the open key as a new
@@ -49,13 +50,16 @@ bool IsRegKeyEmpty(HKEY key);
 // ---- Stored pictures ----
 
 // Appends the tree to stream in the compact layout (compact) or the simple
-// one. False when the stream cannot grow or, in the simple layout, a key has
-// more than 65535 values or subkeys; the stream then holds a partial tree.
+// one. False when the stream cannot grow, when keys nest deeper than
+// MAX_REGTREE_DEPTH below the top (which ReadRegistryTree would refuse) or,
+// in the simple layout, a key has more than 65535 values or subkeys; the
+// stream then holds a partial tree.
 bool WriteRegHierTree(const REGHIERKEY& tree, GMEM& stream, bool compact);
 
 // Reads either layout at the stream's cursor into a new tree (owned by the
 // caller). Null on a short read, a count, width or index the bytes cannot
-// hold, an empty name in the name table, or a yielder (may be null) stop.
+// hold, an empty name in the name table, keys nested deeper than
+// MAX_REGTREE_DEPTH, or a yielder (may be null) stop.
 REGHIERKEY* ReadRegistryTree(GMEM& stream, BASEYIELDER* yielder);
 
 // ---- Comparisons ----

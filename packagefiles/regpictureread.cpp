@@ -127,10 +127,11 @@ bool ReadLiveValues(HKEY key, const STR& path, REGHIERKEY& node)
 }
 
 READRESULT ReadLiveKey(HKEY parent, LPCSTR subKey, const STR& path, REGHIERKEY& node,
-                       BASEYIELDER* yielder);
+                       BASEYIELDER* yielder, int depth);
 
-// Subkeys by index until "no more items"; each read into a node of its own.
-bool ReadLiveSubKeys(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* yielder)
+// Subkeys by index until "no more items"; each read into a node of its own
+// (node is at depth below the top).
+bool ReadLiveSubKeys(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* yielder, int depth)
 {
     if (!GoOn(yielder))
         return false;
@@ -145,7 +146,7 @@ bool ReadLiveSubKeys(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* y
             return false;
         const STR name(buffer);
         REGHIERKEY child(name);
-        const READRESULT read = ReadLiveKey(key, name, ChildPath(path, name), child, yielder);
+        const READRESULT read = ReadLiveKey(key, name, ChildPath(path, name), child, yielder, depth + 1);
         if (read == READ_FAILED)
             return false;
         if (read == READ_DONE && !node.InsertSubKey(std::move(child), -1))
@@ -153,7 +154,7 @@ bool ReadLiveSubKeys(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* y
     }
 }
 
-READRESULT ReadOpenKey(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* yielder)
+READRESULT ReadOpenKey(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER* yielder, int depth)
 {
     if (!GoOn(yielder))
         return READ_FAILED;
@@ -161,15 +162,19 @@ READRESULT ReadOpenKey(HKEY key, const STR& path, REGHIERKEY& node, BASEYIELDER*
     if (!QueryKeySizes(key, sizes))
         return READ_DONE;
     if (!GrowBuffers(sizes) || !ReadLiveValues(key, path, node) ||
-        !ReadLiveSubKeys(key, path, node, yielder))
+        !ReadLiveSubKeys(key, path, node, yielder, depth))
         return READ_FAILED;
     return READ_DONE;
 }
 
-// One key and all below it into node (subKey null: parent itself).
+// One key and all below it into node (subKey null: parent itself), which
+// is at depth below the top. A registry that nests deeper than a tree may
+// is not read: no picture could hold it.
 READRESULT ReadLiveKey(HKEY parent, LPCSTR subKey, const STR& path, REGHIERKEY& node,
-                       BASEYIELDER* yielder)
+                       BASEYIELDER* yielder, int depth)
 {
+    if (depth > MAX_REGTREE_DEPTH)
+        return READ_FAILED;
     if (KTARR::IsIgnoredRegistry(path, nullptr))
         return READ_EXCLUDED;
     HKEY key = nullptr;
@@ -178,7 +183,7 @@ READRESULT ReadLiveKey(HKEY parent, LPCSTR subKey, const STR& path, REGHIERKEY& 
         return READ_DONE;
     if (opened != ERROR_SUCCESS)
         return READ_FAILED;
-    const READRESULT result = ReadOpenKey(key, path, node, yielder);
+    const READRESULT result = ReadOpenKey(key, path, node, yielder, depth);
     ImpRegCloseKey(key);
     return result;
 }
@@ -196,7 +201,7 @@ REGHIERKEY* ReadLiveRegistryRoot(HKEY root, BASEYIELDER* yielder)
 {
     const STR path(GetHKeyName(root));
     std::unique_ptr<REGHIERKEY> top(new REGHIERKEY(path));
-    if (ReadLiveKey(root, nullptr, path, *top, yielder) != READ_DONE)
+    if (ReadLiveKey(root, nullptr, path, *top, yielder, 0) != READ_DONE)
         return nullptr;
     return top.release();
 }

@@ -13,8 +13,6 @@ const DWORD COMPACT_MARKER = 0xFFFFFFFF;
 const WORD COMPACT_HEADER_LENGTH = 2;
 const BYTE DWORD_TABLE_REFERENCE = 255;
 const DWORD MAX_NAME_TABLE = 65535;
-// Registry keys nest at most 512 deep; a stored tree deeper than this is corrupt.
-const int MAX_TREE_DEPTH = 512;
 
 // Bytes a count needs: 1 below 256, 2 up to 65535, 3 up to 16777215, else 4.
 BYTE CountWidth(DWORD count)
@@ -85,8 +83,11 @@ void PlanData(const REGHIERVALDATA* record, COMPACTPLAN& plan)
         plan.dwords.insert(record->data);
 }
 
-void PlanTree(const REGHIERKEY& key, COMPACTPLAN& plan)
+// False for a tree deeper than MAX_REGTREE_DEPTH (key is at depth).
+bool PlanTree(const REGHIERKEY& key, COMPACTPLAN& plan, int depth)
 {
+    if (depth > MAX_REGTREE_DEPTH)
+        return false;
     const unsigned values = key.GetValueCount();
     const unsigned subKeys = key.GetSubKeyCount();
     plan.maxValues = std::max<DWORD>(plan.maxValues, values);
@@ -101,8 +102,11 @@ void PlanTree(const REGHIERKEY& key, COMPACTPLAN& plan)
             plan.nameIndices[name] = static_cast<DWORD>(plan.names.size());
         }
     }
-    for (unsigned i = 0; i < subKeys; ++i)
-        PlanTree(*key.GetSubKey(i), plan);
+    for (unsigned i = 0; i < subKeys; ++i) {
+        if (!PlanTree(*key.GetSubKey(i), plan, depth + 1))
+            return false;
+    }
+    return true;
 }
 
 void FinishPlan(COMPACTPLAN& plan)
@@ -208,8 +212,10 @@ bool WriteCompactValue(GMEM& stream, const REGHIERVAL& value, const COMPACTPLAN&
  *   count   values (value count width), the values
  *   count   subkeys (subkey count width), the subkeys
  */
-bool WriteCompactKey(GMEM& stream, const REGHIERKEY& key, const COMPACTPLAN& plan)
+bool WriteCompactKey(GMEM& stream, const REGHIERKEY& key, const COMPACTPLAN& plan, int depth)
 {
+    if (depth > MAX_REGTREE_DEPTH)
+        return false;
     const unsigned values = key.GetValueCount();
     const unsigned subKeys = key.GetSubKeyCount();
     if (!stream.WriteWord(0) || !stream.WriteByte(key.GetKind()) ||
@@ -223,7 +229,7 @@ bool WriteCompactKey(GMEM& stream, const REGHIERKEY& key, const COMPACTPLAN& pla
     if (!WriteCount(stream, subKeys, CountWidth(plan.maxSubKeys)))
         return false;
     for (unsigned i = 0; i < subKeys; ++i) {
-        if (!WriteCompactKey(stream, *key.GetSubKey(i), plan))
+        if (!WriteCompactKey(stream, *key.GetSubKey(i), plan, depth + 1))
             return false;
     }
     return true;
@@ -257,8 +263,10 @@ bool WriteSimpleValue(GMEM& stream, const REGHIERVAL& value)
  *   word 0, word count   values, then the values
  *   word 0, word count   subkeys, then the subkeys
  */
-bool WriteSimpleKey(GMEM& stream, const REGHIERKEY& key)
+bool WriteSimpleKey(GMEM& stream, const REGHIERKEY& key, int depth)
 {
+    if (depth > MAX_REGTREE_DEPTH)
+        return false;
     const unsigned values = key.GetValueCount();
     const unsigned subKeys = key.GetSubKeyCount();
     if (!stream.WriteWord(0) || !stream.WriteString(key.GetNameHandle()) ||
@@ -271,7 +279,7 @@ bool WriteSimpleKey(GMEM& stream, const REGHIERKEY& key)
     if (!stream.WriteEmptyField(0, subKeys))
         return false;
     for (unsigned i = 0; i < subKeys; ++i) {
-        if (!WriteSimpleKey(stream, *key.GetSubKey(i)))
+        if (!WriteSimpleKey(stream, *key.GetSubKey(i), depth + 1))
             return false;
     }
     return true;
@@ -472,7 +480,7 @@ bool ReadKeyBody(TREEREADER& reader, REGHIERKEY& key, int depth)
 {
     DWORD values = 0;
     DWORD subKeys = 0;
-    if (depth > MAX_TREE_DEPTH || !GoOn(reader.yielder) ||
+    if (depth > MAX_REGTREE_DEPTH || !GoOn(reader.yielder) ||
         !ReadEntryCount(reader, reader.valueWidth, values))
         return false;
     for (DWORD i = 0; i < values; ++i) {
@@ -501,11 +509,12 @@ REGHIERKEY* ReadTopKey(TREEREADER& reader)
 bool WriteRegHierTree(const REGHIERKEY& tree, GMEM& stream, bool compact)
 {
     if (!compact)
-        return WriteSimpleKey(stream, tree);
+        return WriteSimpleKey(stream, tree, 0);
     COMPACTPLAN plan;
-    PlanTree(tree, plan);
+    if (!PlanTree(tree, plan, 0))
+        return false;
     FinishPlan(plan);
-    return WriteCompactHeader(stream, plan) && WriteCompactKey(stream, tree, plan);
+    return WriteCompactHeader(stream, plan) && WriteCompactKey(stream, tree, plan, 0);
 }
 
 REGHIERKEY* ReadRegistryTree(GMEM& stream, BASEYIELDER* yielder)

@@ -206,7 +206,7 @@ TEST(GmemRecords, FailedReadLeavesTheCursorForTheNextReader)
     EXPECT_EQ(0x10, length);
 }
 
-TEST(GmemStorage, GrowsIn16KBStepsWithoutMovingDataForAppends)
+TEST(GmemStorage, GrowsGeometricallyInWhole16KBUnitsWithoutMovingDataForAppends)
 {
     GMEM stream;
     EXPECT_EQ(0u, stream.GetSize());
@@ -222,7 +222,9 @@ TEST(GmemStorage, GrowsIn16KBStepsWithoutMovingDataForAppends)
 
     ASSERT_TRUE(stream.WriteByte(1));
     EXPECT_EQ(32768u, stream.Reserve(0));
-    EXPECT_EQ(49152u, stream.Reserve(40000));
+    // Twice the capacity is more than the 49152 bytes that 40000 round to.
+    EXPECT_EQ(65536u, stream.Reserve(40000));
+    EXPECT_EQ(3u, stream.GetGrowCount());
     EXPECT_EQ(40000u, stream.GetSize());
     EXPECT_EQ(0x5A, *stream.DataAt(16383));
     EXPECT_EQ(1, *stream.DataAt(16384));
@@ -237,7 +239,7 @@ TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
     ASSERT_TRUE(stream.WriteString("ab"));
     const BYTES before = Contents(stream);
 
-    // A block this large cannot be had in a 32-bit process.
+    // A block this large is past the limit (and could not be had anyway).
     EXPECT_GT(0xF0000000u, stream.Reserve(0xF0000000u));
     EXPECT_EQ(before, Contents(stream));
     EXPECT_EQ(1, boxes.Boxes());
@@ -248,6 +250,32 @@ TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
     EXPECT_EQ(nullptr, stream.GetWriteBuffer(0x200));
     EXPECT_FALSE(stream.Seek(nullptr, 0x200, 1, REPORT_SHOW));
     EXPECT_EQ(before, Contents(stream));
+    EXPECT_EQ(1, boxes.Boxes());
+}
+
+// Each growth at least doubles the block: 64 MB written in 64 KB pieces
+// reallocate 11 times, where steps of 16 KB took 4096.
+TEST(GmemStorage, AppendingReallocatesLogarithmicallyOften)
+{
+    GMEM stream;
+    const BYTES piece(65536, 0x33);
+    for (int i = 0; i < 1024; ++i)
+        ASSERT_TRUE(stream.Write(piece.data(), DWORD(piece.size())));
+    EXPECT_EQ(64u << 20, stream.GetSize());
+    EXPECT_EQ(11u, stream.GetGrowCount());
+    EXPECT_EQ(0x33, *stream.DataAt((64u << 20) - 1));
+}
+
+TEST(GmemStorage, NothingGrowsPastTheLimit)
+{
+    BoxCounter boxes;
+    GMEM stream;
+    ASSERT_TRUE(stream.WriteString("ab"));
+    const BYTES before = Contents(stream);
+    EXPECT_FALSE(stream.Seek(nullptr, LONG(GMEM_MAX_SIZE), 1, REPORT_SILENT));
+    EXPECT_GT(GMEM_MAX_SIZE + 1, stream.Reserve(GMEM_MAX_SIZE + 1));
+    EXPECT_EQ(before, Contents(stream));
+    EXPECT_EQ(1u, stream.GetGrowCount());
     EXPECT_EQ(1, boxes.Boxes());
 }
 

@@ -437,7 +437,9 @@ TEST_F(FamilyFileTest, MissingFileAndRefusedCreation)
     EXPECT_EQ("<missing>", Bytes());
 }
 
-TEST_F(FamilyFileTest, UnreadableSectionLeavesItsObjectEmpty)
+// A section that does not expand is damage, not absence: the file does not
+// open as a sound one with the section read as empty.
+TEST_F(FamilyFileTest, UnreadableSectionFailsTheOpen)
 {
     DWORD recordsAt = 0;
     {
@@ -451,9 +453,10 @@ TEST_F(FamilyFileTest, UnreadableSectionLeavesItsObjectEmpty)
     std::string bytes = Bytes();
     bytes[recordsAt + 20] ^= 0x5A;
     m_folder.Write("family.exe", bytes);
-    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
-    ASSERT_TRUE(file);
-    EXPECT_EQ(nullptr, file->GetRecordTree()->GetChildren());
+    EXPECT_FALSE(Open(IWMODE_READ));
+    EXPECT_EQ(9, m_result);
+    ASSERT_EQ(1u, g_boxes.size());
+    EXPECT_NE(std::string::npos, g_boxes[0].find("are corrupt")) << g_boxes[0];
 }
 
 TEST_F(FamilyFileTest, SaveAsCopiesOnlyToTheSameKind)

@@ -329,6 +329,21 @@ TEST_F(RegHierTest, BuildsAndSearchesKeysIgnoringCase)
     EXPECT_EQ(0x83, made->GetFlags());
 }
 
+// No path makes or finds a key deeper than a tree may nest.
+TEST_F(RegHierTest, PathsDeeperThanTheLimitFindNothing)
+{
+    std::string path = "k";
+    for (int i = 1; i < MAX_REGTREE_DEPTH; ++i)
+        path += "\\k";
+    REGHIERKEY tree;
+    REGHIERKEY* deepest = tree.FindKeyByPath(path.c_str(), true);
+    ASSERT_NE(nullptr, deepest);
+    EXPECT_EQ(deepest, tree.FindKeyByPath(path.c_str(), false));
+    path += "\\k";
+    EXPECT_EQ(nullptr, tree.FindKeyByPath(path.c_str(), true));
+    EXPECT_TRUE(deepest->IsEmpty());
+}
+
 TEST_F(RegHierTest, ValuesAreSortedWithTheDefaultFirst)
 {
     REGHIERKEY key("Key");

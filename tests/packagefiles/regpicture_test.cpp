@@ -361,6 +361,32 @@ TEST_F(RegPictureTest, NestingBeyondRegistryDepthFails)
     }
 }
 
+// The writer keeps to the reader's depth: a tree it writes always reads
+// back, and a deeper one is refused rather than written for the reader to
+// drop.
+TEST_F(RegPictureTest, TreesDeeperThanTheReaderTakesAreNotWritten)
+{
+    const struct {
+        int depth;
+        bool written;
+    } cases[] = {{MAX_REGTREE_DEPTH, true}, {MAX_REGTREE_DEPTH + 1, false}};
+    for (const auto& c : cases) {
+        REGHIERKEY top("HKEY_LOCAL_MACHINE");
+        REGHIERKEY* key = &top;
+        for (int level = 0; level < c.depth; ++level)
+            key = key->InsertSubKey(REGHIERKEY("k"), -1);
+        for (const bool compact : {true, false}) {
+            SCOPED_TRACE(std::to_string(c.depth) + (compact ? " compact" : " simple"));
+            GMEM stream;
+            EXPECT_EQ(c.written, WriteRegHierTree(top, stream, compact));
+            if (!c.written)
+                continue;
+            const std::vector<BYTE> bytes(stream.DataAt(0), stream.DataAt(0) + stream.GetSize());
+            EXPECT_TRUE(ReadBack(bytes));
+        }
+    }
+}
+
 TEST_F(RegPictureTest, YielderStopDropsTheTree)
 {
     STOPAFTER stop(1);
