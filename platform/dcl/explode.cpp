@@ -42,6 +42,7 @@ const unsigned kMinDictBits = 4;
 // to. An entry holds the bits it takes, the extra bits that follow, and the
 // literal byte or the base length.
 const unsigned kTokenTableBits = 9;
+const unsigned kBinaryLiteralBits = 9;
 const uint32_t kTokenLiteral = 0x80000000u;
 const unsigned kTokenExtraShift = 8;
 const unsigned kTokenValueShift = 16;
@@ -55,7 +56,7 @@ constexpr TokenTable MakeTokenTable()
     TokenTable table = {};
     for (unsigned bits = 0; bits < (1u << kTokenTableBits); ++bits) {
         if ((bits & 1) == 0) {
-            table.entry[bits] = kTokenLiteral | (bits >> 1) << kTokenValueShift | 9;
+            table.entry[bits] = kTokenLiteral | (bits >> 1) << kTokenValueShift | kBinaryLiteralBits;
             continue;
         }
         const unsigned length = kLengthTable.entry[(bits >> 1) & ((1u << kLengthTableBits) - 1)];
@@ -251,19 +252,18 @@ FastEnd FastTokens(Bits& bits, uint8_t*& outRef, unsigned long& total, const uin
     // anything, do not make the compiler keep them in memory.
     Bits b = bits;
     const unsigned long before = total;
-    const uint8_t* const inEnd = b.end - kFastInput;
     uint8_t* out = outRef;
     const uint8_t* const start = out;
     FastEnd result = FastEnd::Checked;
-    while (out < outEnd && b.next <= inEnd) {
+    while (out < outEnd && b.end - b.next >= static_cast<ptrdiff_t>(kFastInput)) {
         if (b.count <= 24)
             RefillWord(b);
         const uint32_t token = kTokenTable.entry[b.buffer & ((1u << kTokenTableBits) - 1)];
         if (token & kTokenLiteral) {
             if (Mode == DCL_BINARY) {
                 *out++ = static_cast<uint8_t>(token >> kTokenValueShift);
-                b.buffer >>= 9;
-                b.count -= 9;
+                b.buffer >>= kBinaryLiteralBits;
+                b.count -= kBinaryLiteralBits;
                 continue;
             }
             const unsigned entry =
