@@ -118,12 +118,14 @@ Bytes OwnExecutable(size_t size)
     return bytes;
 }
 
-// Best of several runs, seconds.
+// Best of the runs in about a second (3 to 30 of them), seconds: a fast
+// codec gets as many tries as a slow one needs time, so that a busy machine
+// spoils neither side of a ratio more than the other.
 template <typename Run>
 double BestTime(Run run)
 {
     double best = 1e9, total = 0;
-    for (int round = 0; round < 5 && (round < 2 || total < 1.0); ++round) {
+    for (int round = 0; round < 30 && (round < 3 || total < 1.0); ++round) {
         const Clock::time_point start = Clock::now();
         run();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();

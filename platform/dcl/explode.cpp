@@ -19,9 +19,9 @@ using namespace dcl;
 const unsigned kInSize = 2048;
 // Output is handed on once it reaches kFlushAt; the last kMaxDictSize bytes
 // stay as the dictionary. A copy starting just before kFlushAt still fits,
-// with the 3 bytes a word-wise copy may write past its end.
+// with the 7 bytes a word-wise copy may write past its end.
 const unsigned kFlushAt = 2 * kMaxDictSize;
-const unsigned kCopySlack = 3;
+const unsigned kCopySlack = 7;
 const unsigned kWindowSize = kFlushAt + kMaxLength + kCopySlack;
 
 const unsigned kLengthTableBits = 7;
@@ -192,8 +192,9 @@ uint8_t* Flush(ExplodeState& s, uint8_t* end)
 
 // distance is at most the output so far and kMaxDictSize, so the source is
 // in the window. A copy may overlap its own output: from 4 bytes back on it
-// goes a word at a time (each word reads only bytes already written, and may
-// write up to 3 bytes past the end, which the window has room for).
+// goes a word at a time, the first two without a test as most copies are
+// short (each word reads only bytes already written, and may write up to 7
+// bytes past the end, which the window has room for).
 inline void Copy(uint8_t* to, unsigned length, unsigned distance)
 {
     const uint8_t* from = to - distance;
@@ -206,7 +207,9 @@ inline void Copy(uint8_t* to, unsigned length, unsigned distance)
             to[i] = from[i];
         return;
     }
-    for (unsigned i = 0; i < length; i += 4)
+    std::memcpy(to, from, 4);
+    std::memcpy(to + 4, from + 4, 4);
+    for (unsigned i = 8; i < length; i += 4)
         std::memcpy(to + i, from + i, 4);
 }
 
