@@ -1,5 +1,6 @@
 // Implode and explode next to zlib's deflate (level 5) and inflate on the
-// same data, in one run: throughput, output size and their ratios.
+// same data, in one run: throughput, output size and their ratios. All four
+// read from memory and write into buffers allocated beforehand.
 // Usage: dcl_bench [MEGABYTES]   (default 4 per data kind)
 #include "dcl/dcl.h"
 
@@ -11,6 +12,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <random>
 #include <string>
 #include <vector>
@@ -116,12 +118,14 @@ Bytes OwnExecutable(size_t size)
     return bytes;
 }
 
-// Best of several runs, seconds.
+// Best of the runs in about a second (3 to 30 of them), seconds: a fast
+// codec gets as many tries as a slow one needs time, so that a busy machine
+// spoils neither side of a ratio more than the other.
 template <typename Run>
 double BestTime(Run run)
 {
     double best = 1e9, total = 0;
-    for (int round = 0; round < 5 && (round < 2 || total < 1.0); ++round) {
+    for (int round = 0; round < 30 && (round < 3 || total < 1.0); ++round) {
         const Clock::time_point start = Clock::now();
         run();
         const double seconds = std::chrono::duration<double>(Clock::now() - start).count();
@@ -138,14 +142,59 @@ struct Result {
     bool roundTrips = false;
 };
 
+// Input from memory and output into a buffer allocated beforehand, as
+// deflate and inflate are given theirs: the work areas too are made once, as
+// a caller keeps its own from call to call.
+struct Memory {
+    const unsigned char* in;
+    size_t inLeft;
+    unsigned char* out;
+    size_t outRoom;
+    size_t outUsed;
+};
+
+unsigned ReadMemory(char* buffer, unsigned size, void* param)
+{
+    Memory& m = *static_cast<Memory*>(param);
+    const size_t count = std::min<size_t>(size, m.inLeft);
+    std::memcpy(buffer, m.in, count);
+    m.in += count;
+    m.inLeft -= count;
+    return static_cast<unsigned>(count);
+}
+
+// Output past the buffer's room is dropped; the round trip shows it.
+void WriteMemory(const char* buffer, unsigned size, void* param)
+{
+    Memory& m = *static_cast<Memory*>(param);
+    const size_t count = std::min<size_t>(size, m.outRoom - m.outUsed);
+    std::memcpy(m.out + m.outUsed, buffer, count);
+    m.outUsed += count;
+}
+
+// Bytes an imploded stream of size bytes may take: header, 9 bits a
+// literal, end code.
+size_t ImplodeBound(size_t size)
+{
+    return 2 + size + size / 8 + 4;
+}
+
 Result MeasureDcl(const Bytes& data)
 {
     Result r;
-    Bytes packed, unpacked;
-    r.packSeconds = BestTime([&] { ImplodeBuffer(data.data(), data.size(), 4096, packed); });
-    r.unpackSeconds = BestTime([&] { ExplodeBuffer(packed.data(), packed.size(), unpacked); });
-    r.packedSize = packed.size();
-    r.roundTrips = unpacked == data;
+    std::vector<char> implodeWork(DCL_IMPLODE_WORK_SIZE), explodeWork(DCL_EXPLODE_WORK_SIZE);
+    Bytes packed(ImplodeBound(data.size())), unpacked(data.size());
+    Memory m = {};
+    r.packSeconds = BestTime([&] {
+        m = {data.data(), data.size(), packed.data(), packed.size(), 0};
+        Implode(ReadMemory, WriteMemory, implodeWork.data(), &m, DCL_BINARY, 4096);
+    });
+    r.packedSize = m.outUsed;
+    r.unpackSeconds = BestTime([&] {
+        m = {packed.data(), r.packedSize, unpacked.data(), unpacked.size(), 0};
+        Explode(ReadMemory, WriteMemory, explodeWork.data(), &m);
+    });
+    r.roundTrips = m.outUsed == data.size() && unpacked == data;
     return r;
 }
 

@@ -1,6 +1,8 @@
-// Explode of either literal mode: a bounds-checked bit reader, table lookup
-// of the fixed codes of codes.h and a window that keeps the whole largest
-// dictionary behind the output position.
+// Explode of either literal mode: table lookup of the fixed codes of codes.h
+// and a window that keeps the whole largest dictionary behind the output
+// position. Away from the ends of the input piece and of the window, tokens
+// go through a fast loop without per-field checks; near them, through a
+// bounds-checked bit reader.
 #include "dcl/dcl.h"
 
 #include "dcl/codes.h"
@@ -17,9 +19,9 @@ using namespace dcl;
 const unsigned kInSize = 2048;
 // Output is handed on once it reaches kFlushAt; the last kMaxDictSize bytes
 // stay as the dictionary. A copy starting just before kFlushAt still fits,
-// with the 3 bytes a word-wise copy may write past its end.
+// with the 7 bytes a word-wise copy may write past its end.
 const unsigned kFlushAt = 2 * kMaxDictSize;
-const unsigned kCopySlack = 3;
+const unsigned kCopySlack = 7;
 const unsigned kWindowSize = kFlushAt + kMaxLength + kCopySlack;
 
 const unsigned kLengthTableBits = 7;
@@ -34,6 +36,39 @@ constexpr DecodeTable<kLiteralTableBits> kLiteralTable =
     MakeDecodeTable<kLiteralTableBits>(kLiteralBits);
 
 const unsigned kMinDictBits = 4;
+
+// The start of a token by its next 9 bits: the flag and a binary literal, or
+// the flag and a length code (7 bits at most) with what its extra bits add
+// to. An entry holds the bits it takes, the extra bits that follow, and the
+// literal byte or the base length.
+const unsigned kTokenTableBits = 9;
+const unsigned kBinaryLiteralBits = 9;
+const uint32_t kTokenLiteral = 0x80000000u;
+const unsigned kTokenExtraShift = 8;
+const unsigned kTokenValueShift = 16;
+
+struct TokenTable {
+    uint32_t entry[1u << kTokenTableBits];
+};
+
+constexpr TokenTable MakeTokenTable()
+{
+    TokenTable table = {};
+    for (unsigned bits = 0; bits < (1u << kTokenTableBits); ++bits) {
+        if ((bits & 1) == 0) {
+            table.entry[bits] = kTokenLiteral | (bits >> 1) << kTokenValueShift | kBinaryLiteralBits;
+            continue;
+        }
+        const unsigned length = kLengthTable.entry[(bits >> 1) & ((1u << kLengthTableBits) - 1)];
+        const unsigned symbol = length & kEntrySymbolMask;
+        table.entry[bits] = kLengthBase[symbol] << kTokenValueShift |
+                            kLengthExtra[symbol] << kTokenExtraShift |
+                            (1 + (length >> kEntryLengthShift));
+    }
+    return table;
+}
+
+constexpr TokenTable kTokenTable = MakeTokenTable();
 
 struct ExplodeState {
     DCL_READ read;
@@ -70,22 +105,27 @@ unsigned ReadInput(ExplodeState& s)
     return got < kInSize ? got : kInSize;
 }
 
-// Tops the bit buffer up to at least 25 bits: a whole token but for its
+// With 4 bytes at hand and at most 24 bits in the buffer: loads them as one
+// word and counts the whole bytes that fit, 24 bits or more. The bits above
+// the count are then the stream's next bits, which a later load ORs in again
+// unchanged.
+inline void RefillWord(Bits& b)
+{
+    uint32_t word;
+    std::memcpy(&word, b.next, 4);
+    b.buffer |= word << b.count;
+    b.next += (31 - b.count) >> 3;
+    b.count |= 24;
+}
+
+// Tops the bit buffer up to at least 24 bits: a whole token but for its
 // distance, or a distance. Fewer at the end of the input.
-//
-// With 4 bytes at hand, it loads them as one word and counts the whole bytes
-// that fit. The bits above the count are then the stream's next bits, which
-// a later load ORs in again unchanged.
 inline void Refill(ExplodeState& s, Bits& b)
 {
     if (b.count > 24)
         return;
     if (b.end - b.next >= 4) {
-        uint32_t word;
-        std::memcpy(&word, b.next, 4);
-        b.buffer |= word << b.count;
-        b.next += (31 - b.count) >> 3;
-        b.count |= 24;
+        RefillWord(b);
         return;
     }
     while (b.count <= 24) {
@@ -152,8 +192,9 @@ uint8_t* Flush(ExplodeState& s, uint8_t* end)
 
 // distance is at most the output so far and kMaxDictSize, so the source is
 // in the window. A copy may overlap its own output: from 4 bytes back on it
-// goes a word at a time (each word reads only bytes already written, and may
-// write up to 3 bytes past the end, which the window has room for).
+// goes a word at a time, the first two without a test as most copies are
+// short (each word reads only bytes already written, and may write up to 7
+// bytes past the end, which the window has room for).
 inline void Copy(uint8_t* to, unsigned length, unsigned distance)
 {
     const uint8_t* from = to - distance;
@@ -166,7 +207,9 @@ inline void Copy(uint8_t* to, unsigned length, unsigned distance)
             to[i] = from[i];
         return;
     }
-    for (unsigned i = 0; i < length; i += 4)
+    std::memcpy(to, from, 4);
+    std::memcpy(to + 4, from + 4, 4);
+    for (unsigned i = 8; i < length; i += 4)
         std::memcpy(to + i, from + i, 4);
 }
 
@@ -192,9 +235,106 @@ unsigned Stop(ExplodeState& s, uint8_t* end, unsigned result)
     return result;
 }
 
+// Input bytes a token takes at most in the fast loop: two word loads, the
+// first moving on at most 3 bytes.
+const unsigned kFastInput = 8;
+
+enum class FastEnd { Checked, EndCode, BadData };
+
+// Tokens as long as nothing can run out: kFastInput bytes in the input
+// piece, and room for a longest copy before outEnd (kFlushAt and the
+// caller's maximum). Then each part of a token finds its bits after one
+// refill (flag, length code and extra bits: 16; flag and literal code: 14;
+// distance code and low bits: 14). Stops for the checked loop, at the end
+// code (read) or at a copy from before the output (not made).
+template <unsigned Mode>
+FastEnd FastTokens(Bits& bits, uint8_t*& outRef, unsigned long& total, const uint8_t* outEnd,
+                   unsigned dictBits)
+{
+    // Locals, so that the byte stores of the output, which may alias
+    // anything, do not make the compiler keep them in memory.
+    Bits b = bits;
+    const unsigned long before = total;
+    uint8_t* out = outRef;
+    const uint8_t* const start = out;
+    FastEnd result = FastEnd::Checked;
+    while (out < outEnd && b.end - b.next >= static_cast<ptrdiff_t>(kFastInput)) {
+        if (b.count <= 24)
+            RefillWord(b);
+        const uint32_t token = kTokenTable.entry[b.buffer & ((1u << kTokenTableBits) - 1)];
+        if (token & kTokenLiteral) {
+            if (Mode == DCL_BINARY) {
+                *out++ = static_cast<uint8_t>(token >> kTokenValueShift);
+                b.buffer >>= kBinaryLiteralBits;
+                b.count -= kBinaryLiteralBits;
+                continue;
+            }
+            const unsigned entry =
+                kLiteralTable.entry[(b.buffer >> 1) & ((1u << kLiteralTableBits) - 1)];
+            const unsigned bits = 1 + (entry >> kEntryLengthShift);
+            *out++ = static_cast<uint8_t>(entry & kEntrySymbolMask);
+            b.buffer >>= bits;
+            b.count -= bits;
+            continue;
+        }
+        const unsigned codeBits = token & 0xFF;
+        const unsigned extraBits = (token >> kTokenExtraShift) & 0xFF;
+        const unsigned length =
+            (token >> kTokenValueShift) + ((b.buffer >> codeBits) & ((1u << extraBits) - 1));
+        b.buffer >>= codeBits + extraBits;
+        b.count -= codeBits + extraBits;
+        if (length == kEndLength) {
+            result = FastEnd::EndCode;
+            break;
+        }
+        if (b.count <= 24)
+            RefillWord(b);
+        const unsigned lowBits = length == kMinLength ? kShortLowBits : dictBits;
+        const unsigned distanceEntry =
+            kDistanceTable.entry[b.buffer & ((1u << kDistanceTableBits) - 1)];
+        const unsigned highBits = distanceEntry >> kEntryLengthShift;
+        const unsigned high = distanceEntry & kEntrySymbolMask;
+        const unsigned low = (b.buffer >> highBits) & ((1u << lowBits) - 1);
+        const unsigned distance = (high << lowBits | low) + 1;
+        if (distance > before + static_cast<unsigned long>(out - start)) {
+            result = FastEnd::BadData;
+            break;
+        }
+        b.buffer >>= highBits + lowBits;
+        b.count -= highBits + lowBits;
+        Copy(out, length, distance);
+        out += length;
+    }
+    total = before + static_cast<unsigned long>(out - start);
+    outRef = out;
+    bits = b;
+    return result;
+}
+
+// What is left of the last byte read is its padding; whole bytes in the bit
+// buffer and the input piece were not used.
+unsigned long UnusedInput(const Bits& b)
+{
+    return static_cast<unsigned long>(b.end - b.next) + b.count / 8;
+}
+
+// Where the fast loop must stop for output starting at out.
+const uint8_t* FastOutputEnd(const ExplodeState& s, const uint8_t* out, unsigned long total,
+                             unsigned long maxOutput)
+{
+    const uint8_t* flushAt = s.window + kFlushAt;
+    const unsigned long room = maxOutput - total;
+    if (room < kMaxLength)
+        return out;
+    const unsigned long span = room - kMaxLength + 1;
+    return span < static_cast<unsigned long>(flushAt - out) ? out + span : flushAt;
+}
+
 // Tokens up to the end code:
 //   0  literal (8 plain bits, or a literal code in ASCII mode)
 //   1  length code, extra bits; distance code, low bits (2 after length 2)
+// The fast loop takes them while it can; the checked one takes each token
+// it leaves.
 unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned dictBits,
                     unsigned long maxOutput, unsigned long* unusedInput)
 {
@@ -202,6 +342,22 @@ unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned 
     uint8_t* out = s.window;
     unsigned long total = 0;
     for (;;) {
+        const uint8_t* outEnd = FastOutputEnd(s, out, total, maxOutput);
+        const FastEnd fast = mode == DCL_BINARY
+                                 ? FastTokens<DCL_BINARY>(b, out, total, outEnd, dictBits)
+                                 : FastTokens<DCL_ASCII>(b, out, total, outEnd, dictBits);
+        if (fast == FastEnd::BadData)
+            return Stop(s, out, DCL_BAD_DATA);
+        if (fast == FastEnd::EndCode) {
+            if (unusedInput)
+                *unusedInput = UnusedInput(b);
+            return Stop(s, out, DCL_OK);
+        }
+        if (out >= s.window + kFlushAt) {
+            out = Flush(s, out);
+            continue;
+        }
+
         Refill(s, b);
         unsigned flag;
         if (!Take(b, 1, flag))
@@ -221,10 +377,8 @@ unsigned ReadTokens(ExplodeState& s, const Bits& start, unsigned mode, unsigned 
                 return Stop(s, out, DCL_TRUNCATED);
             const unsigned length = kLengthBase[symbol] + extra;
             if (length == kEndLength) {
-                // What is left of the last byte read is its padding; whole
-                // bytes in the bit buffer and the input piece were not used.
                 if (unusedInput)
-                    *unusedInput = static_cast<unsigned long>(b.end - b.next) + b.count / 8;
+                    *unusedInput = UnusedInput(b);
                 return Stop(s, out, DCL_OK);
             }
 

@@ -1,6 +1,7 @@
-// Implode in binary mode: LZ77 with the longest match over the whole
-// dictionary (hash chains of byte pairs, followed to the dictionary's end)
-// and a one-byte lazy look, written with the fixed codes of codes.h.
+// Implode in binary mode: LZ77 over the whole dictionary with hash chains
+// of three bytes, searched to a bounded depth, copies of two bytes from the
+// latest position of their pair, and a one-byte lazy look; written with the
+// fixed codes of codes.h.
 #include "dcl/dcl.h"
 
 #include "dcl/codes.h"
@@ -20,12 +21,18 @@ using namespace dcl;
 const unsigned kSlide = kMaxDictSize;
 const unsigned kLookahead = kMaxLength + 1;
 const unsigned kWindowSize = kMaxDictSize + kSlide + kLookahead;
-const unsigned kHashBits = 12;
+const unsigned kHashBits = 11;
 const unsigned kHashSize = 1u << kHashBits;
 const unsigned kOutSize = 1024;
-// A copy this long is taken without the lazy look: the look costs a second
-// search and rarely wins against a long copy.
+// Bounds of the search, where longer searches rarely find better copies.
+// A copy this long is taken without the lazy look.
 const unsigned kLazyLimit = 16;
+// Chain entries looked at for one position.
+const unsigned kMaxChain = 32;
+// A copy this long gets a quarter of kMaxChain for the lazy look.
+const unsigned kGoodLength = 4;
+// A copy this long ends the search.
+const unsigned kNiceLength = 64;
 
 // Token bits for each length 2..519, read least significant bit first:
 // flag bit 1, the length code, its extra bits.
@@ -69,9 +76,13 @@ struct ImplodeState {
     uint32_t bitBuffer;
     unsigned bitCount;
     unsigned outCount;
-    // Chains of earlier positions with the same hash of two bytes, nearest
+    // Chains of earlier positions with the same hash of three bytes, nearest
     // first, as position + 1 (0 ends a chain).
     uint16_t head[kHashSize];
+    // The latest position + 1 of each hash of two bytes. A copy of two is
+    // taken only when there is no longer one and reaches only
+    // kMaxShortDistance back, where the latest is the one to take.
+    uint16_t lastPair[kHashSize];
     uint16_t prev[kWindowSize];
     uint8_t window[kWindowSize];
     uint8_t out[kOutSize];
@@ -156,8 +167,10 @@ void Slide(ImplodeState& s)
     s.filled -= kSlide;
     s.pos -= kSlide;
     s.hashed -= kSlide;
-    for (unsigned i = 0; i < kHashSize; ++i)
+    for (unsigned i = 0; i < kHashSize; ++i) {
         s.head[i] = Lower(s.head[i]);
+        s.lastPair[i] = Lower(s.lastPair[i]);
+    }
     for (unsigned i = 0; i < s.hashed; ++i)
         s.prev[i] = Lower(s.prev[i + kSlide]);
 }
@@ -165,7 +178,7 @@ void Slide(ImplodeState& s)
 // Reads until the longest lazy look fits behind the position or the input
 // ends. A full window has its position past kMaxDictSize + kSlide, so a
 // slide keeps the whole dictionary.
-void EnsureLookahead(ImplodeState& s)
+void ReadAhead(ImplodeState& s)
 {
     while (!s.ended && s.filled - s.pos < kLookahead) {
         if (s.filled == kWindowSize)
@@ -180,22 +193,43 @@ void EnsureLookahead(ImplodeState& s)
     }
 }
 
+inline void EnsureLookahead(ImplodeState& s)
+{
+    if (s.filled - s.pos < kLookahead)
+        ReadAhead(s);
+}
+
 // ---- match search ----
 
-unsigned Hash(const uint8_t* bytes)
+unsigned PairHash(const uint8_t* bytes)
 {
     const uint32_t pair = static_cast<uint32_t>(bytes[0]) << 8 | bytes[1];
     return (pair * 0x9E3779B1u) >> (32 - kHashBits);
 }
 
-// Adds positions up to end (exclusive) to the chains; end < filled, since a
-// position hashes its byte and the next.
-void InsertUpTo(ImplodeState& s, unsigned end)
+unsigned TripleHash(const uint8_t* bytes)
 {
+    const uint32_t triple = static_cast<uint32_t>(bytes[0]) << 16 | bytes[1] << 8 | bytes[2];
+    return (triple * 0x9E3779B1u) >> (32 - kHashBits);
+}
+
+// Adds positions up to end (exclusive) to the tables; end < filled, since a
+// position hashes its byte and the next. The last two bytes of the input
+// start no copy of three, and stay out of the chains.
+inline void InsertUpTo(ImplodeState& s, unsigned end)
+{
+    const unsigned triplesEnd = s.filled - 2;
     for (; s.hashed < end; ++s.hashed) {
-        const unsigned h = Hash(s.window + s.hashed);
+        const uint8_t* bytes = s.window + s.hashed;
+        const uint16_t entry = static_cast<uint16_t>(s.hashed + 1);
+        s.lastPair[PairHash(bytes)] = entry;
+        if (s.hashed >= triplesEnd) {
+            s.prev[s.hashed] = 0;
+            continue;
+        }
+        const unsigned h = TripleHash(bytes);
         s.prev[s.hashed] = s.head[h];
-        s.head[h] = static_cast<uint16_t>(s.hashed + 1);
+        s.head[h] = entry;
     }
 }
 
@@ -215,38 +249,72 @@ unsigned CommonLength(const uint8_t* a, const uint8_t* b, unsigned limit)
     return n;
 }
 
-// The longest copy for position p from the chain that starts at chain; the
-// nearest of equal lengths. Length 0 when there is none.
-Match Longest(const ImplodeState& s, unsigned p, unsigned chain)
+uint16_t Pair(const uint8_t* bytes)
+{
+    uint16_t pair;
+    std::memcpy(&pair, bytes, 2);
+    return pair;
+}
+
+// The longest copy for position p longer than floor, from at most chainCap
+// entries of the chain that starts at chain; the nearest of equal lengths.
+// Length 0 when there is none. An entry is first tested on the two bytes
+// that would make it longer than the best so far.
+Match Longest(const ImplodeState& s, unsigned p, unsigned chain, unsigned floor, unsigned chainCap)
 {
     const unsigned limit = s.filled - p < kMaxLength ? s.filled - p : kMaxLength;
+    if (floor >= limit)
+        return {0, 0};
+    const unsigned nice = limit < kNiceLength ? limit : kNiceLength;
+    // Chain entries are positions + 1: those past lowest are in the dictionary.
+    const unsigned lowest = p > s.dictSize ? p - s.dictSize : 0;
     const uint8_t* here = s.window + p;
-    Match best = {1, 0};
-    for (unsigned entry = chain; entry != 0; entry = s.prev[entry - 1]) {
-        const unsigned distance = p - (entry - 1);
-        if (distance > s.dictSize)
-            break;
-        const uint8_t* there = here - distance;
-        if (there[best.length] != here[best.length] || there[0] != here[0] || there[1] != here[1])
+    const uint16_t start = Pair(here);
+    uint16_t end = Pair(here + floor - 1);
+    Match best = {floor, 0};
+    for (unsigned entry = chain; entry > lowest && chainCap-- > 0; entry = s.prev[entry - 1]) {
+        const uint8_t* there = s.window + entry - 1;
+        if (Pair(there + best.length - 1) != end || Pair(there) != start)
             continue;
         const unsigned length = 2 + CommonLength(there + 2, here + 2, limit - 2);
-        if (length == kMinLength && distance > kMaxShortDistance)
+        const unsigned distance = static_cast<unsigned>(here - there);
+        if (length <= best.length || (length == kMinLength && distance > kMaxShortDistance))
             continue;
-        if (length > best.length) {
-            best = {length, distance};
-            if (length == limit)
-                break;
-        }
+        best = {length, distance};
+        if (length >= nice)
+            break;
+        end = Pair(here + length - 1);
     }
     return best.distance == 0 ? Match{0, 0} : best;
 }
 
-Match FindAt(ImplodeState& s, unsigned p)
+// A copy of 2 from the latest position with the same hash of two bytes, if
+// that is close enough.
+Match ShortCopy(const ImplodeState& s, unsigned p, unsigned entry)
+{
+    const unsigned limit = s.filled - p < kMaxLength ? s.filled - p : kMaxLength;
+    if (entry == 0 || p - (entry - 1) > kMaxShortDistance)
+        return {0, 0};
+    const uint8_t* here = s.window + p;
+    const uint8_t* there = s.window + entry - 1;
+    if (Pair(there) != Pair(here))
+        return {0, 0};
+    return {2 + CommonLength(there + 2, here + 2, limit - 2), static_cast<unsigned>(here - there)};
+}
+
+// The copy for position p, longer than floor (0 or 1: any copy); hashes
+// the positions up to p first.
+Match FindAt(ImplodeState& s, unsigned p, unsigned floor, unsigned chainCap)
 {
     if (p + 1 >= s.filled)
         return {0, 0};
+    InsertUpTo(s, p);
+    const unsigned latest = s.lastPair[PairHash(s.window + p)];
     InsertUpTo(s, p + 1);
-    return Longest(s, p, s.prev[p]);
+    const Match best = Longest(s, p, s.prev[p], floor, chainCap);
+    if (best.length != 0 || floor >= kMinLength)
+        return best;
+    return ShortCopy(s, p, latest);
 }
 
 // Greedy with a one-byte lazy look: a copy is deferred for a literal when
@@ -254,12 +322,13 @@ Match FindAt(ImplodeState& s, unsigned p)
 void Compress(ImplodeState& s)
 {
     EnsureLookahead(s);
-    Match current = FindAt(s, s.pos);
+    Match current = FindAt(s, s.pos, 1, kMaxChain);
     while (s.pos < s.filled) {
         Match next = {0, 0};
         const bool look = current.length >= kMinLength && current.length < kLazyLimit;
         if (look)
-            next = FindAt(s, s.pos + 1);
+            next = FindAt(s, s.pos + 1, current.length,
+                          current.length >= kGoodLength ? kMaxChain / 4 : kMaxChain);
         const bool literal = current.length < kMinLength || next.length > current.length;
         if (literal) {
             PutLiteral(s, s.window[s.pos]);
@@ -269,7 +338,7 @@ void Compress(ImplodeState& s)
             s.pos += current.length;
         }
         EnsureLookahead(s);
-        current = literal && look ? next : FindAt(s, s.pos);
+        current = literal && look ? next : FindAt(s, s.pos, 1, kMaxChain);
     }
 }
 
@@ -311,6 +380,7 @@ unsigned Implode(DCL_READ read, DCL_WRITE write, void* work, void* param,
     s.bitBuffer = 0;
     s.bitCount = s.outCount = 0;
     std::memset(s.head, 0, sizeof s.head);
+    std::memset(s.lastPair, 0, sizeof s.lastPair);
 
     PutByte(s, mode);
     PutByte(s, dictBits);

@@ -1,5 +1,7 @@
 #include "dcl/dcl.h"
 
+#include "dcl/codes.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -85,6 +87,125 @@ TEST(DclExplode, ReadsAsciiModeLiterals)
     const Bytes packed = {0x01, 0x04, 0x50, 0x6c, 0xd3, 0xd4, 0xf1, 0x7d, 0x6f, 0xa0, 0x04,
                           0x49, 0x40, 0x12, 0x90, 0x00, 0xd4, 0x00, 0x40, 0xc0, 0x3f};
     EXPECT_EQ(std::string("Hello, Hello!\x00\x1a\x80\xe1\xff", 18), AsString(Exploded(packed)));
+}
+
+// Writes a stream token by token with the code tables, for streams implode
+// never makes (ASCII literals, copies from before the start), and keeps the
+// bytes they stand for.
+class StreamWriter {
+public:
+    StreamWriter(unsigned mode, unsigned dictBits) : mode_(mode), dictBits_(dictBits)
+    {
+        packed_ = {static_cast<unsigned char>(mode), static_cast<unsigned char>(dictBits)};
+    }
+
+    void Literal(unsigned char byte)
+    {
+        static constexpr auto kCodes = dcl::MakeStreamCodes(dcl::kLiteralBits);
+        Put(0, 1);
+        if (mode_ == DCL_BINARY)
+            Put(byte, 8);
+        else
+            Put(kCodes.code[byte], kCodes.bits[byte]);
+        data_.push_back(byte);
+    }
+
+    // distance may reach before the start: the bytes are then left out.
+    void Copy(unsigned length, unsigned distance)
+    {
+        static constexpr auto kCodes = dcl::MakeStreamCodes(dcl::kDistanceBits);
+        PutLength(length);
+        const unsigned lowBits = length == dcl::kMinLength ? dcl::kShortLowBits : dictBits_;
+        const unsigned back = distance - 1;
+        Put(kCodes.code[back >> lowBits], kCodes.bits[back >> lowBits]);
+        Put(back & ((1u << lowBits) - 1), lowBits);
+        for (unsigned i = 0; i < length && distance <= data_.size(); ++i)
+            data_.push_back(data_[data_.size() - distance]);
+    }
+
+    Bytes End()
+    {
+        PutLength(dcl::kEndLength);
+        if (count_ > 0)
+            packed_.push_back(static_cast<unsigned char>(bits_));
+        return packed_;
+    }
+
+    const Bytes& Data() const { return data_; }
+
+private:
+    void PutLength(unsigned length)
+    {
+        static constexpr auto kCodes = dcl::MakeStreamCodes(dcl::kLengthBits);
+        unsigned symbol = dcl::kLengthSymbols - 1;
+        while (dcl::kLengthBase[symbol] > length)
+            --symbol;
+        Put(1, 1);
+        Put(kCodes.code[symbol], kCodes.bits[symbol]);
+        Put(length - dcl::kLengthBase[symbol], dcl::kLengthExtra[symbol]);
+    }
+
+    void Put(uint32_t bits, unsigned count)
+    {
+        bits_ |= bits << count_;
+        count_ += count;
+        for (; count_ >= 8; count_ -= 8, bits_ >>= 8)
+            packed_.push_back(static_cast<unsigned char>(bits_));
+    }
+
+    unsigned mode_;
+    unsigned dictBits_;
+    Bytes packed_;
+    Bytes data_;
+    uint32_t bits_ = 0;
+    unsigned count_ = 0;
+};
+
+// Long streams of random tokens: every literal code, every length and
+// distance, in both modes.
+TEST(DclExplode, ReadsLongStreamsOfEveryToken)
+{
+    for (unsigned mode : {DCL_BINARY, DCL_ASCII}) {
+        SCOPED_TRACE(mode);
+        std::mt19937 random(mode);
+        StreamWriter writer(mode, 6);
+        writer.Literal(0);
+        for (unsigned token = 0; token < 20000; ++token) {
+            const unsigned size = static_cast<unsigned>(writer.Data().size());
+            if (random() % 2 == 0) {
+                writer.Literal(static_cast<unsigned char>(random()));
+                continue;
+            }
+            const unsigned length =
+                dcl::kMinLength +
+                (random() % 3 == 0 ? random() % (dcl::kMaxLength - 1) : random() % 16);
+            const unsigned reach = length == dcl::kMinLength ? dcl::kMaxShortDistance
+                                                             : dcl::kMaxDictSize;
+            writer.Copy(length, 1 + random() % std::min(size, reach));
+        }
+        EXPECT_EQ(writer.Data(), Exploded(writer.End()));
+    }
+}
+
+// A copy from just before the start after many literals fails, with the
+// literals handed on; one from the first byte is taken.
+TEST(DclExplode, RefusesACopyFromBeforeTheStartLateInTheStream)
+{
+    for (unsigned back : {0, 1}) {
+        SCOPED_TRACE(back);
+        StreamWriter writer(DCL_BINARY, 4);
+        for (unsigned i = 0; i < 100; ++i)
+            writer.Literal(static_cast<unsigned char>('a' + i % 26));
+        const Bytes literals = writer.Data();
+        writer.Copy(20, 100 + back);
+        for (unsigned i = 0; i < 100; ++i)
+            writer.Literal('z');
+        const Bytes packed = writer.End();
+        if (back == 0)
+            EXPECT_EQ(writer.Data(), Exploded(packed));
+        else
+            EXPECT_EQ(literals, Exploded(packed, DCL_BAD_DATA));
+    }
 }
 
 TEST(DclImplode, RoundTripsEveryKindAndSize)
