@@ -97,6 +97,8 @@ bool CXDOC::LoadFiles(HWND owner, bool professional, LPCSTR configFile)
         TMPFILES added;
         m_allFiles.AddNew(*m_commandLine, added);
         SetCommandLineList(nullptr);
+        m_configName.Empty();
+        m_modified = false;
     } else if (configFile) {
         read = ReadConfigFile(owner, configFile, m_allFiles);
         m_configName = read ? configFile : "";

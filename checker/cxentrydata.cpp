@@ -76,19 +76,16 @@ bool CXDATA::Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& optio
         return true;
     if (!stored || !other.stored)
         return false;
+    // A copy that cannot be extracted keeps the CRC 0, which then counts as
+    // its CRC.
     if (!EnsureCrc(entryName, options.temporaryFolder) || !other.EnsureCrc(entryName, options.temporaryFolder))
-        return false;
-    // A CRC still 0 was not computed (no temporary file, or the copy could
-    // not be extracted): a copy that cannot be read is no evidence of a
-    // difference.
-    if (crc == 0 || other.crc == 0)
         return false;
     return crc != other.crc;
 }
 
 bool CXDATA::EnsureCrc(const STR& entryName, LPCSTR temporaryFolder)
 {
-    if (crc != 0 || !stored)
+    if (crcComputed || !stored)
         return true;
     const EXTRACT extract(temporaryFolder);
     if (!extract.IsMade() || !ExtractTo(nullptr, entryName, extract.GetPath()))
@@ -97,6 +94,7 @@ bool CXDATA::EnsureCrc(const STR& entryName, LPCSTR temporaryFolder)
     if (!FileCrc32(nullptr, extract.GetPath(), value))
         return false;
     crc = value;
+    crcComputed = true;
     return true;
 }
 

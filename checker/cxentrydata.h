@@ -55,13 +55,14 @@ public:
 
     // Whether this record and other, two records of the file entryName,
     // differ: size, version, then the time, which with "Ignore Timestamp
-    // Conflicts" counts only when both copies are stored and their CRCs,
-    // both computed, differ.
+    // Conflicts" counts only when both copies are stored and their CRCs
+    // differ (a copy that cannot be extracted has the CRC 0).
     bool Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& options);
     // Makes sure of the CRC of the stored copy (extracted into a temporary
     // file of temporaryFolder, the option's text). True when the CRC was
-    // known, there is no copy, or no copy could be extracted (the CRC then
-    // stays 0); false when the extracted file could not be read. Silent.
+    // computed before, there is no copy, or no copy could be extracted (the
+    // CRC then stays 0 and is not computed); false when the extracted file
+    // could not be read. Silent.
     bool EnsureCrc(const STR& entryName, LPCSTR temporaryFolder);
     // Asks the package to extract this record's copy of entryName into
     // target; true when it was written. Messages are owned by owner (none
@@ -69,7 +70,8 @@ public:
     bool ExtractTo(HWND owner, const STR& entryName, LPCSTR target) const;
 
     DWORD size;
-    DWORD crc = 0;   // 0 until computed
+    DWORD crc = 0;   // 0 until computed; a computed CRC may be 0 too
+    bool crcComputed = false;
     bool stored;
     VERSTRINGS version;
     CXFILE* package;

@@ -35,6 +35,15 @@ ACCOUNTSID ACCOUNTSID::ForCurrentUser()
     return ACCOUNTSID(USERNAME());
 }
 
+ACCOUNTSID ACCOUNTSID::OfNtAuthority(DWORD subAuthority)
+{
+    ACCOUNTSID account(nullptr);
+    SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;
+    if (!AllocateAndInitializeSid(&authority, 1, subAuthority, 0, 0, 0, 0, 0, 0, 0, &account.m_sid))
+        account.m_sid = nullptr;
+    return account;
+}
+
 ACCOUNTSID::ACCOUNTSID(DWORD subAuthority0, DWORD subAuthority1)
 {
     SID_IDENTIFIER_AUTHORITY authority = SECURITY_NT_AUTHORITY;

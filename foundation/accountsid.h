@@ -1,5 +1,6 @@
 // ACCOUNTSID: owns the security identifier of one account, found by name on
-// the local system or made from the NT authority and two sub-authorities.
+// the local system or made from the NT authority and one or two
+// sub-authorities.
 #ifndef FOUNDATION_ACCOUNTSID_H
 #define FOUNDATION_ACCOUNTSID_H
 
@@ -16,6 +17,9 @@ public:
     // SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS for the
     // Administrators group; no SID on failure.
     ACCOUNTSID(DWORD subAuthority0, DWORD subAuthority1);
+    // A well-known SID of the NT authority with one sub-authority, e.g.
+    // SECURITY_LOCAL_SYSTEM_RID or SECURITY_INTERACTIVE_RID; no SID on failure.
+    static ACCOUNTSID OfNtAuthority(DWORD subAuthority);
     // The SID of the user this process runs as (USERNAME); none on failure.
     static ACCOUNTSID ForCurrentUser();
     ACCOUNTSID(const ACCOUNTSID&) = delete;

@@ -20,6 +20,7 @@ IMPCALLS& CallsInUse()
         ::CloseHandle,      ::FindClose,           ::ReadFile,
         ::WriteFile,        ::SetFilePointer,      ::SetEndOfFile,
         ::GetFileSize,      ::FindNextFileA,       ::FindFirstChangeNotificationA,
+        ::ReplaceFileA,     ::GetFileSecurityA,    ::SetFileSecurityA,
         ::ImpersonateLoggedOnUser, ::RevertToSelf,
     };
     return calls;
@@ -176,6 +177,25 @@ BOOL ImpMoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags)
 {
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(existingFile);
     return GetImpCalls().MoveFileExA(existingFile, newFile, flags);
+}
+
+BOOL ImpReplaceFile(LPCSTR replacedFile, LPCSTR replacementFile, LPCSTR backupFile, DWORD flags)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(replacedFile);
+    return GetImpCalls().ReplaceFileA(replacedFile, replacementFile, backupFile, flags, nullptr, nullptr);
+}
+
+BOOL ImpGetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
+                        DWORD length, LPDWORD lengthNeeded)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().GetFileSecurityA(fileName, information, descriptor, length, lengthNeeded);
+}
+
+BOOL ImpSetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor)
+{
+    IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
+    return GetImpCalls().SetFileSecurityA(fileName, information, descriptor);
 }
 
 BOOL ImpDeleteFile(LPCSTR fileName)

@@ -52,6 +52,9 @@ struct IMPCALLS {
     decltype(&::GetFileSize) GetFileSize;
     decltype(&::FindNextFileA) FindNextFileA;
     decltype(&::FindFirstChangeNotificationA) FindFirstChangeNotificationA;
+    decltype(&::ReplaceFileA) ReplaceFileA;
+    decltype(&::GetFileSecurityA) GetFileSecurityA;
+    decltype(&::SetFileSecurityA) SetFileSecurityA;
 
     decltype(&::ImpersonateLoggedOnUser) ImpersonateLoggedOnUser;
     decltype(&::RevertToSelf) RevertToSelf;
@@ -109,6 +112,10 @@ DWORD ImpSearchPath(LPCSTR searchPath, LPCSTR fileName, LPCSTR extension, DWORD 
 DWORD ImpGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText, LPSTR buffer,
                                  DWORD bufferSize, LPCSTR fileName);
 BOOL ImpWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName);
+BOOL ImpReplaceFile(LPCSTR replacedFile, LPCSTR replacementFile, LPCSTR backupFile, DWORD flags);
+BOOL ImpGetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor,
+                        DWORD length, LPDWORD lengthNeeded);
+BOOL ImpSetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor);
 // The caller closes the handle with FindCloseChangeNotification.
 HANDLE ImpFindFirstChangeNotification(LPCSTR path, BOOL watchSubtree, DWORD filter);
 

@@ -8,6 +8,7 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <vector>
 
 namespace {
 
@@ -545,6 +546,7 @@ bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BA
 
 // The copy goes to a temporary file beside the target, which replaces the
 // target only when complete: a failure at any step leaves the old target.
+// A time that cannot be copied only makes the result false.
 bool IWSFILE::CopyToFile(HWND owner, IWSFILE& target, BASEYIELDER* parent, bool overwrite, DWORD limit)
 {
     if (!OpenForRead(owner, REPORT_DEFAULT) || !target.Close(owner, REPORT_DEFAULT))
@@ -555,20 +557,22 @@ bool IWSFILE::CopyToFile(HWND owner, IWSFILE& target, BASEYIELDER* parent, bool 
     if (NameTheSameFile(m_name, target.m_name) || !MakeTemporaryBeside(target.m_name, temporary))
         return target.ReportError(owner, IDS_FILE_CREATE_ERROR, REPORT_DEFAULT);
     IWSFILE sink(temporary, true, target.m_defaultReport);
-    if (CopyToTemporary(owner, sink, parent, limit) && ReplaceTarget(owner, target, temporary))
-        return true;
+    bool timeCopied = false;
+    if (CopyToTemporary(owner, sink, parent, limit, timeCopied) && ReplaceTarget(owner, target, temporary))
+        return timeCopied;
     sink.Delete(owner, REPORT_SILENT, true);
     return false;
 }
 
-bool IWSFILE::CopyToTemporary(HWND owner, IWSFILE& sink, BASEYIELDER* parent, DWORD limit)
+bool IWSFILE::CopyToTemporary(HWND owner, IWSFILE& sink, BASEYIELDER* parent, DWORD limit, bool& timeCopied)
 {
     IVYIELD yielder(owner, parent);
     FILETIME time;
-    return sink.Create(owner, REPORT_DEFAULT, true) &&
-           CopyTo(owner, sink, COPY_SOURCE_FROM_START, &yielder, limit, REPORT_DEFAULT) &&
-           GetTime(owner, time, REPORT_DEFAULT) && sink.SetTime(owner, time, REPORT_DEFAULT) &&
-           sink.Close(owner, REPORT_DEFAULT);
+    if (!sink.Create(owner, REPORT_DEFAULT, true) ||
+        !CopyTo(owner, sink, COPY_SOURCE_FROM_START, &yielder, limit, REPORT_DEFAULT))
+        return false;
+    timeCopied = GetTime(owner, time, REPORT_DEFAULT) && sink.SetTime(owner, time, REPORT_DEFAULT);
+    return sink.Close(owner, REPORT_DEFAULT);
 }
 
 // A read-only, hidden or system target cannot be replaced: those attributes
@@ -579,7 +583,7 @@ bool IWSFILE::ReplaceTarget(HWND owner, IWSFILE& target, const STR& temporary)
     const bool existed = target.GetAttributes(owner, attributes, REPORT_SILENT);
     if (existed && !target.ClearAttributes(owner, REPORT_SILENT))
         return target.ReportError(owner, IDS_FILE_CREATE_ERROR, REPORT_DEFAULT);
-    if (ImpMoveFileEx(temporary, target.m_name, MOVEFILE_REPLACE_EXISTING))
+    if (ReplaceKeepingFile(temporary, target.m_name))
         return true;
     if (existed)
         target.SetAttributes(owner, attributes, REPORT_SILENT);
@@ -602,6 +606,57 @@ bool MakeTemporaryBeside(LPCSTR target, STR& temporary)
     return true;
 }
 
+namespace {
+
+// Gives file the access list (DACL) of model; false when it cannot be read
+// or set.
+bool CopyAccessList(LPCSTR model, LPCSTR file)
+{
+    DWORD needed = 0;
+    ImpGetFileSecurity(model, DACL_SECURITY_INFORMATION, nullptr, 0, &needed);
+    if (needed == 0)
+        return false;
+    // Security descriptors are DWORD-aligned.
+    std::vector<DWORD> descriptor((needed + sizeof(DWORD) - 1) / sizeof(DWORD));
+    return ImpGetFileSecurity(model, DACL_SECURITY_INFORMATION, descriptor.data(), needed, &needed) &&
+           ImpSetFileSecurity(file, DACL_SECURITY_INFORMATION, descriptor.data());
+}
+
+// After a failed ReplaceFileA the old file can be left under the backup's
+// name only: it goes back to its own.
+void RecoverFromBackup(LPCSTR target, LPCSTR backup)
+{
+    if (ImpGetFileAttributes(target) == INVALID_FILE_ATTRIBUTES &&
+        ImpGetFileAttributes(backup) != INVALID_FILE_ATTRIBUTES)
+        ImpMoveFileEx(backup, target, 0);
+}
+
+}  // namespace
+
+// ReplaceFileA keeps the old file's attributes, access list and identity
+// where the file system lets it; the attributes and the access list are
+// carried over by hand too, for those where it does not. The old file is
+// kept as a backup until the new one is in place.
+bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target)
+{
+    const DWORD attributes = ImpGetFileAttributes(target);
+    // A rename that may not replace: should the target be there after all,
+    // it stays as it is.
+    if (attributes == INVALID_FILE_ATTRIBUTES)
+        return ImpMoveFileEx(temporary, target, 0) != FALSE;
+    CopyAccessList(target, temporary);
+    STR backup;
+    if (!MakeTemporaryBeside(target, backup))
+        return false;
+    const bool replaced = ImpReplaceFile(target, temporary, backup, REPLACEFILE_IGNORE_MERGE_ERRORS) != FALSE;
+    if (!replaced)
+        RecoverFromBackup(target, backup);
+    ImpDeleteFile(backup);
+    if (replaced)
+        ImpSetFileAttributes(target, attributes);
+    return replaced;
+}
+
 bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report)
 {
     IWSFILE target(path, true, report);
@@ -612,7 +667,7 @@ bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, in
     const bool written = sink.Create(owner, REPORT_SILENT, false) &&
                          (size == 0 || sink.Write(owner, data, size, REPORT_SILENT)) &&
                          sink.Close(owner, REPORT_SILENT);
-    if (written && ImpMoveFileEx(temporary, path, MOVEFILE_REPLACE_EXISTING))
+    if (written && ReplaceKeepingFile(temporary, path))
         return true;
     const bool diskFull = sink.IsDiskFull();
     sink.Delete(owner, REPORT_SILENT, true);

@@ -160,11 +160,13 @@ public:
 
     // Copies this file, from its start and at most limit bytes, to target,
     // which is written under a temporary name in its folder and replaced only
-    // when the copy is complete, with this file's last-write time. Without
-    // overwrite an existing target fails the copy silently; a copy onto this
-    // file itself fails (506 on the target). A failure leaves an existing
-    // target as it was. The target is closed afterwards. parent (may be null)
-    // shows progress and can stop the copy.
+    // when the copy is complete (ReplaceKeepingFile), with this file's
+    // last-write time. The read-only, hidden and system attributes of the
+    // target are cleared. Without overwrite an existing target fails the copy
+    // silently; a copy onto this file itself fails (506 on the target). A
+    // failure leaves an existing target as it was, except that a time that
+    // cannot be copied only makes the result false. The target is closed
+    // afterwards. parent (may be null) shows progress and can stop the copy.
     bool CopyToFile(HWND owner, IWSFILE& target, BASEYIELDER* parent, bool overwrite, DWORD limit);
     // CopyToFile to a writable file of targetName with this file's default
     // report mode.
@@ -200,7 +202,7 @@ private:
     bool MoveInsideBuffer(DWORD position);
     bool MoveHandle(LONGLONG distance, DWORD method);
     bool DropBuffer();
-    bool CopyToTemporary(HWND owner, IWSFILE& sink, BASEYIELDER* parent, DWORD limit);
+    bool CopyToTemporary(HWND owner, IWSFILE& sink, BASEYIELDER* parent, DWORD limit, bool& timeCopied);
     bool ReplaceTarget(HWND owner, IWSFILE& target, const STR& temporary);
 
     STR m_name;
@@ -236,9 +238,17 @@ bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BA
 // replace target by a rename; false when none can be made.
 bool MakeTemporaryBeside(LPCSTR target, STR& temporary);
 
-// Writes size bytes to a new file beside path, which replaces path only when
-// complete: on any failure path stays as it was and one message (506, 505 or
-// 544) names it, as report says. True when path holds the new bytes.
+// Puts the complete file temporary in place of target: an existing target
+// is replaced keeping its attributes, access list and identity
+// (ReplaceFileA); a target that does not exist is made by renaming. False,
+// with target as it was and temporary left for the caller, on failure (a
+// read-only target is not replaced).
+bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target);
+
+// Writes size bytes to a new file beside path, which replaces path (through
+// ReplaceKeepingFile) only when complete: on any failure path stays as it
+// was and one message (506, 505 or 544) names it, as report says. True when
+// path holds the new bytes.
 bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report);
 
 #endif

@@ -323,38 +323,47 @@ bool SERVICE::BuildAndSetDacl(const STRARRAY& accounts)
         return false;
     std::vector<ACCOUNTSID> sids;
     sids.reserve(accounts.size());
+    std::vector<SERVICEGRANT> grants;
     bool administratorsNamed = false;
-    DWORD aclSize = sizeof(ACL);
     for (unsigned i = 0; i < accounts.size(); ++i) {
         sids.emplace_back(static_cast<LPCSTR>(*accounts.GetAt(i)));
         PSID sid = sids.back().GetSid();
         if (!sid)
             return false;
-        administratorsNamed = administratorsNamed || EqualSid(sid, administrators.GetSid());
-        aclSize += AccessAllowedAceSize(sid);
+        const bool isAdministrators = EqualSid(sid, administrators.GetSid()) != FALSE;
+        administratorsNamed = administratorsNamed || isAdministrators;
+        grants.push_back({sid, isAdministrators ? ADMINISTRATORSNAMEDACCESS : ACCOUNTACCESS});
     }
     if (!administratorsNamed)
-        aclSize += AccessAllowedAceSize(administrators.GetSid());
+        grants.push_back({administrators.GetSid(), ADMINISTRATORSADDEDACCESS});
+    return SetGrants(grants);
+}
 
+bool SERVICE::SetGrants(const std::vector<SERVICEGRANT>& grants)
+{
+    if (!CheckOpen(true))
+        return false;
+    m_result = SCR_FAILED;
+    DWORD aclSize = sizeof(ACL);
+    for (const SERVICEGRANT& grant : grants) {
+        if (!grant.sid)
+            return false;
+        aclSize += AccessAllowedAceSize(grant.sid);
+    }
     // An ACL must be DWORD-aligned, which a DWORD vector is.
     std::vector<DWORD> aclBuffer((aclSize + sizeof(DWORD) - 1) / sizeof(DWORD));
     PACL acl = reinterpret_cast<PACL>(aclBuffer.data());
     if (!InitializeAcl(acl, aclSize, ACL_REVISION))
         return false;
-    for (const ACCOUNTSID& account : sids) {
-        DWORD access = EqualSid(account.GetSid(), administrators.GetSid()) ? ADMINISTRATORSNAMEDACCESS
-                                                                           : ACCOUNTACCESS;
-        if (!AddAccessAllowedAce(acl, ACL_REVISION, access, account.GetSid()))
+    for (const SERVICEGRANT& grant : grants) {
+        if (!AddAccessAllowedAce(acl, ACL_REVISION, grant.access, grant.sid))
             return false;
     }
-    if (!administratorsNamed &&
-        !AddAccessAllowedAce(acl, ACL_REVISION, ADMINISTRATORSADDEDACCESS, administrators.GetSid()))
-        return false;
-
     SECURITY_DESCRIPTOR descriptor;
     if (!InitializeSecurityDescriptor(&descriptor, SECURITY_DESCRIPTOR_REVISION) ||
         !SetSecurityDescriptorDacl(&descriptor, TRUE, acl, FALSE))
         return false;
+    m_result = SCR_SUCCESS;
     return SetSecurity(DACL_SECURITY_INFORMATION, &descriptor);
 }
 

@@ -14,6 +14,13 @@
 
 class STRARRAY;
 
+// One access-allowed entry of a service's DACL: the account's SID (borrowed)
+// and the rights it gets.
+struct SERVICEGRANT {
+    PSID sid;
+    DWORD access;
+};
+
 // The service-manager calls of SCHANDLE, SERVICE, the service bridge and the
 // installation library's rights test, and the logon the bridge falls back to,
 // so that a test can make one of them fail or watch it. Members carry the
@@ -137,6 +144,10 @@ public:
     // when not named. An empty list leaves the security as it is; an account
     // that cannot be found gives SCR_FAILED and changes nothing.
     bool SetDacl(const STRARRAY& accounts);
+    // Replaces the DACL by one access-allowed entry per grant, in order, so
+    // that no one else has any right to the service. False (SCR_FAILED) when
+    // a grant has no SID or the list cannot be built or set.
+    bool SetGrants(const std::vector<SERVICEGRANT>& grants);
     // DeleteService, then closes the handle; a service that no longer exists
     // counts as deleted.
     bool Delete();

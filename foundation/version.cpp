@@ -3,6 +3,7 @@
 #include "foundation/gmem.h"
 #include "foundation/resids.h"
 #include "foundation/resstr.h"
+#include "foundation/sehguard.h"
 #include "foundation/strarray.h"
 
 #include <vector>
@@ -60,15 +61,56 @@ void VERSION::SetNone(bool none)
     Set(NO_VERSION, none ? 0 : NO_VERSION);
 }
 
+namespace {
+
+struct VERSIONSIZECALL {
+    VERSIONINFOSIZECALL call;
+    LPCSTR path;
+    DWORD* handle;
+    DWORD size;
+};
+
+void AskVersionInfoSize(void* context)
+{
+    VERSIONSIZECALL& request = *static_cast<VERSIONSIZECALL*>(context);
+    request.size = request.call(request.path, request.handle);
+}
+
+// Runs body() under RunGuarded; false when an exception escaped it.
+template <class BODY>
+bool RunBodyGuarded(BODY& body)
+{
+    return RunGuarded([](void* context) { (*static_cast<BODY*>(context))(); }, &body);
+}
+
+// VerQueryValueA of subBlock in a version block; false also when reading
+// the (damaged) block raised an exception.
+bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length)
+{
+    BOOL found = FALSE;
+    auto query = [&] { found = VerQueryValueA(block, subBlock, &value, &length); };
+    return RunBodyGuarded(query) && found && value;
+}
+
+} // namespace
+
+DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call)
+{
+    VERSIONSIZECALL request = {call, path, handle, 0};
+    return RunGuarded(AskVersionInfoSize, &request) ? request.size : 0;
+}
+
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block)
 {
     block.clear();
     DWORD handle = 0;
-    const DWORD size = GetFileVersionInfoSizeA(path, &handle);
+    const DWORD size = GuardedVersionInfoSize(path, &handle);
     if (size == 0)
         return false;
     block.resize(size);
-    return GetFileVersionInfoA(path, 0, size, block.data()) != FALSE;
+    BOOL read = FALSE;
+    auto readBlock = [&] { read = GetFileVersionInfoA(path, 0, size, block.data()); };
+    return RunBodyGuarded(readBlock) && read;
 }
 
 bool VERSION::ReadFromFile(LPCSTR path)
@@ -85,7 +127,7 @@ void GetVersionTranslations(LPCSTR file, DWORDARRAY& translations)
     void* value = nullptr;
     UINT length = 0;
     if (!ReadVersionInfoBlock(file, block) ||
-        !VerQueryValueA(block.data(), "\\VarFileInfo\\Translation", &value, &length) || !value)
+        !QueryVersionValue(block.data(), "\\VarFileInfo\\Translation", value, length))
         return;
     // Pairs of words: language, then code page.
     const BYTE* pairs = static_cast<const BYTE*>(value);
@@ -99,9 +141,12 @@ bool VERSION::FromVersionBlock(const void* block)
     SetNone(true);
     void* value = nullptr;
     UINT length = 0;
-    if (!VerQueryValueA(block, "\\", &value, &length) || !value || length < sizeof(VS_FIXEDFILEINFO))
+    if (!QueryVersionValue(block, "\\", value, length) || length < sizeof(VS_FIXEDFILEINFO))
         return false;
+    // Fixed information without its signature belongs to a damaged block.
     const VS_FIXEDFILEINFO* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
+    if (fixed->dwSignature != VS_FFI_SIGNATURE)
+        return false;
     Set(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
     return true;
 }

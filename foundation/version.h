@@ -15,8 +15,14 @@
 class DWORDARRAY;
 class GMEM;
 
+typedef DWORD(WINAPI* VERSIONINFOSIZECALL)(LPCSTR path, LPDWORD handle);
+// call (GetFileVersionInfoSizeA) for path; an exception raised inside the
+// call, as a damaged version resource can make it, gives 0 (no version).
+DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call = GetFileVersionInfoSizeA);
+
 // The whole version resource of the file at path, as GetFileVersionInfoA
-// gives it; false when the file has none or cannot be read.
+// gives it; false when the file has none or cannot be read, also when a
+// damaged resource makes the reading raise an exception.
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
 class VERSION {

@@ -2,11 +2,14 @@
 // installation, and the removal of the older generation's service.
 #include "instlib/exports.h"
 
+#include "foundation/accountsid.h"
 #include "foundation/msgbox.h"
 #include "foundation/osinfo.h"
 #include "foundation/service.h"
 #include "foundation/strarray.h"
 #include "instlib/instlibids.h"
+
+#include <vector>
 
 namespace {
 
@@ -47,6 +50,22 @@ DWORD SetServiceRights(CALLRECORD* record)
     return 0;
 }
 
+// What an interactive user's process may do with the service: the bridge
+// reads its status and sends it its requests as custom controls.
+const DWORD INTERACTIVE_ACCESS = SERVICE_QUERY_STATUS | SERVICE_USER_DEFINED_CONTROL;   // 0x104
+
+// The service runs with system rights, so only administrators and the system
+// account may change, start, stop or remove it.
+bool RestrictServiceAccess(SERVICE& service)
+{
+    const ACCOUNTSID administrators(SECURITY_BUILTIN_DOMAIN_RID, DOMAIN_ALIAS_RID_ADMINS);
+    const ACCOUNTSID system = ACCOUNTSID::OfNtAuthority(SECURITY_LOCAL_SYSTEM_RID);
+    const ACCOUNTSID interactive = ACCOUNTSID::OfNtAuthority(SECURITY_INTERACTIVE_RID);
+    return service.SetGrants({{administrators.GetSid(), SERVICE_ALL_ACCESS},
+                              {system.GetSid(), SERVICE_ALL_ACCESS},
+                              {interactive.GetSid(), INTERACTIVE_ACCESS}});
+}
+
 // The configured program path is quoted, so that a folder with blanks in its
 // name cannot make the system start another program.
 DWORD InstallService(CALLRECORD* record)
@@ -59,7 +78,8 @@ DWORD InstallService(CALLRECORD* record)
     GetVariable(record, COMMON_DIR, program);
     program.AppendPathPart(SERVICE_FILE).Quote();
     SERVICE service(SERVICE_NAME);
-    if (service.InstallOrUpdate(nullptr, program, SERVICE_KIND, SERVICE_AUTO_START, STRARRAY(), INVALID_HANDLE_VALUE))
+    if (service.InstallOrUpdate(nullptr, program, SERVICE_KIND, SERVICE_AUTO_START, STRARRAY(), INVALID_HANDLE_VALUE)
+        && RestrictServiceAccess(service))
         return 0;
     WarningBoxRes(nullptr, IDS_SERVICE_NOT_INSTALLED, SERVICE_NAME);
     return 1;

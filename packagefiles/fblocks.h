@@ -1,7 +1,9 @@
 // FBLOCKS: the block table of a family file. Blocks lie end to end in the
 // file's data area in table order, so a block's offset is the data area's
 // start plus the capacities of the blocks before it. Entries are never
-// removed or reordered and capacities never change while a file is open.
+// removed or reordered while a file is open; only the last entry's capacity
+// may shrink, when the data stored in it turned out smaller than the room
+// taken for them (IWFILE::StoreRecordData).
 #ifndef PACKAGEFILES_FBLOCKS_H
 #define PACKAGEFILES_FBLOCKS_H
 

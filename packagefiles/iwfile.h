@@ -22,6 +22,7 @@ class CMPDESCS;
 class CMPREC;
 class FBLOCKS;
 class REGHIERKEY;
+class REGVAL;
 
 // Open statuses; ReportOpenStatus turns each into a message and a result.
 enum : int {
@@ -125,13 +126,50 @@ public:
     // record (made when missing). True when there is no tree to store.
     bool StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, bool normalSet);
 
-    // The expanded data of a record's block, written into data from its
-    // start (a memory stream or a file); false (data partly filled) when the
-    // block is missing, lies outside the file or does not expand.
-    bool ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder);
-    // Compresses data into the record's block (allocated anew when it does
-    // not fit) and records its size; false when a step fails.
-    bool WriteRecordData(HWND owner, CMPREC& record, GMEM& data, BASEYIELDER* yielder);
+    // The data of a record's block written into data from its start (a
+    // memory stream or a file): expanded, or with raw the stored blocks as
+    // they lie in the file. False (data partly filled) when the block is
+    // missing, lies outside the file or does not expand to the record's size.
+    bool ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder,
+                        bool raw = false);
+    // Stores source as the record's data: the blocks are written straight
+    // into a block of MaxCompressedSize bytes, which shrinks to what was
+    // written when it was newly appended. The record's size becomes the
+    // source's length, its kind bits (0x04 to 0x20) become kind and its
+    // stored flag says whether data were stored. An empty source only
+    // releases the record's block (true); a source that cannot be opened
+    // does the same and gives false, as does a failed store, which leaves
+    // the record without data.
+    bool StoreRecordData(HWND owner, CMPREC& record, WORD kind, DATASOURCE& source, BASEYIELDER* yielder);
+    // Expands the record's data into destination (a disk file, cut to the
+    // record's size), then gives it the record's time and attributes. A
+    // record of size 0 only empties the destination first. False for a
+    // shortcut record and when a step fails (shown by the files' modes).
+    bool CopyRecordDataTo(HWND owner, const CMPREC& record, IWSFILE& destination, BASEYIELDER* yielder);
+
+    // Writes the record's content to a new disk file at path (0 in code on
+    // success). code 1: the file cannot be created; 2: the disk was full, 3:
+    // the data could not be copied (the file is deleted then); a shortcut
+    // record gives 3, this engine keeping no shortcut descriptions.
+    virtual bool ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYIELDER* yielder, int& code);
+    // Stores the disk file at path as the data of record (a file record made
+    // from its entry) when storeData, else keeps its description only.
+    virtual bool AddDiskRecord(HWND owner, CMPREC& record, LPCSTR path, bool storeData, BASEYIELDER* yielder);
+    // The step the rollback operations share (rollbackrecs.h): the record of
+    // path found or made, with rollback mode mode. In mode 0 the record is in
+    // the deletion set and keeps the file's data when storeData. With
+    // shortcutKind, a made record whose data were not stored becomes a
+    // shortcut record. With fillSize, a file the disk lists with size 0 is
+    // opened for its size. False with record null when the path's record is
+    // neither found nor on disk, or cannot be stored.
+    bool FindOrAddRollbackRecord(HWND owner, LPCSTR path, DWORD mode, bool storeData, bool shortcutKind,
+                                 CMPREC*& record, BASEYIELDER* yielder, bool fillSize);
+    // "HKEY_LOCAL_MACHINE\Software\Tool": the first component names the
+    // root; the key of the others in file's registry tree of that root gets
+    // value's type and data in its value valueName (null or "" the default
+    // value). False when the root, key or value is missing or the store
+    // cannot take the data.
+    static bool SetRegistryValueData(IWFILE& file, LPCSTR valuePath, LPCSTR valueName, const REGVAL& value);
 
     // The format's operations.
     virtual void SetAddRemove(const ADDREMOVE*) {}

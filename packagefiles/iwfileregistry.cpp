@@ -1,10 +1,8 @@
-// The family file's registry pictures and the data blocks of its records.
+// The family file's registry pictures.
 #include "packagefiles/iwfile.h"
 
-#include "packagefiles/blockchain.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
-#include "packagefiles/fblocks.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regpicture.h"
 
@@ -110,38 +108,5 @@ bool IWFILE::StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, b
             return false;
     }
     GMEM data;
-    return WriteRegHierTree(*slot.tree, data, true) && WriteRecordData(owner, *record, data, yielder);
-}
-
-bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder)
-{
-    FBLOCKS* blocks = GetBlockList();
-    if (!blocks || !blocks->IsValidIndex(record.block, false))
-        return false;
-    const FBLOCK& block = (*blocks)[record.block];
-    const DWORD offset = blocks->GetBlockOffset(record.block, false);
-    if (offset == NO_BLOCK_OFFSET || block.used > GetSize() || offset > GetSize() - block.used)
-        return false;
-    DWORD written = 0;
-    return SeekTo(owner, offset, REPORT_SILENT)
-        && DecompressBlocks(owner, *this, data, yielder, record.size, written, block.used) && written == record.size;
-}
-
-bool IWFILE::WriteRecordData(HWND owner, CMPREC& record, GMEM& data, BASEYIELDER* yielder)
-{
-    FBLOCKS* blocks = GetBlockList();
-    GMEM packed;
-    DWORD packedLength = 0;
-    if (!blocks || !CompressToBlocks(owner, data, packed, data.GetSize(), 0, yielder, packedLength))
-        return false;
-    if (blocks->Allocate(packedLength, record.block) < 0)
-        return false;
-    const DWORD offset = blocks->GetBlockOffset(record.block, false);
-    if (offset == NO_BLOCK_OFFSET || !SeekTo(owner, offset, REPORT_DEFAULT)
-        || !Write(owner, packed.DataAt(0), packedLength, REPORT_DEFAULT))
-        return false;
-    record.size = data.GetSize();
-    record.flags |= CMPREC_STORED;
-    m_changed = true;
-    return true;
+    return WriteRegHierTree(*slot.tree, data, true) && StoreRecordData(owner, *record, CMPREC_REGISTRY, data, yielder);
 }

@@ -6,6 +6,7 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/fblocks.h"
+#include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regval.h"
 
@@ -30,11 +31,13 @@ void SetRollbackInfo(CMPREC& record, DWORD mode, LPCSTR path)
     record.SetRbInfo(std::move(info));
 }
 
-// Drops the record's data: its block goes back to the table.
-void DropData(ROLLBACKFILE& file, CMPREC& record)
+// Drops the record's data: its block goes back to the file's data table.
+void DropData(IWFILE& file, CMPREC& record)
 {
-    file.GetBlockTable().ReleaseRecordBlock(record);
+    if (FBLOCKS* blocks = file.GetBlockList())
+        blocks->ReleaseRecordBlock(record);
     record.flags &= WORD(~CMPREC_STORED);
+    file.SetChanged();
 }
 
 // Step 2: a record outside the deletion set moves into it.
@@ -73,15 +76,14 @@ void FillSizeFromFile(LPCSTR path, WIN32_FIND_DATAA& entry)
         entry.nFileSizeLow = disk.GetSize();
 }
 
-CMPREC* AddDiskRecord(ROLLBACKFILE& file, HWND owner, LPCSTR path, DWORD mode, bool storeData, bool shortcutKind,
-                      BASEYIELDER* yielder, bool fillSize)
+CMPREC* AddRecordOfDiskEntry(IWFILE& file, CMPREC& top, HWND owner, LPCSTR path, DWORD mode, bool storeData,
+                             bool shortcutKind, BASEYIELDER* yielder, bool fillSize)
 {
     WIN32_FIND_DATAA entry;
     if (!FindDiskEntry(path, entry))
         return nullptr;
     if (fillSize)
         FillSizeFromFile(path, entry);
-    CMPREC& top = file.GetRecordTree();
     CMPREC* record = PlaceDiskRecord(top, path, mode, entry);
     if (!record)
         return nullptr;
@@ -100,10 +102,15 @@ CMPREC* AddDiskRecord(ROLLBACKFILE& file, HWND owner, LPCSTR path, DWORD mode, b
 // 1. The path's record: in mode 0 in the deletion set, else outside it.
 // 2. Mode 0 and not found: a record outside the set is moved into it.
 // 3. Still not found: a record of the disk entry is made and stored.
-bool FindOrAddRollbackRecord(ROLLBACKFILE& file, HWND owner, LPCSTR path, DWORD mode, bool storeData,
-                             bool shortcutKind, CMPREC*& record, BASEYIELDER* yielder, bool fillSize)
+bool IWFILE::FindOrAddRollbackRecord(HWND owner, LPCSTR path, DWORD mode, bool storeData, bool shortcutKind,
+                                     CMPREC*& record, BASEYIELDER* yielder, bool fillSize)
 {
-    CMPREC& top = file.GetRecordTree();
+    record = nullptr;
+    CMPREC* tree = GetRecordTree();
+    if (!tree)
+        return false;
+    CMPREC& top = *tree;
+    m_changed = true;
     const bool keepData = mode == RBMODE_KEEP_DATA;
     record = top.FindByPath(path, !keepData, keepData);
     if (!record && keepData) {
@@ -111,27 +118,27 @@ bool FindOrAddRollbackRecord(ROLLBACKFILE& file, HWND owner, LPCSTR path, DWORD 
         record = outside ? MoveIntoDeletionSet(top, outside) : nullptr;
     }
     if (!record)
-        record = AddDiskRecord(file, owner, path, mode, storeData, shortcutKind, yielder, fillSize);
+        record = AddRecordOfDiskEntry(*this, top, owner, path, mode, storeData, shortcutKind, yielder, fillSize);
     return record != nullptr;
 }
 
-bool RecordRollbackFile(HWND owner, ROLLBACKFILE* file, LPCSTR path, bool shortcutKind, CMPREC*& record,
+bool RecordRollbackFile(HWND owner, IWFILE* file, LPCSTR path, bool shortcutKind, CMPREC*& record,
                         BASEYIELDER* yielder)
 {
     record = nullptr;
     return !file
-        || FindOrAddRollbackRecord(*file, owner, path, RBMODE_KEEP_DATA, true, shortcutKind, record, yielder, true);
+        || file->FindOrAddRollbackRecord(owner, path, RBMODE_KEEP_DATA, true, shortcutKind, record, yielder, true);
 }
 
-bool RecordRollbackNewFile(HWND owner, ROLLBACKFILE* file, LPCSTR path, bool shortcutKind, CMPREC*& record,
+bool RecordRollbackNewFile(HWND owner, IWFILE* file, LPCSTR path, bool shortcutKind, CMPREC*& record,
                            BASEYIELDER* yielder)
 {
     record = nullptr;
     return !file
-        || FindOrAddRollbackRecord(*file, owner, path, RBMODE_CREATED, false, shortcutKind, record, yielder, true);
+        || file->FindOrAddRollbackRecord(owner, path, RBMODE_CREATED, false, shortcutKind, record, yielder, true);
 }
 
-bool RefreshRollbackRecord(ROLLBACKFILE* file, CMPREC& record, LPCSTR path)
+bool RefreshRollbackRecord(IWFILE* file, CMPREC& record, LPCSTR path)
 {
     if (!file)
         return true;
@@ -144,63 +151,71 @@ bool RefreshRollbackRecord(ROLLBACKFILE* file, CMPREC& record, LPCSTR path)
     info->time = entry.ftLastWriteTime;
     info->size = entry.nFileSizeLow;
     info->attributes = entry.dwFileAttributes;
+    file->SetChanged();
     return true;
 }
 
-bool RecordRollbackEntry(HWND owner, ROLLBACKFILE* file, const CMPREC* record, LPCSTR path, bool shortcutKind,
+bool RecordRollbackEntry(HWND owner, IWFILE* file, const CMPREC* record, LPCSTR path, bool shortcutKind,
                          BASEYIELDER* yielder)
 {
     if (!file)
         return true;
     if (!record) {
         CMPREC* made = nullptr;
-        return FindOrAddRollbackRecord(*file, owner, path, RBMODE_NOTHING_KEPT, false, shortcutKind, made, yielder,
-                                       true);
+        return file->FindOrAddRollbackRecord(owner, path, RBMODE_NOTHING_KEPT, false, shortcutKind, made, yielder,
+                                             true);
     }
-    CMPREC& top = file->GetRecordTree();
+    CMPREC* top = file->GetRecordTree();
+    if (!top)
+        return false;
     // A copy kept before may hold data of its own; the record's block index
     // belongs to the record's file and is never taken over.
-    if (CMPREC* existing = CMPREC::FindCopy(top, *record, false))
+    if (CMPREC* existing = CMPREC::FindCopy(*top, *record, false))
         DropData(*file, *existing);
-    CMPREC* copy = CMPREC::CopyInto(top, *record, false, true, false);
+    CMPREC* copy = CMPREC::CopyInto(*top, *record, false, true, false);
     if (!copy)
         return false;
     copy->block = -1;
     copy->flags &= WORD(~CMPREC_STORED);
     SetRollbackInfo(*copy, RBMODE_NOTHING_KEPT, path);
+    file->SetChanged();
     return true;
 }
 
-bool RestoreRollbackFile(HWND owner, ROLLBACKFILE* file, CMPREC& record, BASEYIELDER* yielder, LPCSTR path)
+bool RestoreRollbackFile(HWND owner, IWFILE* file, CMPREC& record, BASEYIELDER* yielder, LPCSTR path)
 {
     if (!file)
         return true;
+    CMPREC* top = file->GetRecordTree();
     WIN32_FIND_DATAA entry;
-    if (!FindDiskEntry(path, entry) && !file->ExtractRecord(owner, record, path, yielder))
+    int code = 0;
+    if (!top || (!FindDiskEntry(path, entry) && !file->ExtractRecord(owner, record, path, yielder, code)))
         return false;
     DropData(*file, record);
-    CMPREC::RemoveRecord(file->GetRecordTree(), &record, true);
+    CMPREC::RemoveRecord(*top, &record, true);
     return true;
 }
 
-bool UpdateRollbackRecord(ROLLBACKFILE* file, CMPREC* record, LPCSTR path, bool addWhenMissing)
+bool UpdateRollbackRecord(IWFILE* file, CMPREC* record, LPCSTR path, bool addWhenMissing)
 {
     if (!file)
         return true;
     if (!record) {
         CMPREC* made = nullptr;
         return !addWhenMissing
-            || FindOrAddRollbackRecord(*file, nullptr, path, RBMODE_NOTHING_KEPT, false, false, made, nullptr, true);
+            || file->FindOrAddRollbackRecord(nullptr, path, RBMODE_NOTHING_KEPT, false, false, made, nullptr, true);
     }
     if (GetRollbackMode(record->GetRbInfo()) == RBMODE_CREATED)
         return RefreshRollbackRecord(file, *record, path);
+    CMPREC* top = file->GetRecordTree();
+    if (!top)
+        return false;
     DropData(*file, *record);
-    CMPREC& top = file->GetRecordTree();
-    CMPREC* replacement = CMPREC::CopyInto(top, *record, false, true, false);
+    CMPREC* replacement = CMPREC::CopyInto(*top, *record, false, true, false);
     if (!replacement)
         return false;
     if (replacement != record)
-        CMPREC::RemoveRecord(top, record, true);
+        CMPREC::RemoveRecord(*top, record, true);
     SetRollbackInfo(*replacement, RBMODE_NOTHING_KEPT, path);
     return true;
 }
@@ -221,15 +236,18 @@ bool FileMatchesRecord(LPCSTR path, const CMPREC* record, DWORD mode)
     return CompareFileTime(&time, &entry.ftLastWriteTime) == 0 && size == entry.nFileSizeLow;
 }
 
-bool SetRegistryValueData(ROLLBACKFILE& file, LPCSTR valuePath, LPCSTR valueName, const REGVAL& value)
+bool IWFILE::SetRegistryValueData(IWFILE& file, LPCSTR valuePath, LPCSTR valueName, const REGVAL& value)
 {
     const STR path(valuePath);
     const int separator = path.Find('\\');
     const STR rootName = separator < 0 ? path : path.Left(separator);
     const STR keyPath = separator < 0 ? STR() : path.Mid(separator + 1);
     const int rootType = RootTypeOfKeyName(rootName);
-    REGHIERKEY* tree = rootType < 0 ? nullptr : file.GetRegistryTree(rootType);
+    REGHIERKEY* tree = rootType < 0 ? nullptr : file.GetRegistryTree(nullptr, rootType, true, nullptr, false);
     REGHIERKEY* key = tree ? tree->FindKeyByPath(keyPath, false) : nullptr;
     REGHIERVAL* node = key ? key->FindValueByName(valueName, nullptr) : nullptr;
-    return node && node->SetData(value.GetType(), value.GetLength(), value.GetData());
+    if (!node || !node->SetData(value.GetType(), value.GetLength(), value.GetData()))
+        return false;
+    file.TreeSlot(rootType, true).changed = true;
+    return true;
 }

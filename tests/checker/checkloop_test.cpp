@@ -137,6 +137,28 @@ TEST_F(CheckLoopTest, AddingAFileRestartsAndSkipsFilesDone)
     EXPECT_EQ("a1 b1 c1", States());
 }
 
+TEST_F(CheckLoopTest, OptionsChangedInTheRegistryRestartTheLoopWithThem)
+{
+    PACKAGEBUILDER c;
+    c.AddFile(InRoot(ROOT_WINDOWS, "App\\c.dat"), FILEDESC().Size(1));
+    Load({BuildSimple("a"), BuildSimple("b"), Build("c", c)});
+    status.hook = [&](const std::string& call) {
+        if (call == "read b")
+            SetRaw("Settings\\Options", "Program File Extensions", REG_MULTI_SZ, std::string("EXE\0DAT\0\0", 9));
+    };
+
+    Start();
+
+    EXPECT_EQ((std::vector<std::string>{"text Checking file 1 of 3", "read a", "text Checking file 2 of 3", "read b",
+                                        "text Checking file 1 of 3", "text Checking file 2 of 3",
+                                        "text Checking file 3 of 3", "read c", "text Conflict checking complete"}),
+              Steps(status));
+    EXPECT_EQ("a1 b1 c1", States());
+    // c's file counts as a program file only by the options read at the restart.
+    EXPECT_EQ((std::vector<std::string>{"a.exe  a:Windows\\App", "b.exe  b:Windows\\App", "c.dat  c:Windows\\App"}),
+              Entries(Doc().GetProgramEntries()));
+}
+
 TEST_F(CheckLoopTest, PackageThatCannotBeReadFailsAndTheOthersAreChecked)
 {
     const std::string bad = folder.Write("bad.pkg", std::string(3000, 'x'));

@@ -270,6 +270,23 @@ TEST_F(DocumentTest, OpeningAConfigurationFile)
     EXPECT_EQ(1u, boxes.Boxes().size());
 }
 
+TEST_F(DocumentTest, LoadingFromTheCommandLineForgetsTheConfigurationAndTheChanges)
+{
+    TEMPFOLDER folder;
+    CXFILES files;
+    files.AddPath("C:\\configured.pkg");
+    const std::string path = folder.Path("open.cxc");
+    ASSERT_TRUE(WriteConfigFile(nullptr, path.c_str(), files));
+    ASSERT_TRUE(Doc().LoadFiles(nullptr, true, path.c_str()));
+    Doc().SetModified(true);
+
+    LoadList({"C:\\named.pkg"});
+    EXPECT_FALSE(Doc().IsModified());
+    EXPECT_TRUE(Doc().SaveNeedsName());
+    EXPECT_STREQ("Untitled", Doc().GetConfigName());
+    EXPECT_EQ(1u, Doc().GetAllFiles().size());
+}
+
 // The document holds a checked program file of one name from each listed
 // package: the same folder, a different size for each package.
 class DocumentEntriesTest : public DocumentTest {

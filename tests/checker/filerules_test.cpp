@@ -235,14 +235,58 @@ TEST_F(FileRulesTest, CrcOfEachCopyIsTakenOnceAndTheTemporaryFileGoes)
     RemoveDirectoryA(folder.c_str());
 }
 
-TEST_F(FileRulesTest, ACopyThatCannotBeExtractedDecidesNothing)
+// Bytes whose CRC-32 is 0.
+const char CRC_ZERO[] = "zero\x0f\xfb\x07\xc6";
+
+// With "Ignore Timestamp Conflicts" on and the times differing, the two CRCs
+// decide; a copy that cannot be extracted has the CRC 0.
+TEST_F(FileRulesTest, CrcsOfTheStoredCopiesDecideATimestampDifference)
 {
-    Add({0, "Windows\\System", 100, VERSION(1, 0), 1, "mine"}, "shared.exe");
+    const struct {
+        const char* what;
+        LPCSTR first;
+        LPCSTR second;
+        bool firstExtracts;
+        bool secondExtracts;
+        const char* marks;
+    } cases[] = {
+        {"equal copies", "same", "same", true, true, ""},
+        {"different copies", "mine", "theirs", true, true, "V"},
+        {"one copy cannot be extracted", "mine", "theirs", true, false, "V"},
+        {"neither copy can be extracted", "mine", "theirs", false, false, ""},
+        {"a real CRC of 0 against an unextractable copy", CRC_ZERO, "theirs", true, false, ""},
+        {"a real CRC of 0 against another CRC", CRC_ZERO, "theirs", true, true, "V"},
+        {"two real CRCs of 0", CRC_ZERO, CRC_ZERO, true, true, ""},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        Add({0, "Windows\\System", 100, VERSION(1, 0), 1, c.first}, "shared.exe");
+        Add({1, "Windows\\System", 100, VERSION(1, 0), 2, c.second}, "shared.exe");
+        if (!c.firstExtracts)
+            packages[0]->copies.clear();
+        if (!c.secondExtracts)
+            packages[1]->copies.clear();
+        ASSERT_TRUE(programFiles.RunRulesOnAdded(false, *options, nullptr));
+        EXPECT_EQ(c.marks, Marks(programFiles, "shared.exe"));
+    }
+}
+
+TEST_F(FileRulesTest, ARealCrcOfZeroIsComputedOnce)
+{
+    Add({0, "Windows\\System", 100, VERSION(1, 0), 1, CRC_ZERO}, "shared.exe");
     Add({1, "Windows\\System", 100, VERSION(1, 0), 2, "theirs"}, "shared.exe");
     packages[1]->copies.clear();
-
     ASSERT_TRUE(programFiles.RunRulesOnAdded(false, *options, nullptr));
-    EXPECT_EQ("", Marks(programFiles, "shared.exe"));
+    programFiles.ClearMarks();
+    ASSERT_TRUE(programFiles.RunRules(false, *options, nullptr));
+
+    const CXDATA& record = *programFiles.Find("shared.exe")->GetInstalls().GetAt(0);
+    EXPECT_TRUE(record.crcComputed);
+    EXPECT_EQ(0u, record.crc);
+    EXPECT_EQ(1, packages[0]->extractions);
+    // The copy that could not be extracted is tried again on each run.
+    EXPECT_EQ(2, packages[1]->extractions);
 }
 
 TEST_F(FileRulesTest, RecordsGoToTheArrayTheirExtensionPicks)

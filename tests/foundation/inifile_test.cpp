@@ -4,6 +4,7 @@
 #include "foundation/impwrappers.h"
 #include "foundation/inirules.h"
 #include "foundation/msgbox.h"
+#include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
 
 #include <gtest/gtest.h>
@@ -482,6 +483,12 @@ BOOL WINAPI FailMove(LPCSTR, LPCSTR, DWORD)
     return FALSE;
 }
 
+BOOL WINAPI FailReplace(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID)
+{
+    SetLastError(ERROR_UNABLE_TO_REMOVE_REPLACED);
+    return FALSE;
+}
+
 TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
 {
     TEMPFOLDER folder;
@@ -490,6 +497,7 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     ASSERT_TRUE(ReadText(file, "[New]\r\n"));
     IMPCALLS calls = GetImpCalls();
     calls.MoveFileExA = FailMove;
+    calls.ReplaceFileA = FailReplace;
     const IMPCALLS previous = SetImpCalls(calls);
     const bool written = file.WriteFile(nullptr, path.c_str(), REPORT_SHOW);
     SetImpCalls(previous);
@@ -499,6 +507,40 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_EQ(std::vector<std::string>{"app.ini"}, folder.Names());
     ASSERT_EQ(1u, g_boxes.size());
     EXPECT_NE(std::string::npos, g_boxes[0].find(path));
+}
+
+// The saved file is the old file with new content: it keeps the hidden
+// attribute and the access list the test gave it. A file that is not there
+// yet is made.
+TEST_F(IniFileTest, SaveKeepsTheFileItReplaces)
+{
+    TEMPFOLDER folder;
+    const std::string path = folder.Write("app.ini", "[Old]\r\n");
+    ASSERT_TRUE(SetOwnerOnlyDacl(path));
+    ASSERT_TRUE(SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_HIDDEN));
+    const std::string dacl = DaclText(path);
+    ASSERT_EQ(std::string::npos, dacl.find(";;;WD)")) << dacl;
+    INIFILE file(path.c_str());
+    ASSERT_TRUE(ReadText(file, "[New]\r\n"));
+
+    ASSERT_TRUE(file.WriteFile(nullptr, path.c_str(), REPORT_SHOW));
+    EXPECT_EQ("[New]\r\n", TEMPFOLDER::Read(path));
+    EXPECT_NE(0u, GetFileAttributesA(path.c_str()) & FILE_ATTRIBUTE_HIDDEN);
+    EXPECT_EQ(dacl, DaclText(path));
+    EXPECT_EQ(std::vector<std::string>{"app.ini"}, folder.Names());
+
+    const std::string fresh = folder.Path("fresh.ini");
+    ASSERT_TRUE(file.WriteFile(nullptr, fresh.c_str(), REPORT_SHOW));
+    EXPECT_EQ("[New]\r\n", TEMPFOLDER::Read(fresh));
+    EXPECT_TRUE(g_boxes.empty());
+
+    // A read-only file is not replaced.
+    const std::string locked = folder.Write("locked.ini", "[Locked]\r\n");
+    ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
+    EXPECT_FALSE(file.WriteFile(nullptr, locked.c_str(), REPORT_SHOW));
+    EXPECT_EQ("[Locked]\r\n", TEMPFOLDER::Read(locked));
+    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_EQ((std::vector<std::string>{"app.ini", "fresh.ini", "locked.ini"}), folder.Names());
 }
 
 } // namespace

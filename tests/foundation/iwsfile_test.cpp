@@ -2,6 +2,7 @@
 
 #include "foundation/impwrappers.h"
 #include "foundation/msgbox.h"
+#include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/foundation/callswap.h"
 
@@ -339,6 +340,47 @@ TEST_F(IwsFileTest, CopyOverAnExistingTargetNeedsOverwriteAndPassesReadOnly)
     EXPECT_TRUE(source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL));
     EXPECT_EQ("new", TEMPFOLDER::Read(target));
     EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(IwsFileTest, CopyOverAnExistingTargetKeepsItsAccessList)
+{
+    IWSFILE source(m_folder.Write("source.txt", "new").c_str(), false);
+    const std::string target = m_folder.Write("target.txt", "old");
+    ASSERT_TRUE(SetOwnerOnlyDacl(target));
+    const std::string dacl = DaclText(target);
+    ASSERT_EQ(std::string::npos, dacl.find(";;;WD)")) << dacl;
+    EXPECT_TRUE(source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL));
+    EXPECT_EQ("new", TEMPFOLDER::Read(target));
+    EXPECT_EQ(dacl, DaclText(target));
+    EXPECT_EQ(2u, m_folder.Names().size());
+}
+
+// The copy's time cannot be set on the temporary files of the copy.
+class TIMELESSFILES : public SYSTEMFILES {
+public:
+    BOOL SetLastWriteTime(HANDLE, const FILETIME*) override
+    {
+        SetLastError(ERROR_ACCESS_DENIED);
+        return FALSE;
+    }
+};
+
+FILEREDIRECTOR* TimelessTemporaries(LPCSTR name)
+{
+    const char* part = strrchr(name, '\\');
+    return part && strncmp(part + 1, "IWS", 3) == 0 ? new TIMELESSFILES : nullptr;
+}
+
+TEST_F(IwsFileTest, ATimeThatCannotBeCopiedOnlyMakesTheResultFalse)
+{
+    IWSFILE source(m_folder.Write("source.txt", "new").c_str(), false, REPORT_SILENT);
+    const std::string target = m_folder.Write("target.txt", "old");
+    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook(TimelessTemporaries);
+    const bool copied = source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL);
+    SetFileRedirectorHook(previous);
+    EXPECT_FALSE(copied);
+    EXPECT_EQ("new", TEMPFOLDER::Read(target));
+    EXPECT_EQ(2u, m_folder.Names().size());
 }
 
 TEST_F(IwsFileTest, CopyOntoItselfIsRefused)

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -207,6 +208,75 @@ TEST(Version, AFileWithoutAVersionResourceHasNoVersionInformation)
     version.Reset();
     EXPECT_FALSE(version.ReadFromFile(path));
     EXPECT_TRUE(version.Equals(NoVersionInformation()));
+}
+
+DWORD WINAPI FixedSize(LPCSTR, LPDWORD)
+{
+    return 42;
+}
+
+DWORD WINAPI FaultingSize(LPCSTR, LPDWORD)
+{
+    static volatile DWORD* volatile nowhere = nullptr;
+    return *nowhere;
+}
+
+DWORD WINAPI RaisingSize(LPCSTR, LPDWORD)
+{
+    RaiseException(0xE0001234, 0, 0, nullptr);
+    return 1;
+}
+
+TEST(Version, AnExceptionInsideTheSizeCallCountsAsNoVersion)
+{
+    const struct {
+        const char* what;
+        VERSIONINFOSIZECALL call;
+        DWORD size;
+    } cases[] = {
+        {"a call that returns", FixedSize, 42},
+        {"an access violation", FaultingSize, 0},
+        {"a raised exception", RaisingSize, 0},
+        {"the next call after a fault", FixedSize, 42},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DWORD handle = 0;
+        EXPECT_EQ(c.size, GuardedVersionInfoSize("C:\\any.dll", &handle, c.call));
+    }
+    // The thread's own exception handling still works after the faults.
+    EXPECT_TRUE(IsBadReadPtr(nullptr, 4));
+}
+
+// Copies of this test program whose version resource is replaced by bytes
+// that are no valid version block.
+TEST(Version, ADamagedVersionResourceGivesNoVersion)
+{
+    char self[MAX_PATH];
+    ASSERT_NE(0u, GetModuleFileNameA(nullptr, self, MAX_PATH));
+    char folder[MAX_PATH];
+    ASSERT_NE(0u, GetTempPathA(MAX_PATH, folder));
+    const std::string path = std::string(folder) + "damagedversion.exe";
+    std::string header(8, '\0');
+    header[0] = char(0xFF);
+    header[1] = char(0x7F);   // claims 32767 bytes
+    header[2] = 52;           // and fixed information that is not there
+    const std::vector<std::string> damaged = {std::string(64, char(0xFF)), header, std::string(2, '\x01'),
+                                              std::string(96, '\0')};
+    for (const std::string& bytes : damaged) {
+        ASSERT_TRUE(CopyFileA(self, path.c_str(), FALSE));
+        HANDLE update = BeginUpdateResourceA(path.c_str(), FALSE);
+        ASSERT_NE(nullptr, update);
+        ASSERT_TRUE(UpdateResourceA(update, RT_VERSION, MAKEINTRESOURCEA(VS_VERSION_INFO),
+                                    MAKELANGID(LANG_NEUTRAL, SUBLANG_NEUTRAL), const_cast<char*>(bytes.data()),
+                                    DWORD(bytes.size())));
+        ASSERT_TRUE(EndUpdateResourceA(update, FALSE));
+
+        VERSION version = Parts(1, 2, 3, 4);
+        EXPECT_FALSE(version.ReadFromFile(path.c_str()));
+        EXPECT_TRUE(version.Equals(NoVersionInformation()));
+    }
+    DeleteFileA(path.c_str());
 }
 
 TEST(Version, AtMostAndTheWordedForm)

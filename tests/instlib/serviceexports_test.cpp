@@ -9,6 +9,7 @@
 #include "tests/instlib/testrecord.h"
 
 #include <gtest/gtest.h>
+#include <sddl.h>
 
 #include <string>
 #include <vector>
@@ -26,6 +27,10 @@ struct FAKEMANAGER {
     bool writeOpens = true;
     bool securityReads = true;
     int created = 0;
+    bool createSucceeds = false;
+    bool securitySets = true;
+    // The access list set: one "SID=mask" per entry.
+    std::vector<std::string> grants;
 };
 
 FAKEMANAGER g_manager;
@@ -55,13 +60,35 @@ SC_HANDLE WINAPI FakeCreateService(SC_HANDLE, LPCSTR, LPCSTR, DWORD, DWORD, DWOR
                                    LPCSTR, LPCSTR, LPCSTR)
 {
     ++g_manager.created;
-    return Fails(ERROR_ACCESS_DENIED);
+    return g_manager.createSucceeds ? reinterpret_cast<SC_HANDLE>(0x400) : Fails(ERROR_ACCESS_DENIED);
 }
 
 BOOL WINAPI FakeQuerySecurity(SC_HANDLE, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR, DWORD size,
                               LPDWORD)
 {
     return g_manager.securityReads && information == DACL_SECURITY_INFORMATION && size == 1024;
+}
+
+BOOL WINAPI FakeSetSecurity(SC_HANDLE, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor)
+{
+    BOOL present = FALSE, defaulted = FALSE;
+    PACL acl = nullptr;
+    if (information != DACL_SECURITY_INFORMATION || !GetSecurityDescriptorDacl(descriptor, &present, &acl, &defaulted)
+        || !present || !acl)
+        return FALSE;
+    g_manager.grants.clear();
+    for (DWORD i = 0; i < acl->AceCount; ++i) {
+        ACCESS_ALLOWED_ACE* ace = nullptr;
+        LPSTR sid = nullptr;
+        if (!GetAce(acl, i, reinterpret_cast<void**>(&ace)) || ace->Header.AceType != ACCESS_ALLOWED_ACE_TYPE
+            || !ConvertSidToStringSidA(&ace->SidStart, &sid))
+            return FALSE;
+        char mask[16];
+        wsprintfA(mask, "%lX", ace->Mask);
+        g_manager.grants.push_back(string(sid) + "=" + mask);
+        LocalFree(sid);
+    }
+    return g_manager.securitySets;
 }
 
 BOOL WINAPI FakeClose(SC_HANDLE) { return TRUE; }
@@ -92,6 +119,7 @@ protected:
         calls.OpenServiceA = FakeOpenService;
         calls.CreateServiceA = FakeCreateService;
         calls.QueryServiceObjectSecurity = FakeQuerySecurity;
+        calls.SetServiceObjectSecurity = FakeSetSecurity;
         calls.CloseServiceHandle = FakeClose;
         m_realCalls = SetSvcCalls(calls);
         m_realSink = SetMessageBoxSink(RecordBox);
@@ -139,7 +167,11 @@ TEST_F(SERVICEEXPORTS, TheRightsTestAnswersOneOnlyWhenTheServiceIsMissingOrItsAc
         {true, true, true, false, "0"},
     };
     for (const CASE& c : cases) {
-        g_manager = {c.managerOpens, c.readOpens, c.writeOpens, c.securityReads, 0};
+        g_manager = FAKEMANAGER();
+        g_manager.managerOpens = c.managerOpens;
+        g_manager.readOpens = c.readOpens;
+        g_manager.writeOpens = c.writeOpens;
+        g_manager.securityReads = c.securityReads;
         EXPECT_EQ(c.answer, CanAdmin()) << c.managerOpens << c.readOpens << c.writeOpens << c.securityReads;
     }
 }
@@ -174,6 +206,23 @@ TEST_F(SERVICEEXPORTS, AFailedInstallationWarnsWithoutOwnerOrCaption)
     EXPECT_EQ(nullptr, g_boxes[0].owner);
     EXPECT_FALSE(g_boxes[0].hasCaption);
     EXPECT_EQ(UINT(MB_ICONWARNING), g_boxes[0].type & MB_ICONMASK);
+    EXPECT_EQ("The QuorvanXL service could not be installed.", g_boxes[0].text);
+}
+
+// Administrators (S-1-5-32-544) and the system account (S-1-5-18) keep
+// every right; interactive users (S-1-5-4) may only query the status and
+// send custom controls, which is all the service bridge does.
+TEST_F(SERVICEEXPORTS, TheInstalledServiceLetsInteractiveUsersOnlyTalkToIt)
+{
+    g_manager.createSucceeds = true;
+    EXPECT_EQ(0u, Install("1"));
+    EXPECT_EQ(1, g_manager.created);
+    EXPECT_EQ((std::vector<string>{"S-1-5-32-544=F01FF", "S-1-5-18=F01FF", "S-1-5-4=104"}), g_manager.grants);
+    EXPECT_TRUE(g_boxes.empty());
+
+    g_manager.securitySets = false;
+    EXPECT_EQ(1u, Install("1"));
+    ASSERT_EQ(1u, g_boxes.size());
     EXPECT_EQ("The QuorvanXL service could not be installed.", g_boxes[0].text);
 }
 

@@ -2,9 +2,11 @@
 #include "foundation/ftime.h"
 #include "foundation/iwsfile.h"
 #include "packagefiles/cmprec.h"
+#include "packagefiles/cmproots.h"
 #include "packagefiles/dllmarker.h"
 #include "packagefiles/fblocks.h"
 #include "packagefiles/filedatasrc.h"
+#include "packagefiles/newiwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regval.h"
 #include "packagefiles/rollbackrecs.h"
@@ -129,47 +131,46 @@ TEST(DllMarker, PathsAreExpandedAndKeptOncePerPath)
 
 namespace {
 
-// An unapply file in memory: storing takes a block for the data,
-// extracting writes a fixed text.
-class TESTROLLBACKFILE : public ROLLBACKFILE {
+// An unapply family file in a folder of its own that counts the disk
+// records it stores and extracts, and can be told to fail them.
+class TESTROLLBACKFILE : public NEWIWFILE {
 public:
-    TESTROLLBACKFILE() : top(CMPREC::MakeTopContainer()) {}
+    TESTROLLBACKFILE()
+        : NEWIWFILE(nullptr, Unique().c_str(), IWMODE_CREATE, REPORT_SILENT, nullptr, true, IWKIND_PACKAGE),
+          top(GetRecordTree()),
+          table(*GetBlockList())
+    {
+    }
 
-    CMPREC& GetRecordTree() override { return *top; }
-    FBLOCKS& GetBlockTable() override { return table; }
-    bool AddDiskRecord(HWND, CMPREC& record, LPCSTR, bool storeData, BASEYIELDER*) override
+    // The registry picture of HKEY_LOCAL_MACHINE, made on first use.
+    REGHIERKEY& Machine() { return *GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true); }
+
+    bool AddDiskRecord(HWND owner, CMPREC& record, LPCSTR path, bool storeData, BASEYIELDER* yielder) override
     {
         ++stores;
-        if (!storeSucceeds)
-            return false;
-        if (storeData && table.Allocate(record.size + 1, record.block) >= 0)
-            record.flags |= CMPREC_STORED;
-        return true;
+        return storeSucceeds && NEWIWFILE::AddDiskRecord(owner, record, path, storeData, yielder);
     }
-    bool ExtractRecord(HWND, const CMPREC&, LPCSTR path, BASEYIELDER*) override
+    bool ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYIELDER* yielder, int& code) override
     {
         ++extracts;
-        return extractSucceeds && TEMPFOLDER::Read(path) == "<missing>" && WriteText(path);
-    }
-    REGHIERKEY* GetRegistryTree(int rootType) override
-    {
-        return rootType == 13 ? &machine : nullptr;
+        code = 3;
+        return extractSucceeds && NEWIWFILE::ExtractRecord(owner, record, path, yielder, code);
     }
 
-    static bool WriteText(LPCSTR path)
-    {
-        IWSFILE file(path, true, REPORT_SILENT);
-        return file.Create(nullptr, REPORT_SILENT, false) && file.Write(nullptr, "restored", 8, REPORT_SILENT)
-            && file.Close(nullptr, REPORT_SILENT);
-    }
-
-    std::unique_ptr<CMPREC> top;
-    FBLOCKS table;
-    REGHIERKEY machine;
+    CMPREC* top;
+    FBLOCKS& table;
     int stores = 0;
     int extracts = 0;
     bool storeSucceeds = true;
     bool extractSucceeds = true;
+
+private:
+    static std::string Unique()
+    {
+        static TEMPFOLDER folder;
+        static int made = 0;
+        return folder.Path("unapply" + std::to_string(++made) + ".qzr");
+    }
 };
 
 } // namespace
@@ -238,7 +239,7 @@ TEST(RollbackRecords, CommonStepFailsCleanly)
     TEMPFOLDER folder;
     const std::string path = folder.Write("a.txt", "abc");
     TESTROLLBACKFILE file;
-    CMPREC* record = &file.GetRecordTree();
+    CMPREC* record = file.top;
     EXPECT_FALSE(RecordRollbackFile(nullptr, &file, folder.Path("missing.txt").c_str(), false, record, nullptr));
     EXPECT_EQ(record, nullptr);
 
@@ -291,7 +292,7 @@ TEST(RollbackRecords, RestoreWritesOnlyAMissingFileThenRemovesTheRecord)
         int extracts;
         const char* content;
     } cases[] = {
-        {"missing file is written", false, true, true, 1, "restored"},
+        {"missing file is written", false, true, true, 1, "abc"},
         {"existing file is left", true, true, true, 0, "abc"},
         {"failed write keeps the record", false, false, false, 1, "<missing>"},
     };
@@ -414,7 +415,7 @@ TEST(RollbackRecords, RefreshCopiesTheDiskDescription)
 TEST(RollbackRecords, SetRegistryValueDataNeedsRootKeyAndValue)
 {
     TESTROLLBACKFILE file;
-    REGHIERKEY* key = file.machine.FindKeyByPath("Software\\Tool", true);
+    REGHIERKEY* key = file.Machine().FindKeyByPath("Software\\Tool", true);
     ASSERT_NE(key->AddValueData("Path", REG_SZ, 2, reinterpret_cast<const BYTE*>("a")), nullptr);
     const DWORD number = 7;
     const REGVAL value("ignored", REG_DWORD, &number, 4);
@@ -430,9 +431,65 @@ TEST(RollbackRecords, SetRegistryValueDataNeedsRootKeyAndValue)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.path);
-        EXPECT_EQ(SetRegistryValueData(file, c.path, c.name, value), c.ok);
+        EXPECT_EQ(IWFILE::SetRegistryValueData(file, c.path, c.name, value), c.ok);
     }
     const REGHIERVAL* set = key->FindValueByName("Path", nullptr);
     EXPECT_EQ(set->GetDataType(), DWORD(REG_DWORD));
     EXPECT_EQ(*reinterpret_cast<const DWORD*>(set->GetData()), 7u);
+}
+
+// The data that rollback records keep are ordinary record data of the
+// unapply file: dropping one frees its block in "Block_List", and the saved
+// file reopens with its sections, records, data and registry picture whole.
+TEST(RollbackRecords, DroppedDataLeaveASavedFileThatReopensWhole)
+{
+    TEMPFOLDER folder;
+    const std::string dropped = folder.Write("dropped.txt", std::string(3000, 'd'));
+    const std::string kept = folder.Write("kept.txt", "kept content");
+    const std::string unapply = folder.Path("unapply.qzr");
+    LONG droppedBlock = -1;
+    {
+        int result = -1;
+        std::unique_ptr<IWFILE> file(OpenIWFile(nullptr, unapply.c_str(), IWMODE_CREATE, REPORT_SILENT, result,
+                                                nullptr, true, IWKIND_PACKAGE));
+        ASSERT_TRUE(file);
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+        CMPREC* droppedRecord = nullptr;
+        CMPREC* keptRecord = nullptr;
+        ASSERT_TRUE(RecordRollbackFile(nullptr, file.get(), dropped.c_str(), false, droppedRecord, nullptr));
+        ASSERT_TRUE(RecordRollbackFile(nullptr, file.get(), kept.c_str(), false, keptRecord, nullptr));
+        REGHIERKEY* machine = file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true);
+        ASSERT_NE(nullptr, machine->FindKeyByPath("Software\\Tool", true)->AddValueData(
+                               "Path", REG_SZ, 2, reinterpret_cast<const BYTE*>("a")));
+        ASSERT_TRUE(file->Save(nullptr, IWSAVE_PLAIN, nullptr));
+        droppedBlock = droppedRecord->block;
+        ASSERT_TRUE(UpdateRollbackRecord(file.get(), droppedRecord, dropped.c_str(), false));
+        ASSERT_TRUE(file->Save(nullptr, IWSAVE_PLAIN, nullptr));
+    }
+    int result = -1;
+    std::unique_ptr<IWFILE> file(OpenIWFile(nullptr, unapply.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr,
+                                            true, IWKIND_PACKAGE));
+    ASSERT_TRUE(file);
+    auto& family = static_cast<NEWIWFILE&>(*file);
+    for (LPCSTR section : {SECTION_BLOCK_LIST, SECTION_CMP_RECS}) {
+        GMEM stream;
+        EXPECT_TRUE(family.ReadSection(nullptr, section, stream, nullptr)) << section;
+    }
+    const CMPREC* keptRecord = file->GetRecordTree()->FindByPath(kept.c_str(), true, true);
+    ASSERT_TRUE(keptRecord);
+    EXPECT_TRUE(keptRecord->IsDeleted());
+    GMEM data;
+    ASSERT_TRUE(file->ReadRecordData(nullptr, *keptRecord, data, nullptr));
+    EXPECT_EQ("kept content", std::string(reinterpret_cast<const char*>(data.DataAt(0)), data.GetSize()));
+    const CMPREC* droppedRecord = file->GetRecordTree()->FindByPath(dropped.c_str(), true, true);
+    ASSERT_TRUE(droppedRecord);
+    EXPECT_FALSE(droppedRecord->IsDeleted());
+    EXPECT_EQ(0, droppedRecord->flags & CMPREC_STORED);
+    EXPECT_EQ(-1, droppedRecord->block);
+    EXPECT_EQ(0u, (*file->GetBlockList())[droppedBlock].used);
+    REGHIERKEY* machine = file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, false);
+    ASSERT_TRUE(machine);
+    REGHIERKEY* tool = machine->FindKeyByPath("Software\\Tool", false);
+    ASSERT_TRUE(tool);
+    EXPECT_NE(nullptr, tool->FindValueByName("Path", nullptr));
 }

@@ -102,7 +102,7 @@ TEST_F(FixtureFileTest, SavedByUsItStillHoldsWhatWasBuilt)
         GMEM data;
         const std::string added(10000, 'a');
         ASSERT_TRUE(data.Write(added.data(), DWORD(added.size())));
-        ASSERT_TRUE(file->WriteRecordData(nullptr, *record, data, nullptr));
+        ASSERT_TRUE(file->StoreRecordData(nullptr, *record, CMPREC_FILE, data, nullptr));
         ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
     }
     std::unique_ptr<IWFILE> file = Open(IWMODE_READ);

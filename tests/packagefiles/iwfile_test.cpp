@@ -1,6 +1,7 @@
 #include "foundation/gmem.h"
 #include "foundation/msgbox.h"
 #include "foundation/yielder.h"
+#include "packagefiles/blockchain.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
@@ -91,7 +92,7 @@ protected:
         CMPREC* record = folder->AddChild(new CMPREC(name, nullptr, -1, 0, CMPREC_FILE, 0), false);
         GMEM stream;
         EXPECT_TRUE(stream.Write(data.data(), DWORD(data.size())));
-        EXPECT_TRUE(file.WriteRecordData(nullptr, *record, stream, nullptr));
+        EXPECT_TRUE(file.StoreRecordData(nullptr, *record, CMPREC_FILE, stream, nullptr));
         return record;
     }
 
@@ -277,6 +278,142 @@ TEST_F(FamilyFileTest, TrimmingMovesTheInfoRegionDownToTheData)
     ASSERT_TRUE(file);
     EXPECT_EQ("a note", RecordData(*file, "Windows\\note.txt"));
     EXPECT_EQ("later", RecordData(*file, "Windows\\later.txt"));
+}
+
+TEST_F(FamilyFileTest, StoredDataTakeAnAppendedBlockOnlyAsLargeAsWritten)
+{
+    std::string text;
+    while (text.size() < 20000)
+        text += "Stored data of a record. ";
+    std::unique_ptr<IWFILE> file = CreateSaved();
+    ASSERT_TRUE(file);
+    auto& family = static_cast<NEWIWFILE&>(*file);
+    CMPREC* folder = file->GetRecordTree()->EnsureFolderPath("Windows", false);
+    CMPREC* record = folder->AddChild(new CMPREC("a.txt", nullptr, -1, 0, CMPREC_SHORTCUT, 0), false);
+    GMEM source;
+    ASSERT_TRUE(source.Write(text.data(), DWORD(text.size())));
+    ASSERT_TRUE(file->StoreRecordData(nullptr, *record, CMPREC_FILE, source, nullptr));
+
+    EXPECT_EQ(CMPREC_FILE | CMPREC_STORED, record->flags);
+    EXPECT_EQ(text.size(), record->size);
+    const FBLOCK block = (*file->GetBlockList())[record->block];
+    EXPECT_EQ(block.capacity, block.used);
+    EXPECT_LT(block.used, text.size());
+    // The end kept while storing is the end the table gives.
+    EXPECT_EQ(family.GetDataEnd(true), family.GetDataEnd(false));
+    const LONG index = record->block;
+
+    GMEM empty;
+    EXPECT_TRUE(file->StoreRecordData(nullptr, *record, CMPREC_FILE, empty, nullptr));
+    EXPECT_EQ(-1, record->block);
+    EXPECT_EQ(CMPREC_FILE, record->flags);
+    EXPECT_EQ(0u, record->size);
+    EXPECT_EQ(0u, (*file->GetBlockList())[index].used);
+
+    IWSFILE missing(m_folder.Path("missing.txt").c_str(), false, REPORT_SILENT);
+    EXPECT_FALSE(file->StoreRecordData(nullptr, *record, CMPREC_FILE, missing, nullptr));
+    EXPECT_EQ(0, record->flags & CMPREC_STORED);
+    EXPECT_TRUE(g_boxes.empty());
+}
+
+TEST_F(FamilyFileTest, RawRecordDataAreTheStoredBlocks)
+{
+    const std::string text(5000, 'r');
+    {
+        std::unique_ptr<IWFILE> file = CreateSaved();
+        ASSERT_TRUE(file);
+        StoreFileRecord(*file, "raw.txt", text);
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    const CMPREC* record = file->GetRecordTree()->FindByPath("Windows\\raw.txt", true, false);
+    ASSERT_TRUE(record);
+    GMEM raw;
+    ASSERT_TRUE(file->ReadRecordData(nullptr, *record, raw, nullptr, true));
+    const DWORD offset = file->GetBlockList()->GetBlockOffset(record->block, false);
+    const std::string stored(reinterpret_cast<const char*>(raw.DataAt(0)), raw.GetSize());
+    EXPECT_EQ((*file->GetBlockList())[record->block].used, stored.size());
+    EXPECT_EQ(Bytes().substr(offset, stored.size()), stored);
+    EXPECT_EQ(1u, DwordAt(stored, 0));
+    EXPECT_LT(stored.size(), text.size());
+    GMEM expanded;
+    DWORD written = 0;
+    ASSERT_TRUE(raw.SeekTo(nullptr, 0, REPORT_SILENT));
+    ASSERT_TRUE(DecompressBlocks(nullptr, raw, expanded, nullptr, NO_BLOCK_LIMIT, written, NO_BLOCK_LIMIT));
+    EXPECT_EQ(text, std::string(reinterpret_cast<const char*>(expanded.DataAt(0)), expanded.GetSize()));
+}
+
+TEST_F(FamilyFileTest, CopyRecordDataToGivesTheDiskFileTheRecordsDataTimeAndAttributes)
+{
+    std::unique_ptr<IWFILE> file = CreateSaved();
+    ASSERT_TRUE(file);
+    CMPREC* stored = StoreFileRecord(*file, "data.txt", "new data");
+    CMPREC* empty = file->GetRecordTree()->FindByPath("Windows", true, false)->AddChild(
+        new CMPREC("empty.txt", nullptr, -1, 0, CMPREC_FILE, 0), false);
+    CMPREC* shortcut = file->GetRecordTree()->FindByPath("Windows", true, false)->AddChild(
+        new CMPREC("tool.lnk", nullptr, -1, 0, CMPREC_SHORTCUT, 0), false);
+    SYSTEMTIME when = {2001, 2, 0, 3, 4, 5, 6, 0};
+    FILETIME local;
+    ASSERT_TRUE(SystemTimeToFileTime(&when, &local));
+    for (CMPREC* record : {stored, empty, shortcut}) {
+        record->time = local;
+        record->attributes = FILE_ATTRIBUTE_HIDDEN;
+    }
+    const struct {
+        const char* what;
+        const CMPREC* record;
+        bool ok;
+        const char* content;
+    } cases[] = {
+        {"a longer file is cut to the data", stored, true, "new data"},
+        {"a record of size 0 empties the file", empty, true, ""},
+        {"a shortcut record is refused", shortcut, false, "old, longer content"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const std::string path = m_folder.Write("target.txt", "old, longer content");
+        IWSFILE target(path.c_str(), true, REPORT_SILENT);
+        EXPECT_EQ(c.ok, file->CopyRecordDataTo(nullptr, *c.record, target, nullptr));
+        target.Close(nullptr, REPORT_SILENT);
+        EXPECT_EQ(c.content, TEMPFOLDER::Read(path));
+        WIN32_FIND_DATAA entry;
+        FindClose(FindFirstFileA(path.c_str(), &entry));
+        FILETIME written;
+        FileTimeToLocalFileTime(&entry.ftLastWriteTime, &written);
+        EXPECT_EQ(c.ok, (entry.dwFileAttributes & FILE_ATTRIBUTE_HIDDEN) != 0);
+        EXPECT_EQ(c.ok, CompareFileTime(&written, &local) == 0);
+        SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
+    }
+}
+
+TEST_F(FamilyFileTest, ExtractRecordWritesANewFileOrSaysWhyNot)
+{
+    std::unique_ptr<IWFILE> file = CreateSaved();
+    ASSERT_TRUE(file);
+    CMPREC* stored = StoreFileRecord(*file, "data.txt", "extracted");
+    CMPREC* lost = file->GetRecordTree()->FindByPath("Windows", true, false)->AddChild(
+        new CMPREC("lost.txt", nullptr, -1, 5, CMPREC_FILE, 0), false);
+    const std::string target = m_folder.Path("out.txt");
+    const struct {
+        const char* what;
+        const CMPREC* record;
+        std::string path;
+        int code;
+        const char* content;
+    } cases[] = {
+        {"written", stored, target, 0, "extracted"},
+        {"folder missing", stored, m_folder.Path("none\\out.txt"), 1, "<missing>"},
+        {"data missing", lost, target, 3, "<missing>"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        DeleteFileA(target.c_str());
+        int code = -1;
+        EXPECT_EQ(c.code == 0, file->ExtractRecord(nullptr, *c.record, c.path.c_str(), nullptr, code));
+        EXPECT_EQ(c.code, code);
+        EXPECT_EQ(c.content, TEMPFOLDER::Read(c.path));
+    }
 }
 
 // A header whose counted field holds bytes has its later fields further on;

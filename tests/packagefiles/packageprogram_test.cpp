@@ -144,7 +144,7 @@ TEST_F(StubTest, ALargerProgramMovesTheFamilyDataUp)
         CMPREC* record = folder->AddChild(new CMPREC("kept.txt", nullptr, -1, 0, CMPREC_FILE, 0), false);
         GMEM data;
         ASSERT_TRUE(data.Write(text.data(), DWORD(text.size())));
-        ASSERT_TRUE(file.WriteRecordData(nullptr, *record, data, nullptr));
+        ASSERT_TRUE(file.StoreRecordData(nullptr, *record, CMPREC_FILE, data, nullptr));
         file.SetKindCode(IWKIND_SELF_INSTALLING);
         ASSERT_TRUE(file.WriteFile(nullptr, nullptr));
         oldBase = file.GetDataBase();

@@ -32,7 +32,7 @@ int main(int argc, char** argv)
     CMPREC* record =
         folder ? folder->AddChild(new CMPREC("sample.txt", nullptr, -1, 0, CMPREC_FILE, 0), false) : nullptr;
     if (!record || !data.Write(text.data(), DWORD(text.size()))
-        || !file->WriteRecordData(nullptr, *record, data, nullptr) || !file->WriteFile(nullptr, nullptr)) {
+        || !file->StoreRecordData(nullptr, *record, CMPREC_FILE, data, nullptr) || !file->WriteFile(nullptr, nullptr)) {
         fprintf(stderr, "%s: cannot be written\n", argv[1]);
         return 1;
     }

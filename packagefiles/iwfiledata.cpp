@@ -1,0 +1,117 @@
+// The family file's record data: the stored blocks of a record, read back
+// expanded or raw, stored from a stream, and copied to and from disk files.
+#include "packagefiles/iwfile.h"
+
+#include "packagefiles/blockchain.h"
+#include "packagefiles/cmprec.h"
+#include "packagefiles/fblocks.h"
+
+namespace {
+
+// The kind bits that storing a record's data replaces.
+const WORD RECORD_DATA_KINDS = CMPREC_REGISTRY | CMPREC_FILE | CMPREC_SHORTCUT | CMPREC_FOLDER;
+
+enum : int { EXTRACT_OK = 0, EXTRACT_CREATE_FAILED = 1, EXTRACT_DISK_FULL = 2, EXTRACT_COPY_FAILED = 3 };
+
+void DropRecordData(FBLOCKS& blocks, CMPREC& record)
+{
+    blocks.ReleaseRecordBlock(record);
+    record.flags &= WORD(~CMPREC_STORED);
+}
+
+} // namespace
+
+bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, BASEYIELDER* yielder, bool raw)
+{
+    FBLOCKS* blocks = GetBlockList();
+    if (!blocks || !blocks->IsValidIndex(record.block, false))
+        return false;
+    const FBLOCK& block = (*blocks)[record.block];
+    const DWORD offset = blocks->GetBlockOffset(record.block, false);
+    if (offset == NO_BLOCK_OFFSET || block.used > GetSize() || offset > GetSize() - block.used)
+        return false;
+    if (!SeekTo(owner, offset, REPORT_SILENT))
+        return false;
+    if (raw)
+        return data.SeekTo(owner, 0, REPORT_SILENT) && CopyTo(owner, data, 0, yielder, block.used, REPORT_DEFAULT)
+            && data.GetPosition() == block.used;
+    DWORD written = 0;
+    return DecompressBlocks(owner, *this, data, yielder, record.size, written, block.used) && written == record.size;
+}
+
+// The blocks go straight into the file: a block as large as the source can
+// ever need is taken first, so that nothing of the record's data has to be
+// buffered; a block appended for it gives back what it did not use.
+bool IWFILE::StoreRecordData(HWND owner, CMPREC& record, WORD kind, DATASOURCE& source, BASEYIELDER* yielder)
+{
+    FBLOCKS* blocks = GetBlockList();
+    if (!blocks)
+        return false;
+    m_changed = true;
+    record.flags = WORD((record.flags & ~RECORD_DATA_KINDS) | kind);
+    const bool opened = source.Open(owner, false, REPORT_SILENT);
+    record.size = opened ? source.GetSize() : 0;
+    if (record.size == 0) {
+        DropRecordData(*blocks, record);
+        return opened;
+    }
+    const DWORD capacity = MaxCompressedSize(record.size);
+    const DWORD countBefore = DWORD(blocks->size());
+    if (capacity == 0xFFFFFFFF || blocks->Allocate(capacity, record.block) < 0) {
+        DropRecordData(*blocks, record);
+        return false;
+    }
+    const bool appended = blocks->size() > countBefore;
+    const DWORD offset = blocks->GetBlockOffset(record.block, false);
+    DWORD written = 0;
+    if (offset == NO_BLOCK_OFFSET || !CompressToBlocks(owner, source, *this, record.size, offset, yielder, written)) {
+        DropRecordData(*blocks, record);
+        return false;
+    }
+    FBLOCK& block = (*blocks)[record.block];
+    block.used = written;
+    if (appended && written < block.capacity) {
+        ReduceDataEnd(block.capacity - written);
+        block.capacity = written;
+    }
+    record.flags |= CMPREC_STORED;
+    return true;
+}
+
+bool IWFILE::CopyRecordDataTo(HWND owner, const CMPREC& record, IWSFILE& destination, BASEYIELDER* yielder)
+{
+    if (record.flags & CMPREC_SHORTCUT)
+        return false;
+    const bool copied = record.size == 0
+        ? destination.SetSize(owner, 0, REPORT_DEFAULT)
+        : ReadRecordData(owner, record, destination, yielder) && destination.SetEndHere(owner, REPORT_DEFAULT);
+    return copied && record.SetTimeAndAttributes(destination);
+}
+
+bool IWFILE::ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYIELDER* yielder, int& code)
+{
+    if (record.flags & CMPREC_SHORTCUT) {
+        code = EXTRACT_COPY_FAILED;
+        return false;
+    }
+    IWSFILE target(path, true, REPORT_SILENT);
+    if (!target.Create(owner, REPORT_SILENT, true)) {
+        code = EXTRACT_CREATE_FAILED;
+        return false;
+    }
+    if (CopyRecordDataTo(owner, record, target, yielder)) {
+        code = EXTRACT_OK;
+        return true;
+    }
+    code = target.IsDiskFull() ? EXTRACT_DISK_FULL : EXTRACT_COPY_FAILED;
+    target.Delete(owner, REPORT_SILENT, true);
+    return false;
+}
+
+bool IWFILE::AddDiskRecord(HWND owner, CMPREC& record, LPCSTR path, bool storeData, BASEYIELDER* yielder)
+{
+    if (!storeData || record.IsFolder())
+        return true;
+    IWSFILE source(path, false, REPORT_SILENT);
+    return StoreRecordData(owner, record, WORD(record.flags & RECORD_DATA_KINDS), source, yielder);
+}
