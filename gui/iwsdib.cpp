@@ -118,6 +118,7 @@ IWSDIB::~IWSDIB()
 
 bool IWSDIB::LoadResource(UINT id)
 {
+    Free();
     const RESDATA resource(id, RT_RCDATA);
     return resource.HasData() && LoadBmpFile(resource.GetData(), resource.GetSize());
 }

@@ -311,6 +311,24 @@ TEST(IwsdibTest, OtherSizesAreStretchedIntoTheRectangle)
     EXPECT_EQ(target.Pixel(12, 3), BACKGROUND);
 }
 
+// RCDATA 7 of the test program is the sample picture drawn for the tests:
+// a black frame, blue sky, a yellow sun at the top right.
+TEST(IwsdibTest, LoadsAWholeBmpFileFromResourceData)
+{
+    IWSDIB dib;
+    ASSERT_TRUE(dib.LoadResource(7));
+    EXPECT_EQ(dib.GetWidth(), 48);
+    EXPECT_EQ(dib.GetHeight(), 32);
+    MEMORYDC target(48, 32, BACKGROUND);
+    const RECT rect = {0, 0, 48, 32};
+    ASSERT_TRUE(dib.Paint(target.Get(), rect));
+    EXPECT_EQ(target.Pixel(0, 0), 0x000000u);
+    EXPECT_EQ(target.Pixel(3, 3), 0x2860C8u);
+    EXPECT_EQ(target.Pixel(38, 6), 0xFFD200u);
+    EXPECT_FALSE(dib.LoadResource(999));
+    EXPECT_FALSE(dib.IsLoaded());
+}
+
 TEST(IwsdibTest, FreeLeavesAnEmptyBitmap)
 {
     IWSDIB dib;
