@@ -19,7 +19,7 @@ LPCSTR TemplateName(bool systemModal, bool withCancelButton)
 }  // namespace
 
 CANCELDLG::CANCELDLG(HWND owner, bool* cancelled, bool systemModal, bool withCancelButton)
-    : CDialog(TemplateName(systemModal, withCancelButton), CWnd::FromHandle(owner)),
+    : IWSDLG(CWnd::FromHandle(owner), TemplateName(systemModal, withCancelButton), "", -1),
       m_owner(owner),
       m_cancelled(cancelled),
       m_systemModal(systemModal),

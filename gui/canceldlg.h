@@ -6,9 +6,9 @@
 #define GUI_CANCELDLG_H
 
 #include "foundation/yielder.h"
-#include "mfc/afxdlgs.h"
+#include "gui/iwsdlg.h"
 
-class CANCELDLG : public CDialog, public ICANCELDLG {
+class CANCELDLG : public IWSDLG, public ICANCELDLG {
 public:
     // cancelled: the caller's flag, set by the Cancel button; it must outlive
     // the dialog. Nothing is shown until CreateModeless.

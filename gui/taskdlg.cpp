@@ -33,15 +33,15 @@ void CutDialogHeight(HWND dialog, int cut)
 
 // TASKDLG
 
-BEGIN_MESSAGE_MAP(TASKDLG, CDialog)
+BEGIN_MESSAGE_MAP(TASKDLG, IWSDLG)
     ON_WM_TIMER()
     ON_WM_DESTROY()
     ON_REGISTERED_MESSAGE(g_taskEnded, OnTaskEnded)
     ON_REGISTERED_MESSAGE(g_taskText, OnTaskText)
 END_MESSAGE_MAP()
 
-TASKDLG::TASKDLG(TASK* task, CWnd* parent, UINT templateId, LPCSTR title, int)
-    : CDialog(templateId, parent), m_task(task), m_title(title ? title : "")
+TASKDLG::TASKDLG(TASK* task, CWnd* parent, UINT templateId, LPCSTR title, int helpId)
+    : IWSDLG(parent, templateId, title, helpId), m_task(task)
 {
 }
 
@@ -57,9 +57,7 @@ TASKDLG::~TASKDLG()
 // before the task can take it, so that Cancel can always be clicked.
 BOOL TASKDLG::OnInitDialog()
 {
-    CDialog::OnInitDialog();
-    if (!m_title.IsEmpty())
-        SetWindowText(m_title);
+    IWSDLG::OnInitDialog();
     PROCESSHOURGLASS::Get().AllowWindow(m_hWnd);
     if (!m_task) {
         StartClosing(IDOK);

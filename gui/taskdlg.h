@@ -15,11 +15,11 @@
 
 #include "foundation/str.h"
 #include "gui/avictrl.h"
-#include "mfc/afxdlgs.h"
+#include "gui/iwsdlg.h"
 
 class TASK;
 
-class TASKDLG : public CDialog {
+class TASKDLG : public IWSDLG {
 public:
     // task null: nothing runs, the dialog closes at once with IDOK. The
     // caller keeps task and deletes it after DoModal; the dialog deletes the
@@ -51,7 +51,6 @@ protected:
     UINT_PTR m_timerId = 0;
 
 private:
-    STR m_title;
     bool m_started = false;
 };
 

@@ -5,7 +5,7 @@
 #include "gui/task.h"
 #include "gui/taskresids.h"
 #include "scriptthread.h"
-#include "windowshot.h"
+#include "screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -70,7 +70,7 @@ TEST(TaskDialogTest, ClickOnCancelOfARealProgressDialogStopsTheJob)
         WaitUntil([&] { return state.polls > 5 && ControlText(window, IDC_TASKDOCUMENT) == "Page 1"; });
         shownText = ControlText(window, IDC_TASKDOCUMENT);
         Sleep(300);  // a few frames of the animation
-        SaveWindowAsPng(window, "test-output\\print_task_dialog.png");
+        SaveWindowPng(window, "output\\print_task_dialog.png");
         hookedAtClick = PROCESSHOURGLASS::Get().IsHooked();
         SetForegroundWindow(window);
         ClickAtCentre(GetDlgItem(window, IDCANCEL));
