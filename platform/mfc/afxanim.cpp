@@ -2,8 +2,6 @@
 
 #include "mfc/afxstring.h"
 
-#include <commctrl.h>
-
 IMPLEMENT_DYNAMIC(CAnimateCtrl, CWnd)
 
 BOOL CAnimateCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)

@@ -5,6 +5,8 @@
 
 #include "mfc/afxwnd.h"
 
+#include <commctrl.h>
+
 class CAnimateCtrl : public CWnd {
     DECLARE_DYNAMIC(CAnimateCtrl)
 public:

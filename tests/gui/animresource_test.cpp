@@ -1,33 +1,29 @@
+#include "gui/avictrl.h"
 #include "gui/taskresids.h"
 
-#include <windows.h>
-
-#include <commctrl.h>
 #include <gtest/gtest.h>
 
 namespace {
 
 // The progress animation is our own AVI, made at build time: the system's
 // animation control must be able to open and play it.
-TEST(AnimationResourceTest, SystemAnimationControlPlaysTheTaskAnimation)
+TEST(AnimationResourceTest, AnimationControlPlaysTheTaskAnimation)
 {
-    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_ANIMATE_CLASS};
-    ASSERT_TRUE(InitCommonControlsEx(&classes));
-    const HINSTANCE module = GetModuleHandleA(nullptr);
-    const HWND parent = CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, module, nullptr);
-    const HWND animation = CreateWindowExA(0, ANIMATE_CLASSA, "", WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, 0, 0, 10,
-                                           10, parent, nullptr, module, nullptr);
-    ASSERT_NE(animation, nullptr);
-    EXPECT_TRUE(SendMessageA(animation, ACM_OPENA, reinterpret_cast<WPARAM>(module),
-                             reinterpret_cast<LPARAM>(MAKEINTRESOURCEA(IDR_TASKANIM))));
+    const HWND parent =
+        CreateWindowExA(0, "STATIC", "", WS_POPUP, 0, 0, 200, 100, nullptr, nullptr, nullptr, nullptr);
+    AVICTRL animation;
+    const RECT rect = {0, 0, 10, 10};
+    ASSERT_TRUE(animation.Create(WS_CHILD | WS_VISIBLE | ACS_TRANSPARENT, rect, CWnd::FromHandle(parent), 1000));
+    EXPECT_TRUE(animation.Open(IDR_TASKANIM));
     // Without ACS_CENTER the control takes the clip's frame size.
-    RECT rect;
-    GetWindowRect(animation, &rect);
-    EXPECT_EQ(rect.right - rect.left, 96);
-    EXPECT_EQ(rect.bottom - rect.top, 40);
-    EXPECT_TRUE(SendMessageA(animation, ACM_PLAY, static_cast<WPARAM>(-1), MAKELONG(0, -1)));
-    EXPECT_FALSE(SendMessageA(animation, ACM_OPENA, reinterpret_cast<WPARAM>(module),
-                              reinterpret_cast<LPARAM>(MAKEINTRESOURCEA(IDR_TASKANIM + 1))));
+    RECT shown;
+    animation.GetWindowRect(&shown);
+    EXPECT_EQ(shown.right - shown.left, 96);
+    EXPECT_EQ(shown.bottom - shown.top, 40);
+    EXPECT_TRUE(animation.Play(0, 0xFFFF, static_cast<UINT>(-1)));
+    EXPECT_TRUE(animation.Stop());
+    EXPECT_FALSE(animation.Open(IDR_TASKANIM + 1));
+    animation.DestroyWindow();
     DestroyWindow(parent);
 }
 
