@@ -42,69 +42,69 @@ WORD SixteenBitPixel(int x, int y, bool is565)
     return is565 ? static_cast<WORD>(red << 11 | green << 5 | blue) : static_cast<WORD>(red << 10 | green << 5 | blue);
 }
 
-void AppendInfoHeader(std::vector<BYTE>& bytes, const BMPSPEC& spec, DWORD profileAt)
+void AppendInfoHeader(std::vector<BYTE>& bytes, const BMPLAYOUT& layout, DWORD profileAt)
 {
-    AppendDword(bytes, spec.headerSize);
-    if (spec.headerSize == 12) {
-        AppendWord(bytes, static_cast<WORD>(spec.width));
-        AppendWord(bytes, static_cast<WORD>(spec.height));
-        AppendWord(bytes, spec.planes);
-        AppendWord(bytes, spec.bits);
+    AppendDword(bytes, layout.headerSize);
+    if (layout.headerSize == 12) {
+        AppendWord(bytes, static_cast<WORD>(layout.width));
+        AppendWord(bytes, static_cast<WORD>(layout.height));
+        AppendWord(bytes, layout.planes);
+        AppendWord(bytes, layout.bits);
         return;
     }
-    AppendDword(bytes, static_cast<DWORD>(spec.width));
-    AppendDword(bytes, static_cast<DWORD>(spec.height));
-    AppendWord(bytes, spec.planes);
-    AppendWord(bytes, spec.bits);
-    AppendDword(bytes, spec.compression);
+    AppendDword(bytes, static_cast<DWORD>(layout.width));
+    AppendDword(bytes, static_cast<DWORD>(layout.height));
+    AppendWord(bytes, layout.planes);
+    AppendWord(bytes, layout.bits);
+    AppendDword(bytes, layout.compression);
     AppendDword(bytes, 0);  // image size: computed by the reader
     AppendDword(bytes, 2835);
     AppendDword(bytes, 2835);
-    AppendDword(bytes, spec.coloursUsed);
+    AppendDword(bytes, layout.coloursUsed);
     AppendDword(bytes, 0);
     const size_t start = bytes.size() - 40;
-    bytes.resize(start + spec.headerSize, 0);
-    if (spec.headerSize >= 108 && spec.compression == BI_BITFIELDS) {
-        const bool is565 = spec.bits == 16;
+    bytes.resize(start + layout.headerSize, 0);
+    if (layout.headerSize >= 108 && layout.compression == BI_BITFIELDS) {
+        const bool is565 = layout.bits == 16;
         PutDword(bytes, start + 40, is565 ? 0xF800 : 0xFF0000);
         PutDword(bytes, start + 44, is565 ? 0x07E0 : 0xFF00);
         PutDword(bytes, start + 48, is565 ? 0x001F : 0xFF);
     }
-    if (spec.headerSize >= 124 && spec.profileSize) {
+    if (layout.headerSize >= 124 && layout.profileSize) {
         PutDword(bytes, start + 56, 0x4D424544);  // 'MBED'
         PutDword(bytes, start + 112, profileAt);
-        PutDword(bytes, start + 116, spec.profileSize);
+        PutDword(bytes, start + 116, layout.profileSize);
     }
 }
 
 // One row of pixels, padded to 4 bytes; appends the colours it shows.
-void AppendRow(std::vector<BYTE>& bytes, const BMPSPEC& spec, int y, DWORD indexLimit,
+void AppendRow(std::vector<BYTE>& bytes, const BMPLAYOUT& layout, int y, DWORD indexLimit,
                std::vector<DWORD>& shown)
 {
     const size_t start = bytes.size();
     int bitPos = 0;
     BYTE pending = 0;
-    for (int x = 0; x < spec.width; ++x) {
-        if (spec.bits <= 8) {
+    for (int x = 0; x < layout.width; ++x) {
+        if (layout.bits <= 8) {
             const DWORD index = static_cast<DWORD>(x * 3 + y * 7) % indexLimit;
             shown.push_back(PaletteColour(index));
-            pending = static_cast<BYTE>(pending | index << (8 - spec.bits - bitPos));
-            bitPos += spec.bits;
+            pending = static_cast<BYTE>(pending | index << (8 - layout.bits - bitPos));
+            bitPos += layout.bits;
             if (bitPos == 8) {
                 bytes.push_back(pending);
                 pending = 0;
                 bitPos = 0;
             }
-        } else if (spec.bits == 16) {
+        } else if (layout.bits == 16) {
             shown.push_back(SixteenBitColour(x, y));
-            AppendWord(bytes, SixteenBitPixel(x, y, spec.compression == BI_BITFIELDS));
+            AppendWord(bytes, SixteenBitPixel(x, y, layout.compression == BI_BITFIELDS));
         } else {
             const DWORD colour = DirectColour(x, y);
             shown.push_back(colour);
             bytes.push_back(static_cast<BYTE>(colour));
             bytes.push_back(static_cast<BYTE>(colour >> 8));
             bytes.push_back(static_cast<BYTE>(colour >> 16));
-            if (spec.bits == 32)
+            if (layout.bits == 32)
                 bytes.push_back(0);
         }
     }
@@ -140,13 +140,12 @@ void PutDword(std::vector<BYTE>& bytes, size_t at, DWORD value)
         bytes[at + i] = static_cast<BYTE>(value >> (8 * i));
 }
 
-BUILTBMP BuildBmp(const BMPSPEC& spec)
+BUILTBMP BuildBmp(const BMPLAYOUT& layout)
 {
-    const bool core = spec.headerSize == 12;
-    const DWORD impliedColours = spec.coloursUsed ? spec.coloursUsed : (spec.bits <= 8 ? 1u << spec.bits : 0);
-    const DWORD entries = spec.tableEntries < 0 ? impliedColours : static_cast<DWORD>(spec.tableEntries);
-    const bool masksAfterHeader = spec.headerSize == 40 && spec.compression == BI_BITFIELDS;
-    const DWORD tableEnd = spec.headerSize + (masksAfterHeader ? 12 : 0) + entries * (core ? 3 : 4);
+    const bool core = layout.headerSize == 12;
+    const DWORD entries = layout.coloursUsed ? layout.coloursUsed : (layout.bits <= 8 ? 1u << layout.bits : 0);
+    const bool masksAfterHeader = layout.headerSize == 40 && layout.compression == BI_BITFIELDS;
+    const DWORD tableEnd = layout.headerSize + (masksAfterHeader ? 12 : 0) + entries * (core ? 3 : 4);
 
     BUILTBMP built;
     std::vector<BYTE>& file = built.file;
@@ -154,9 +153,9 @@ BUILTBMP BuildBmp(const BMPSPEC& spec)
     AppendDword(file, 0);  // file size, filled in at the end
     AppendDword(file, 0);
     AppendDword(file, 0);  // bits offset, filled in below
-    AppendInfoHeader(file, spec, tableEnd);
+    AppendInfoHeader(file, layout, tableEnd);
     if (masksAfterHeader) {
-        const bool is565 = spec.bits == 16;
+        const bool is565 = layout.bits == 16;
         AppendDword(file, is565 ? 0xF800 : 0xFF0000);
         AppendDword(file, is565 ? 0x07E0 : 0xFF00);
         AppendDword(file, is565 ? 0x001F : 0xFF);
@@ -169,26 +168,26 @@ BUILTBMP BuildBmp(const BMPSPEC& spec)
         if (!core)
             file.push_back(0);
     }
-    file.resize(file.size() + spec.profileSize, 0x5A);
-    file.resize(file.size() + spec.gap, 0xEE);
-    if (spec.givenOffset)
+    file.resize(file.size() + layout.profileSize, 0x5A);
+    file.resize(file.size() + layout.gap, 0xEE);
+    if (layout.givenOffset)
         PutDword(file, BMP_OFFSET_FIELD, static_cast<DWORD>(file.size()));
 
     // Rows are made top-down for the expected colours and stored in file order.
-    const int rows = std::abs(spec.height);
+    const int rows = std::abs(layout.height);
     DWORD indexLimit = 1;
-    if (spec.bits <= 8 && entries)
-        indexLimit = entries < (1u << spec.bits) ? entries : (1u << spec.bits);
+    if (layout.bits <= 8 && entries)
+        indexLimit = entries < (1u << layout.bits) ? entries : (1u << layout.bits);
     std::vector<std::vector<BYTE>> stored(rows);
     for (int y = 0; y < rows; ++y)
-        AppendRow(stored[y], spec, y, indexLimit, built.expected);
+        AppendRow(stored[y], layout, y, indexLimit, built.expected);
     std::vector<BYTE> pixels;
     for (int i = 0; i < rows; ++i) {
-        const std::vector<BYTE>& row = stored[spec.height < 0 ? i : rows - 1 - i];
+        const std::vector<BYTE>& row = stored[layout.height < 0 ? i : rows - 1 - i];
         pixels.insert(pixels.end(), row.begin(), row.end());
     }
-    if (spec.compression == BI_RLE8) {
-        pixels = RunLengthRows(pixels, spec.width, rows);
+    if (layout.compression == BI_RLE8) {
+        pixels = RunLengthRows(pixels, layout.width, rows);
         PutDword(file, BMP_HEADER + 20, static_cast<DWORD>(pixels.size()));
     }
     file.insert(file.end(), pixels.begin(), pixels.end());

@@ -8,14 +8,13 @@
 
 #include <vector>
 
-struct BMPSPEC {
+struct BMPLAYOUT {
     DWORD headerSize = 40;
     WORD bits = 8;
     DWORD compression = BI_RGB;
-    // The header's colours-used field; the table holds tableEntries entries
-    // (-1: as many as the field implies).
+    // The header's colours-used field; the table holds as many entries as
+    // it implies.
     DWORD coloursUsed = 0;
-    int tableEntries = -1;
     int width = 5;
     int height = 3;  // negative: top-down rows
     WORD planes = 1;
@@ -33,7 +32,7 @@ struct BUILTBMP {
     std::vector<DWORD> expected;
 };
 
-BUILTBMP BuildBmp(const BMPSPEC& spec);
+BUILTBMP BuildBmp(const BMPLAYOUT& layout);
 
 // Offsets inside a built file, for damaging it.
 const size_t BMP_SIZE_FIELD = 2;

@@ -36,61 +36,61 @@ bool Load(IWSDIB& dib, const std::vector<BYTE>& file)
 
 struct GOODCASE {
     const char* name;
-    BMPSPEC spec;
+    BMPLAYOUT layout;
 };
 
-BMPSPEC Spec(DWORD headerSize, WORD bits, DWORD compression = BI_RGB, DWORD coloursUsed = 0)
+BMPLAYOUT Layout(DWORD headerSize, WORD bits, DWORD compression = BI_RGB, DWORD coloursUsed = 0)
 {
-    BMPSPEC spec;
-    spec.headerSize = headerSize;
-    spec.bits = bits;
-    spec.compression = compression;
-    spec.coloursUsed = coloursUsed;
-    return spec;
+    BMPLAYOUT layout;
+    layout.headerSize = headerSize;
+    layout.bits = bits;
+    layout.compression = compression;
+    layout.coloursUsed = coloursUsed;
+    return layout;
 }
 
-BMPSPEC With(BMPSPEC spec, const std::function<void(BMPSPEC&)>& change)
+BMPLAYOUT With(BMPLAYOUT layout, const std::function<void(BMPLAYOUT&)>& change)
 {
-    change(spec);
-    return spec;
+    change(layout);
+    return layout;
 }
 
 const GOODCASE GOOD_CASES[] = {
-    {"Core1", Spec(12, 1)},
-    {"Core4", Spec(12, 4)},
-    {"Core8", Spec(12, 8)},
-    {"Core24", Spec(12, 24)},
-    {"Info1", Spec(40, 1)},
-    {"Info4", Spec(40, 4)},
-    {"Info8Full256", Spec(40, 8)},
-    {"Info8Used16", Spec(40, 8, BI_RGB, 16)},
-    {"Info8Used1", Spec(40, 8, BI_RGB, 1)},
-    {"Info16", Spec(40, 16)},
-    {"Info16Bitfields", Spec(40, 16, BI_BITFIELDS)},
-    {"Info24NoPalette", Spec(40, 24)},
-    {"Info24Palette256", Spec(40, 24, BI_RGB, 256)},
-    {"Info32", Spec(40, 32)},
-    {"Info32Bitfields", Spec(40, 32, BI_BITFIELDS)},
-    {"Info8RunLengths", Spec(40, 8, BI_RLE8, 64)},
-    {"V4_8", Spec(108, 8)},
-    {"V4_24", Spec(108, 24)},
-    {"V4_16Bitfields", Spec(108, 16, BI_BITFIELDS)},
-    {"V5_4", Spec(124, 4)},
-    {"V5_32Bitfields", Spec(124, 32, BI_BITFIELDS)},
-    {"TopDown24", With(Spec(40, 24), [](BMPSPEC& s) { s.height = -3; })},
-    {"TopDown8", With(Spec(40, 8, BI_RGB, 20), [](BMPSPEC& s) { s.height = -4; })},
-    {"GapBeforePixels8", With(Spec(40, 8, BI_RGB, 2), [](BMPSPEC& s) { s.gap = 37; })},
-    {"GapBeforePixels24", With(Spec(40, 24), [](BMPSPEC& s) { s.gap = 8; })},
-    {"GapBeforePixelsCore", With(Spec(12, 4), [](BMPSPEC& s) { s.gap = 5; })},
-    {"GapBeforePixelsV5", With(Spec(124, 8, BI_RGB, 3), [](BMPSPEC& s) { s.gap = 64; })},
-    {"NoOffsetInfo8", With(Spec(40, 8, BI_RGB, 10), [](BMPSPEC& s) { s.givenOffset = false; })},
-    {"NoOffsetCore8", With(Spec(12, 8), [](BMPSPEC& s) { s.givenOffset = false; })},
-    {"NoOffsetV5Profile", With(Spec(124, 8, BI_RGB, 4), [](BMPSPEC& s) {
+    {"Core1", Layout(12, 1)},
+    {"Core4", Layout(12, 4)},
+    {"Core8", Layout(12, 8)},
+    {"Core24", Layout(12, 24)},
+    {"Info1", Layout(40, 1)},
+    {"Info4", Layout(40, 4)},
+    {"Info8Full256", Layout(40, 8)},
+    {"Info8Used16", Layout(40, 8, BI_RGB, 16)},
+    {"Info8Used1", Layout(40, 8, BI_RGB, 1)},
+    {"Info16", Layout(40, 16)},
+    {"Info16Bitfields", Layout(40, 16, BI_BITFIELDS)},
+    {"Info24NoPalette", Layout(40, 24)},
+    {"Info24Palette256", Layout(40, 24, BI_RGB, 256)},
+    {"Info32", Layout(40, 32)},
+    {"Info32Bitfields", Layout(40, 32, BI_BITFIELDS)},
+    {"Info8RunLengths", Layout(40, 8, BI_RLE8, 64)},
+    {"V4_8", Layout(108, 8)},
+    {"V4_24", Layout(108, 24)},
+    {"V4_16Bitfields", Layout(108, 16, BI_BITFIELDS)},
+    {"V5_4", Layout(124, 4)},
+    {"V5_32Bitfields", Layout(124, 32, BI_BITFIELDS)},
+    {"TopDown24", With(Layout(40, 24), [](BMPLAYOUT& s) { s.height = -3; })},
+    {"TopDown8", With(Layout(40, 8, BI_RGB, 20), [](BMPLAYOUT& s) { s.height = -4; })},
+    {"GapBeforePixels8", With(Layout(40, 8, BI_RGB, 2), [](BMPLAYOUT& s) { s.gap = 37; })},
+    {"GapBeforePixels24", With(Layout(40, 24), [](BMPLAYOUT& s) { s.gap = 8; })},
+    {"GapBeforePixelsCore", With(Layout(12, 4), [](BMPLAYOUT& s) { s.gap = 5; })},
+    {"GapBeforePixelsV5", With(Layout(124, 8, BI_RGB, 3), [](BMPLAYOUT& s) { s.gap = 64; })},
+    {"NoOffsetInfo8", With(Layout(40, 8, BI_RGB, 10), [](BMPLAYOUT& s) { s.givenOffset = false; })},
+    {"NoOffsetCore8", With(Layout(12, 8), [](BMPLAYOUT& s) { s.givenOffset = false; })},
+    {"NoOffsetV5Profile", With(Layout(124, 8, BI_RGB, 4), [](BMPLAYOUT& s) {
          s.givenOffset = false;
          s.profileSize = 24;
      })},
-    {"OneByOne", With(Spec(40, 1), [](BMPSPEC& s) { s.width = s.height = 1; })},
-    {"Wide1Bit", With(Spec(40, 1), [](BMPSPEC& s) { s.width = 33; })},
+    {"OneByOne", With(Layout(40, 1), [](BMPLAYOUT& s) { s.width = s.height = 1; })},
+    {"Wide1Bit", With(Layout(40, 1), [](BMPLAYOUT& s) { s.width = 33; })},
 };
 
 class GoodBitmapTest : public testing::TestWithParam<GOODCASE> {
@@ -98,24 +98,24 @@ class GoodBitmapTest : public testing::TestWithParam<GOODCASE> {
 
 TEST_P(GoodBitmapTest, LoadsAndPaintsEveryPixel)
 {
-    const BMPSPEC& spec = GetParam().spec;
-    const BUILTBMP built = BuildBmp(spec);
+    const BMPLAYOUT& layout = GetParam().layout;
+    const BUILTBMP built = BuildBmp(layout);
     IWDIB dib;
     ASSERT_TRUE(Load(dib, built.file));
-    const int rows = std::abs(spec.height);
-    EXPECT_EQ(dib.GetWidth(), spec.width);
+    const int rows = std::abs(layout.height);
+    EXPECT_EQ(dib.GetWidth(), layout.width);
     EXPECT_EQ(dib.GetHeight(), rows);
 
     // Painted 1:1 at an offset inside a larger target; the rest stays untouched.
-    MEMORYDC target(spec.width + 4, rows + 4, BACKGROUND);
-    const RECT rect = {2, 1, 2 + spec.width, 1 + rows};
+    MEMORYDC target(layout.width + 4, rows + 4, BACKGROUND);
+    const RECT rect = {2, 1, 2 + layout.width, 1 + rows};
     ASSERT_TRUE(dib.Paint(target.Get(), rect));
     for (int y = 0; y < rows; ++y) {
-        for (int x = 0; x < spec.width; ++x)
-            ASSERT_EQ(target.Pixel(2 + x, 1 + y), built.expected[y * spec.width + x]) << x << "," << y;
+        for (int x = 0; x < layout.width; ++x)
+            ASSERT_EQ(target.Pixel(2 + x, 1 + y), built.expected[y * layout.width + x]) << x << "," << y;
     }
     EXPECT_EQ(target.Pixel(0, 0), BACKGROUND);
-    EXPECT_EQ(target.Pixel(spec.width + 3, rows + 3), BACKGROUND);
+    EXPECT_EQ(target.Pixel(layout.width + 3, rows + 3), BACKGROUND);
 }
 
 INSTANTIATE_TEST_SUITE_P(Headers, GoodBitmapTest, testing::ValuesIn(GOOD_CASES),
@@ -124,7 +124,7 @@ INSTANTIATE_TEST_SUITE_P(Headers, GoodBitmapTest, testing::ValuesIn(GOOD_CASES),
 // A damaged file: what to do to a good one.
 struct BADCASE {
     const char* name;
-    BMPSPEC spec;
+    BMPLAYOUT layout;
     std::function<void(std::vector<BYTE>&)> damage;
 };
 
@@ -149,50 +149,50 @@ void Truncate(std::vector<BYTE>& file, size_t size)
 const size_t INFO = BMP_HEADER;  // start of the information header
 
 const BADCASE BAD_CASES[] = {
-    {"NotBM", Spec(40, 8), [](std::vector<BYTE>& f) { f[1] = 'X'; }},
-    {"SizeFieldLarger", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, 2, static_cast<DWORD>(f.size() + 1)); }},
-    {"SizeFieldSmaller", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, 2, static_cast<DWORD>(f.size() - 1)); }},
-    {"OnlyFileHeader", Spec(40, 8), [](std::vector<BYTE>& f) { Truncate(f, 14); }},
-    {"HeaderSizeCutOff", Spec(40, 8), [](std::vector<BYTE>& f) { Truncate(f, 16); }},
-    {"HeaderSize0", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 0); }},
-    {"HeaderSize20", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 20); }},
-    {"HeaderSize64", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 64); }},
-    {"HeaderSizePastBlock", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 0x7FFFFFF0); }},
-    {"HeaderCutOff", Spec(124, 24), [](std::vector<BYTE>& f) { Truncate(f, INFO + 100); }},
-    {"BitCount0", Spec(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 0); }},
-    {"BitCount2", Spec(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 2); }},
-    {"BitCount7", Spec(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 7); }},
-    {"CoreBitCount16", Spec(12, 24), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 10, 16); }},
-    {"Planes2", Spec(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 12, 2); }},
-    {"Width0", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0); }},
-    {"WidthNegative", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0xFFFFFFFB); }},
-    {"Height0", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0); }},
-    {"HeightMinimum", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0x80000000); }},
-    {"WidthHuge", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0x7FFFFFFF); }},
-    {"HeightHuge", Spec(40, 32), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0x40000001); }},
-    {"CoreHeightLarger", Spec(12, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 6, 4); }},
-    {"Compression4", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, 4); }},
-    {"RunLengthsFor24Bits", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, BI_RLE8); }},
-    {"BitfieldsFor8Bits", Spec(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, BI_BITFIELDS); }},
-    {"RunLengthsTopDown", Spec(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0xFFFFFFFD); }},
-    {"RunLengthsPastBlock", Spec(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 20, 0x10000); }},
-    {"ColoursUsed257", Spec(40, 8, BI_RGB, 256), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 257); }},
-    {"ColoursUsed3For1Bit", Spec(40, 1), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 3); }},
-    {"ColoursUsed17For4Bits", Spec(40, 4), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 17); }},
-    {"ColoursUsedHuge", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 0x40000000); }},
-    {"TableLongerThanFile", Spec(40, 8, BI_RGB, 2),
+    {"NotBM", Layout(40, 8), [](std::vector<BYTE>& f) { f[1] = 'X'; }},
+    {"SizeFieldLarger", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, 2, static_cast<DWORD>(f.size() + 1)); }},
+    {"SizeFieldSmaller", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, 2, static_cast<DWORD>(f.size() - 1)); }},
+    {"OnlyFileHeader", Layout(40, 8), [](std::vector<BYTE>& f) { Truncate(f, 14); }},
+    {"HeaderSizeCutOff", Layout(40, 8), [](std::vector<BYTE>& f) { Truncate(f, 16); }},
+    {"HeaderSize0", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 0); }},
+    {"HeaderSize20", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 20); }},
+    {"HeaderSize64", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 64); }},
+    {"HeaderSizePastBlock", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 0x7FFFFFF0); }},
+    {"HeaderCutOff", Layout(124, 24), [](std::vector<BYTE>& f) { Truncate(f, INFO + 100); }},
+    {"BitCount0", Layout(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 0); }},
+    {"BitCount2", Layout(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 2); }},
+    {"BitCount7", Layout(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 7); }},
+    {"CoreBitCount16", Layout(12, 24), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 10, 16); }},
+    {"Planes2", Layout(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 12, 2); }},
+    {"Width0", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0); }},
+    {"WidthNegative", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0xFFFFFFFB); }},
+    {"Height0", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0); }},
+    {"HeightMinimum", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0x80000000); }},
+    {"WidthHuge", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 4, 0x7FFFFFFF); }},
+    {"HeightHuge", Layout(40, 32), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0x40000001); }},
+    {"CoreHeightLarger", Layout(12, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 6, 4); }},
+    {"Compression4", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, 4); }},
+    {"RunLengthsFor24Bits", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, BI_RLE8); }},
+    {"BitfieldsFor8Bits", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, BI_BITFIELDS); }},
+    {"RunLengthsTopDown", Layout(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0xFFFFFFFD); }},
+    {"RunLengthsPastBlock", Layout(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 20, 0x10000); }},
+    {"ColoursUsed257", Layout(40, 8, BI_RGB, 256), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 257); }},
+    {"ColoursUsed3For1Bit", Layout(40, 1), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 3); }},
+    {"ColoursUsed17For4Bits", Layout(40, 4), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 17); }},
+    {"ColoursUsedHuge", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 0x40000000); }},
+    {"TableLongerThanFile", Layout(40, 8, BI_RGB, 2),
      [](std::vector<BYTE>& f) {
          SetField(f, INFO + 32, 200);
          SetField(f, BMP_OFFSET_FIELD, 0);
      }},
-    {"TableCutOff", Spec(40, 8), [](std::vector<BYTE>& f) { Truncate(f, INFO + 40 + 4 * 100); }},
-    {"PixelRowsCutOff", Spec(40, 24), [](std::vector<BYTE>& f) { Truncate(f, f.size() - 1); }},
-    {"CorePixelRowsCutOff", Spec(12, 1), [](std::vector<BYTE>& f) { Truncate(f, f.size() - 1); }},
-    {"OffsetInsideTable", Spec(40, 8, BI_RGB, 16),
+    {"TableCutOff", Layout(40, 8), [](std::vector<BYTE>& f) { Truncate(f, INFO + 40 + 4 * 100); }},
+    {"PixelRowsCutOff", Layout(40, 24), [](std::vector<BYTE>& f) { Truncate(f, f.size() - 1); }},
+    {"CorePixelRowsCutOff", Layout(12, 1), [](std::vector<BYTE>& f) { Truncate(f, f.size() - 1); }},
+    {"OffsetInsideTable", Layout(40, 8, BI_RGB, 16),
      [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, 14 + 40 + 4 * 8); }},
-    {"OffsetInsideHeader", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, 20); }},
-    {"OffsetPastEnd", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, static_cast<DWORD>(f.size() + 4)); }},
-    {"OffsetLeavesTooFewRows", Spec(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, static_cast<DWORD>(f.size() - 16)); }},
+    {"OffsetInsideHeader", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, 20); }},
+    {"OffsetPastEnd", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, static_cast<DWORD>(f.size() + 4)); }},
+    {"OffsetLeavesTooFewRows", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, BMP_OFFSET_FIELD, static_cast<DWORD>(f.size() - 16)); }},
 };
 
 class BadBitmapTest : public testing::TestWithParam<BADCASE> {
@@ -201,7 +201,7 @@ class BadBitmapTest : public testing::TestWithParam<BADCASE> {
 TEST_P(BadBitmapTest, IsRefusedAndPaintsNothing)
 {
     const BADCASE& bad = GetParam();
-    BUILTBMP built = BuildBmp(bad.spec);
+    BUILTBMP built = BuildBmp(bad.layout);
     bad.damage(built.file);
     IWSDIB dib;
     EXPECT_FALSE(Load(dib, built.file));
@@ -221,8 +221,8 @@ INSTANTIATE_TEST_SUITE_P(Damage, BadBitmapTest, testing::ValuesIn(BAD_CASES),
 TEST(IwsdibTest, FailedLoadFreesTheEarlierPicture)
 {
     IWSDIB dib;
-    ASSERT_TRUE(Load(dib, BuildBmp(Spec(40, 24)).file));
-    std::vector<BYTE> bad = BuildBmp(Spec(40, 24)).file;
+    ASSERT_TRUE(Load(dib, BuildBmp(Layout(40, 24)).file));
+    std::vector<BYTE> bad = BuildBmp(Layout(40, 24)).file;
     bad[0] = 'X';
     EXPECT_FALSE(Load(dib, bad));
     EXPECT_FALSE(dib.IsLoaded());
@@ -230,7 +230,7 @@ TEST(IwsdibTest, FailedLoadFreesTheEarlierPicture)
 
 TEST(IwsdibTest, StreamFormSkipsTheCountedFieldAfterTheFile)
 {
-    const std::vector<BYTE> file = BuildBmp(Spec(40, 4)).file;
+    const std::vector<BYTE> file = BuildBmp(Layout(40, 4)).file;
     GMEM stream = StreamOf(file);
     stream.SeekTo(nullptr, stream.GetSize(), 1);
     stream.WriteDword(0xCAFE);
@@ -244,7 +244,7 @@ TEST(IwsdibTest, StreamFormSkipsTheCountedFieldAfterTheFile)
 
 TEST(IwsdibTest, StreamFormRefusesLengthsPastTheStreamAndAMissingField)
 {
-    const std::vector<BYTE> file = BuildBmp(Spec(40, 4)).file;
+    const std::vector<BYTE> file = BuildBmp(Layout(40, 4)).file;
     GMEM longer;
     longer.WriteDword(static_cast<DWORD>(file.size() + 1));
     longer.Write(file.data(), static_cast<DWORD>(file.size()));
@@ -273,7 +273,7 @@ int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
 
 TEST(IwsdibTest, LoadFromBufferWarnsOnlyWhenNotQuiet)
 {
-    std::vector<BYTE> file = BuildBmp(Spec(40, 8)).file;
+    std::vector<BYTE> file = BuildBmp(Layout(40, 8)).file;
     file[0] = 'X';
     const MESSAGEBOXSINK previous = SetMessageBoxSink(&RecordBox);
     g_boxText.clear();
@@ -285,7 +285,7 @@ TEST(IwsdibTest, LoadFromBufferWarnsOnlyWhenNotQuiet)
     EXPECT_FALSE(dib.LoadFromBuffer(nullptr, loud, false));
     EXPECT_EQ(g_boxText, "The stored bitmap is corrupt.\n\nPlease reload the bitmap.");
     g_boxText.clear();
-    GMEM good = StreamOf(BuildBmp(Spec(40, 8)).file);
+    GMEM good = StreamOf(BuildBmp(Layout(40, 8)).file);
     EXPECT_TRUE(dib.LoadFromBuffer(nullptr, good, false));
     EXPECT_EQ(g_boxText, "");
     SetMessageBoxSink(previous);
@@ -295,8 +295,8 @@ TEST(IwsdibTest, LoadFromBufferWarnsOnlyWhenNotQuiet)
 // fills exactly the rectangle.
 TEST(IwsdibTest, OtherSizesAreStretchedIntoTheRectangle)
 {
-    BMPSPEC spec = Spec(40, 8, BI_RGB, 1);
-    const BUILTBMP built = BuildBmp(spec);
+    BMPLAYOUT layout = Layout(40, 8, BI_RGB, 1);
+    const BUILTBMP built = BuildBmp(layout);
     IWSDIB dib;
     ASSERT_TRUE(Load(dib, built.file));
     MEMORYDC target(20, 10, BACKGROUND);
@@ -332,7 +332,7 @@ TEST(IwsdibTest, LoadsAWholeBmpFileFromResourceData)
 TEST(IwsdibTest, FreeLeavesAnEmptyBitmap)
 {
     IWSDIB dib;
-    ASSERT_TRUE(Load(dib, BuildBmp(Spec(40, 24)).file));
+    ASSERT_TRUE(Load(dib, BuildBmp(Layout(40, 24)).file));
     MEMORYDC target(5, 3, BACKGROUND);
     const RECT rect = {0, 0, 5, 3};
     EXPECT_TRUE(dib.Paint(target.Get(), rect));
