@@ -1,0 +1,61 @@
+#include "gui/handcursor.h"
+
+#include "foundation/osinfo.h"
+
+#include <gtest/gtest.h>
+
+namespace {
+
+OSVERSIONINFOA g_presented;
+
+bool PresentedSystem(OSVERSIONINFOA& info)
+{
+    info = g_presented;
+    return true;
+}
+
+void Present(DWORD platform, DWORD major, DWORD minor)
+{
+    g_presented = OSVERSIONINFOA{};
+    g_presented.dwOSVersionInfoSize = sizeof g_presented;
+    g_presented.dwPlatformId = platform;
+    g_presented.dwMajorVersion = major;
+    g_presented.dwMinorVersion = minor;
+    SetOsVersionSource(&PresentedSystem);
+}
+
+class HandCursorTest : public testing::Test {
+protected:
+    void TearDown() override { SetOsVersionSource(nullptr); }
+};
+
+TEST_F(HandCursorTest, Windows2000AndLaterUseTheSystemHand)
+{
+    Present(VER_PLATFORM_WIN32_NT, 5, 0);
+    HANDCURSOR hand;
+    EXPECT_FALSE(hand.IsOwned());
+    EXPECT_EQ(hand.Get(), LoadCursorA(nullptr, IDC_HAND));
+}
+
+// Cursor resource 10 is the program's 32 x 32 hand with its hot spot at the
+// finger tip.
+TEST_F(HandCursorTest, OlderSystemsUseTheProgramsOwnHand)
+{
+    for (DWORD platform : {DWORD{VER_PLATFORM_WIN32_WINDOWS}, DWORD{VER_PLATFORM_WIN32_NT}}) {
+        Present(platform, 4, 0);
+        HANDCURSOR hand;
+        EXPECT_TRUE(hand.IsOwned());
+        ASSERT_NE(hand.Get(), nullptr);
+        EXPECT_NE(hand.Get(), LoadCursorA(nullptr, IDC_HAND));
+        ICONINFO info = {};
+        ASSERT_TRUE(GetIconInfo(hand.Get(), &info));
+        EXPECT_FALSE(info.fIcon);
+        EXPECT_EQ(info.xHotspot, 6u);
+        EXPECT_EQ(info.yHotspot, 0u);
+        DeleteObject(info.hbmMask);
+        if (info.hbmColor)
+            DeleteObject(info.hbmColor);
+    }
+}
+
+}  // namespace
