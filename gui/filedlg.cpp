@@ -74,7 +74,7 @@ void SplitFileDialogResult(const char* buffer, DWORD size, STRARRAY& files)
     }
 }
 
-FILEDLG::FILEDLG(HWND owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int* filterIndex,
+FILEDLG::FILEDLG(CWnd* owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int* filterIndex,
                  LPCSTR defaultExtension, int helpId, bool filesMustExist)
     : m_folder(folder ? folder : &m_ownFolder),
       m_title(title),
@@ -84,7 +84,7 @@ FILEDLG::FILEDLG(HWND owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int*
 {
     std::memset(&m_record, 0, sizeof(m_record));
     m_record.lStructSize = OPENFILENAME_SIZE_VERSION_400A;
-    m_record.hwndOwner = owner;
+    m_record.hwndOwner = owner ? owner->GetSafeHwnd() : nullptr;
     m_record.hInstance = AfxGetResourceHandle();
     m_record.Flags = BASE_FLAGS;
     if (!filesMustExist)

@@ -6,6 +6,7 @@
 #define GUI_FILEDLG_H
 
 #include "foundation/str.h"
+#include "mfc/afxwin.h"
 
 #include <windows.h>
 #include <commdlg.h>
@@ -43,7 +44,7 @@ public:
     // wrapper keeps its own, the index starting at 1); masks null: all files;
     // helpId -1: no Help button; without filesMustExist links are returned as
     // they are, not the files they point to.
-    FILEDLG(HWND owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int* filterIndex,
+    FILEDLG(CWnd* owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int* filterIndex,
             LPCSTR defaultExtension, int helpId, bool filesMustExist);
     FILEDLG(const FILEDLG&) = delete;
     FILEDLG& operator=(const FILEDLG&) = delete;

@@ -33,10 +33,10 @@ UINT AdjustBrowseFlags(UINT flags, const VERSION& shellVersion)
     return flags;
 }
 
-SHELLBROWSE::SHELLBROWSE(HWND owner, LPCSTR title, UINT flags) : m_title(title)
+SHELLBROWSE::SHELLBROWSE(CWnd* dialog, LPCSTR title, UINT flags) : m_title(title)
 {
     std::memset(&m_record, 0, sizeof(m_record));
-    m_record.hwndOwner = owner;
+    m_record.hwndOwner = dialog ? dialog->GetSafeHwnd() : nullptr;
     if (!m_title.IsEmpty())
         m_record.lpszTitle = m_title;
     VERSION shellVersion;

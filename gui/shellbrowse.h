@@ -4,6 +4,7 @@
 #define GUI_SHELLBROWSE_H
 
 #include "foundation/str.h"
+#include "mfc/afxwin.h"
 
 #include <windows.h>
 #include <shlobj.h>
@@ -18,9 +19,9 @@ UINT AdjustBrowseFlags(UINT flags, const VERSION& shellVersion);
 
 class SHELLBROWSE {
 public:
-    // owner may be null, title null or ""; flags (BIF_...) are adjusted to
-    // the version of the shell installed.
-    SHELLBROWSE(HWND owner, LPCSTR title, UINT flags);
+    // dialog (the owner) may be null, title null or ""; flags (BIF_...) are
+    // adjusted to the version of the shell installed.
+    SHELLBROWSE(CWnd* dialog, LPCSTR title, UINT flags);
     virtual ~SHELLBROWSE() = default;
     SHELLBROWSE(const SHELLBROWSE&) = delete;
     SHELLBROWSE& operator=(const SHELLBROWSE&) = delete;
@@ -41,7 +42,7 @@ private:
 
 class FOLDERBROWSE : public SHELLBROWSE {
 public:
-    FOLDERBROWSE(HWND owner, LPCSTR title, UINT flags) : SHELLBROWSE(owner, title, flags) {}
+    FOLDERBROWSE(CWnd* dialog, LPCSTR title, UINT flags) : SHELLBROWSE(dialog, title, flags) {}
 
 protected:
     // The list's file-system path.

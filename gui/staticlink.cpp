@@ -24,4 +24,7 @@ void StaticLink::SetURL(LPCSTR target)
     m_control->SetAction(action, nullptr, nullptr, nullptr, SW_SHOWNORMAL);
 }
 
-bool StaticLink::SubclassDlgItem(UINT id, HWND dialog) { return m_control->SubclassDlgItem(id, dialog); }
+bool StaticLink::SubclassDlgItem(UINT id, CWnd* dialog)
+{
+    return dialog && m_control->SubclassDlgItem(id, dialog->GetSafeHwnd());
+}

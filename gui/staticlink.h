@@ -3,6 +3,8 @@
 #ifndef GUI_STATICLINK_H
 #define GUI_STATICLINK_H
 
+#include "mfc/afxwin.h"
+
 #include <windows.h>
 
 #include <memory>
@@ -23,7 +25,7 @@ public:
     // click does nothing.
     void SetURL(LPCSTR target);
     // Takes over the static control id of dialog; false when there is none.
-    bool SubclassDlgItem(UINT id, HWND dialog);
+    bool SubclassDlgItem(UINT id, CWnd* dialog);
 
     COXStaticHyperLink& GetControl() { return *m_control; }
 

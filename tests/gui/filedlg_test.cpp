@@ -7,6 +7,7 @@
 #include "gui/browsemasks.h"
 #include "tests/checker/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/gui/helpapp.h"
 
 #include <gtest/gtest.h>
 #include <cderr.h>
@@ -108,6 +109,33 @@ TEST_F(FileDlgTest, RecordFlagsAndSize)
     EXPECT_NE(nullptr, dialog.shown.lpfnHook);
     EXPECT_EQ(nullptr, dialog.shown.lpstrTitle);
     EXPECT_EQ(nullptr, dialog.shown.lpstrDefExt);
+}
+
+TEST_F(FileDlgTest, HelpNotificationOpensTheDialogsHelpId)
+{
+    HELPAPP app;
+    FILEDLG open(nullptr, "", nullptr, nullptr, nullptr, "", 321, true);
+    STR file;
+    dialog.confirm = false;
+    open.OpenFile(file, false);
+    OPENFILENAMEA record = dialog.shown;
+    HWND fileDialog = CreateWindowExA(0, "STATIC", "Open", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+    HWND hookDialog = CreateWindowExA(0, "STATIC", "", WS_CHILD, 0, 0, 10, 10, fileDialog, nullptr,
+                                      GetModuleHandleA(nullptr), nullptr);
+    OFNOTIFYA notify = {};
+    notify.hdr.hwndFrom = fileDialog;
+    notify.hdr.code = CDN_HELP;
+    notify.lpOFN = &record;
+    EXPECT_TRUE(record.lpfnHook(hookDialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify)));
+    notify.hdr.code = CDN_SELCHANGE;
+    EXPECT_FALSE(record.lpfnHook(hookDialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify)));
+    DestroyWindow(fileDialog);
+
+    ASSERT_EQ(1u, app.calls.size());
+    EXPECT_EQ(fileDialog, app.calls[0].window);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.calls[0].command);
+    EXPECT_EQ(321u, app.calls[0].data);
 }
 
 TEST_F(FileDlgTest, SaveDialogsNeedNoExistingFileAndMayPrompt)

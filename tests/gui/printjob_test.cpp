@@ -7,6 +7,7 @@
 #include "mfc/afxapp.h"
 #include "tests/checker/msgrecorder.h"
 #include "tests/gui/fakeprinter.h"
+#include "tests/gui/helpapp.h"
 
 #include <gtest/gtest.h>
 #include <dlgs.h>
@@ -327,6 +328,41 @@ TEST_F(PrintJobTest, WithoutDeviceModeThePrinterIsTheDefaultPrinter)
     EXPECT_FALSE(Begin());
     ASSERT_EQ(1u, boxes.Boxes().size());
     EXPECT_EQ("Unable to start print job on printer \"Default Printer.\"", boxes.Boxes()[0]);
+}
+
+// A window standing for a print dialog owned by owner.
+HWND MakeDialogWindow(HWND owner)
+{
+    return CreateWindowExA(0, "STATIC", "Print", WS_POPUP, 0, 0, 10, 10, owner, nullptr,
+                           GetModuleHandleA(nullptr), nullptr);
+}
+
+TEST_F(PrintJobTest, EachPrintDialogsHelpButtonOpensItsOwnJobsHelp)
+{
+    HELPAPP app;
+    PRNTJOB other(88, "Courier New", 12);
+    ASSERT_TRUE(Begin());
+    PRINTDLGA firstRecord = door.shown;
+    ASSERT_TRUE(other.Begin("Other", nullptr));
+    PRINTDLGA secondRecord = door.shown;
+
+    HWND owner = MakeDialogWindow(nullptr);
+    HWND first = MakeDialogWindow(owner);
+    HWND second = MakeDialogWindow(owner);
+    LPPRINTHOOKPROC hook = firstRecord.lpfnPrintHook;
+    EXPECT_FALSE(hook(first, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&firstRecord)));
+    EXPECT_FALSE(hook(second, WM_INITDIALOG, 0, reinterpret_cast<LPARAM>(&secondRecord)));
+    EXPECT_TRUE(hook(second, WM_COMMAND, pshHelp, 0));
+    EXPECT_TRUE(hook(first, WM_COMMAND, pshHelp, 0));
+    EXPECT_FALSE(hook(first, WM_COMMAND, IDOK, 0));
+    DestroyWindow(owner);
+
+    ASSERT_EQ(2u, app.calls.size());
+    EXPECT_EQ(owner, app.calls[0].window);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.calls[0].command);
+    EXPECT_EQ(88u, app.calls[0].data);
+    EXPECT_EQ(77u, app.calls[1].data);
+    other.EndDoc(false);
 }
 
 }  // namespace

@@ -118,7 +118,7 @@ private:
 TEST_F(StaticLinkTest, ClickOpensTheTarget)
 {
     StaticLink link;
-    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, parent));
+    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     link.SetURL("https://www.example.com/support");
     Click();
     ASSERT_EQ(1u, Opened().size());
@@ -131,7 +131,7 @@ TEST_F(StaticLinkTest, ClickOpensTheTarget)
 TEST_F(StaticLinkTest, WithoutTargetTheTextIsOpened)
 {
     StaticLink link;
-    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, parent));
+    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     link.SetURL(nullptr);
     Click();
     ASSERT_EQ(1u, Opened().size());
@@ -141,7 +141,7 @@ TEST_F(StaticLinkTest, WithoutTargetTheTextIsOpened)
 TEST_F(StaticLinkTest, ProgramsAndFilesAreNeverOpened)
 {
     StaticLink link;
-    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, parent));
+    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     for (LPCSTR target : {"C:\\Windows\\system32\\cmd.exe", "setup.exe", "file:///C:/x.bat"}) {
         link.SetURL(target);
         Click();
@@ -155,7 +155,7 @@ TEST_F(StaticLinkTest, ProgramsAndFilesAreNeverOpened)
 TEST_F(StaticLinkTest, ARealClickReachesTheLinkAndTheHandCursorShows)
 {
     StaticLink link;
-    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, parent));
+    ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     HCURSOR hand = LoadCursorA(nullptr, IDC_HAND);
     link.SetLinkCursor(reinterpret_cast<HCURSOR>(-1));
     EXPECT_EQ(HTCLIENT, SendMessageA(label, WM_NCHITTEST, 0, 0));
@@ -189,7 +189,7 @@ TEST_F(StaticLinkTest, DestroyedBeforeTheWindowGivesTheControlBack)
 {
     {
         StaticLink link;
-        ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, parent));
+        ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     }
     Click();
     EXPECT_TRUE(Opened().empty());

@@ -21,7 +21,7 @@ fi
 for page in 1 2; do
   gs -q -dNOPAUSE -dBATCH -dSAFER -sDEVICE=txtwrite -dFirstPage=$page -dLastPage=$page \
      -sOutputFile=- "$out/job.ps" | tr -d '\r' | sed 's/^ *//; s/ *$//; /^$/d' >"$out/page$page.txt"
-  sed -n "s/^$page //p" "$out/expected.txt" >"$out/expected$page.txt"
+  tr -d '\r' <"$out/expected.txt" | sed -n "s/^$page //p" >"$out/expected$page.txt"
   if [ ! -s "$out/expected$page.txt" ]; then
     echo "the job put nothing on page $page" >&2
     exit 1

@@ -134,7 +134,7 @@ int main(int argc, char** argv)
     std::vector<std::pair<int, std::string>> printed;
     if (!InstallPrinter(argv[1]) || !PrintTwoPages(printed))
         return 1;
-    std::ofstream expected(argv[2], std::ios::trunc);
+    std::ofstream expected(argv[2], std::ios::binary | std::ios::trunc);
     for (const auto& [page, text] : printed)
         expected << page << ' ' << text << '\n';
     return expected.good() ? 0 : 1;
