@@ -31,6 +31,8 @@ public:
 COMMONFILEDIALOGDOOR g_commonDoor;
 FILEDIALOGDOOR* g_door = nullptr;
 
+LPCSTR NullWhenEmpty(const STR& text) { return text.IsEmpty() ? nullptr : static_cast<LPCSTR>(text); }
+
 FILEDIALOGDOOR& GetFileDialogDoor() { return g_door ? *g_door : g_commonDoor; }
 
 bool IsExistingFolder(LPCSTR text) { return *text && FPATH(text).Exists(true); }
@@ -96,7 +98,10 @@ FILEDLG::FILEDLG(CWnd* owner, LPCSTR title, STR* folder, BROWSEMASKS* masks, int
     }
 }
 
-bool FILEDLG::OpenFile(STR& file, bool keepName) { return Run(&file, nullptr, true, false, keepName); }
+bool FILEDLG::OpenFile(STR& file, bool keepName)
+{
+    return Run(&file, nullptr, true, false, keepName);
+}
 
 bool FILEDLG::OpenFiles(STRARRAY& files)
 {
@@ -163,9 +168,9 @@ bool FILEDLG::Run(STR* file, STRARRAY* files, bool open, bool promptOverwrite, b
     m_record.nFilterIndex = *m_filterIndex;
     m_record.lpstrFile = buffer.data();
     m_record.nMaxFile = FILE_BUFFER_SIZE;
-    m_record.lpstrInitialDir = startFolder.IsEmpty() ? nullptr : static_cast<LPCSTR>(startFolder);
-    m_record.lpstrTitle = m_title.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_title);
-    m_record.lpstrDefExt = m_defaultExtension.IsEmpty() ? nullptr : static_cast<LPCSTR>(m_defaultExtension);
+    m_record.lpstrInitialDir = NullWhenEmpty(startFolder);
+    m_record.lpstrTitle = NullWhenEmpty(m_title);
+    m_record.lpstrDefExt = NullWhenEmpty(m_defaultExtension);
     m_record.Flags &= ~(OFN_ALLOWMULTISELECT | OFN_OVERWRITEPROMPT | OFN_FILEMUSTEXIST);
     if (open)
         // A file to save is usually a new one.

@@ -81,9 +81,9 @@ void COXStaticHyperLink::Unsubclass()
     if (IsWindow(m_window)) {
         SetWindowLongPtrA(m_window, GWLP_WNDPROC, reinterpret_cast<LONG_PTR>(m_previousProc));
         RemovePropA(m_window, LINK_PROPERTY);
+        LONG_PTR style = GetWindowLongPtrA(m_window, GWL_STYLE);
         if (m_addedNotify)
-            SetWindowLongPtrA(m_window, GWL_STYLE,
-                              GetWindowLongPtrA(m_window, GWL_STYLE) & ~static_cast<LONG_PTR>(SS_NOTIFY));
+            SetWindowLongPtrA(m_window, GWL_STYLE, style & ~static_cast<LONG_PTR>(SS_NOTIFY));
     }
     m_window = nullptr;
 }

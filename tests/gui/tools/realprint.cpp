@@ -1,15 +1,19 @@
 // Prints a two-page job through the print job on a real printer: Wine's
 // PostScript driver with a port that is a file. The program installs that
 // printer (driver, a small PPD of its own, the printer, made the default),
-// presses OK in the real print dialog from a second thread, prints lines
+// presses Help and then OK in the real print dialog from a second thread
+// (Help must reach the application with the job's help id), prints lines
 // until the job is on its second page and a few more, and writes which line
 // it put on which page next to the output, for the check that reads the
 // PostScript back.
 //   realprint OUTPUT.PS EXPECTED.TXT
 #include "gui/printjob.h"
 
+#include "foundation/app.h"
+
 #include "tests/gui/dialogdriver.h"
 
+#include <dlgs.h>
 #include <winspool.h>
 
 #include <cstdio>
@@ -18,6 +22,21 @@
 #include <vector>
 
 namespace {
+
+const int HELP_ID = 4242;
+
+// Keeps the help ids asked for instead of starting the help engine.
+class PRINTTESTAPP : public APP {
+public:
+    PRINTTESTAPP() : APP("RealPrint", "RealPrint") {}
+    BOOL CallWinHelp(HWND, UINT command, ULONG_PTR data) override
+    {
+        if (command == HELP_CONTEXT)
+            helpAsked = static_cast<int>(data);
+        return TRUE;
+    }
+    int helpAsked = -1;
+};
 
 const char PRINTER[] = "Test File Printer";
 const char DRIVER[] = "Test File PostScript";
@@ -102,12 +121,18 @@ bool InstallPrinter(const std::string& port)
 
 // Lines until the job is on its second page, then five more; each line
 // with the page it went on.
-bool PrintTwoPages(std::vector<std::pair<int, std::string>>& printed)
+bool PrintTwoPages(const PRINTTESTAPP& app, std::vector<std::pair<int, std::string>>& printed)
 {
-    PRNTJOB job(-1, "Courier New", 10);
-    DIALOGDRIVER driver("Print", [](HWND dialog) { DIALOGDRIVER::Press(dialog, IDOK); });
+    PRNTJOB job(HELP_ID, "Courier New", 10);
+    DIALOGDRIVER driver("Print", [](HWND dialog) {
+        DIALOGDRIVER::Press(dialog, pshHelp);
+        Sleep(300);
+        DIALOGDRIVER::Press(dialog, IDOK);
+    });
     if (!job.Begin("Two Pages", nullptr))
         return Fail("the print job did not begin");
+    if (app.helpAsked != HELP_ID)
+        return Fail("the print dialog's Help button did not ask for the job's help");
     int extra = 0;
     for (int i = 1; extra < 5; ++i) {
         char text[32];
@@ -131,8 +156,9 @@ int main(int argc, char** argv)
         return 2;
     }
     DeleteFileA(argv[1]);
+    PRINTTESTAPP app;
     std::vector<std::pair<int, std::string>> printed;
-    if (!InstallPrinter(argv[1]) || !PrintTwoPages(printed))
+    if (!InstallPrinter(argv[1]) || !PrintTwoPages(app, printed))
         return 1;
     std::ofstream expected(argv[2], std::ios::binary | std::ios::trunc);
     for (const auto& [page, text] : printed)
