@@ -1,6 +1,5 @@
 #include "gui/filedlg.h"
 
-#include "foundation/app.h"
 #include "foundation/fname.h"
 #include "foundation/location.h"
 #include "foundation/msgbox.h"
@@ -145,8 +144,8 @@ UINT_PTR CALLBACK FILEDLG::HelpHook(HWND dialog, UINT message, WPARAM, LPARAM lP
     if (notify->hdr.code != static_cast<UINT>(CDN_HELP))
         return FALSE;
     int helpId = static_cast<int>(notify->lpOFN->lCustData);
-    if (helpId != -1 && GetApp())
-        GetApp()->ShowHelpContext(GetParent(dialog), static_cast<DWORD>(helpId));
+    if (helpId != -1 && AfxGetApp())
+        AfxGetApp()->CallWinHelp(GetParent(dialog), HELP_CONTEXT, static_cast<ULONG_PTR>(helpId));
     return TRUE;
 }
 

@@ -1,10 +1,10 @@
 #include "gui/printjob.h"
 
-#include "foundation/app.h"
 #include "foundation/msgbox.h"
 #include "foundation/resstr.h"
 #include "gui/commondlgids.h"
 #include "mfc/afxapp.h"
+#include "mfc/afxwin.h"
 
 #include <dlgs.h>
 
@@ -131,8 +131,9 @@ UINT_PTR CALLBACK PRNTJOB::PrintHook(HWND dialog, UINT message, WPARAM wParam, L
     if (message != WM_COMMAND || LOWORD(wParam) != pshHelp)
         return FALSE;
     const PRNTJOB* job = static_cast<const PRNTJOB*>(GetPropA(dialog, JOB_PROPERTY));
-    if (job && GetApp())
-        GetApp()->ShowHelpContext(GetWindow(dialog, GW_OWNER), static_cast<DWORD>(job->m_helpId));
+    if (job && job->m_helpId != -1 && AfxGetApp())
+        AfxGetApp()->CallWinHelp(GetWindow(dialog, GW_OWNER), HELP_CONTEXT,
+                                 static_cast<ULONG_PTR>(job->m_helpId));
     return TRUE;
 }
 

@@ -132,10 +132,10 @@ TEST_F(FileDlgTest, HelpNotificationOpensTheDialogsHelpId)
     EXPECT_FALSE(record.lpfnHook(hookDialog, WM_NOTIFY, 0, reinterpret_cast<LPARAM>(&notify)));
     DestroyWindow(fileDialog);
 
-    ASSERT_EQ(1u, app.calls.size());
-    EXPECT_EQ(fileDialog, app.calls[0].window);
-    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.calls[0].command);
-    EXPECT_EQ(321u, app.calls[0].data);
+    ASSERT_EQ(1u, app.m_calls.size());
+    EXPECT_EQ(fileDialog, app.m_calls[0].window);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.m_calls[0].command);
+    EXPECT_EQ(321u, app.m_calls[0].data);
 }
 
 TEST_F(FileDlgTest, SaveDialogsNeedNoExistingFileAndMayPrompt)

@@ -357,11 +357,11 @@ TEST_F(PrintJobTest, EachPrintDialogsHelpButtonOpensItsOwnJobsHelp)
     EXPECT_FALSE(hook(first, WM_COMMAND, IDOK, 0));
     DestroyWindow(owner);
 
-    ASSERT_EQ(2u, app.calls.size());
-    EXPECT_EQ(owner, app.calls[0].window);
-    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.calls[0].command);
-    EXPECT_EQ(88u, app.calls[0].data);
-    EXPECT_EQ(77u, app.calls[1].data);
+    ASSERT_EQ(2u, app.m_calls.size());
+    EXPECT_EQ(owner, app.m_calls[0].window);
+    EXPECT_EQ(static_cast<UINT>(HELP_CONTEXT), app.m_calls[0].command);
+    EXPECT_EQ(88u, app.m_calls[0].data);
+    EXPECT_EQ(77u, app.m_calls[1].data);
     other.EndDoc(false);
 }
 
