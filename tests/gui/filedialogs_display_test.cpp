@@ -8,6 +8,7 @@
 #include "tests/checker/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/gui/dialogdriver.h"
+#include "tests/gui/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -15,14 +16,28 @@
 
 namespace {
 
-// Types name into the file-name field and presses Open or Save.
-std::function<void(HWND)> ChooseFile(const std::string& name)
+// Types name into the file-name field and presses Open or Save; with a
+// screenshot path, the dialog is saved there first for a person to look at.
+std::function<void(HWND)> ChooseFile(const std::string& name, const std::string& screenshot = "")
 {
-    return [name](HWND dialog) {
+    return [name, screenshot](HWND dialog) {
         HWND box = DIALOGDRIVER::FileNameBox(dialog);
         SendMessageA(box, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(name.c_str()));
+        if (!screenshot.empty()) {
+            RedrawWindow(dialog, nullptr, nullptr, RDW_INVALIDATE | RDW_UPDATENOW | RDW_ALLCHILDREN);
+            Sleep(500);
+            SaveWindowPng(dialog, screenshot.c_str());
+        }
         DIALOGDRIVER::Press(dialog, IDOK);
     };
+}
+
+// The dialogs change the current folder, so the path is fixed beforehand.
+std::string OutputPath(LPCSTR name)
+{
+    char folder[MAX_PATH] = "";
+    GetCurrentDirectoryA(MAX_PATH, folder);
+    return std::string(folder) + "\\output\\" + name;
 }
 
 std::string WithoutLastChar(std::string text)
@@ -41,7 +56,7 @@ TEST(FileDialogsOnDisplayTest, OpenDialogReturnsTheChosenFile)
     masks.AddMask("Packages", "*.pkg");
     FILEDLG dialog(nullptr, "Open Package Test", &remembered, &masks, nullptr, "pkg", -1, true);
     STR file;
-    DIALOGDRIVER driver("Open Package Test", ChooseFile("second.pkg"));
+    DIALOGDRIVER driver("Open Package Test", ChooseFile("second.pkg", OutputPath("opendialog.png")));
     ASSERT_TRUE(dialog.OpenFile(file, false));
     EXPECT_TRUE(driver.Acted());
     EXPECT_EQ(0, lstrcmpiA(chosen.c_str(), file)) << file;

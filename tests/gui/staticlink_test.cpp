@@ -3,6 +3,7 @@
 #include "gui/staticlink.h"
 
 #include "hyperlink/hyperlink.h"
+#include "tests/gui/screenshot.h"
 
 #include <gtest/gtest.h>
 
@@ -120,6 +121,8 @@ TEST_F(StaticLinkTest, ClickOpensTheTarget)
     StaticLink link;
     ASSERT_TRUE(link.SubclassDlgItem(LINK_ID, CWnd::FromHandle(parent)));
     link.SetURL("https://www.example.com/support");
+    UpdateWindow(parent);
+    SaveWindowPng(parent, "output\\staticlink.png");
     Click();
     ASSERT_EQ(1u, Opened().size());
     EXPECT_EQ("open", Opened()[0].verb);
