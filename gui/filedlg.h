@@ -61,9 +61,6 @@ public:
     // longer than 3 characters; true when that folder exists.
     bool SetInitialDir(LPCSTR text);
 
-    // The record of the last dialog, as it was run.
-    const OPENFILENAMEA& GetRecord() const { return m_record; }
-
 private:
     static UINT_PTR CALLBACK HelpHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);
 

@@ -22,8 +22,13 @@ UINT ItemBytes(LPCITEMIDLIST list, int count, int* items)
     const BYTE* start = reinterpret_cast<const BYTE*>(list);
     UINT bytes = 0;
     int taken = 0;
-    for (UINT size; list && taken != count && (size = ItemSize(start + bytes)) != 0; ++taken)
+    while (list && taken != count) {
+        UINT size = ItemSize(start + bytes);
+        if (size == 0)
+            break;
         bytes += size;
+        ++taken;
+    }
     if (items)
         *items = taken;
     return bytes;

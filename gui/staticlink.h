@@ -27,8 +27,6 @@ public:
     // Takes over the static control id of dialog; false when there is none.
     bool SubclassDlgItem(UINT id, CWnd* dialog);
 
-    COXStaticHyperLink& GetControl() { return *m_control; }
-
 private:
     std::unique_ptr<COXStaticHyperLink> m_control;
 };
