@@ -12,6 +12,7 @@
 #define GUI_TASK_H
 
 #include "foundation/yielder.h"
+#include "gui/printjob.h"
 
 #include <windows.h>
 
@@ -29,7 +30,9 @@ UINT TaskEndedMessage();
 // The registered message "Imagewright: Task says \"Set Text\"".
 UINT TaskTextMessage();
 
-class TASK : public BASEYIELDER {
+// A task is the owner of a print job it runs: the job polls it between lines
+// and posts its page status through it.
+class TASK : public BASEYIELDER, public PRINTJOBOWNER {
 public:
     // Nothing runs yet. items and data are the job's, borrowed; they must
     // outlive the job. job null: the worker only waits to be stopped (the
@@ -50,11 +53,12 @@ public:
 
     // False once stop was signalled; true for a task without record.
     bool Continue() override;
+    HWND GetOwnerWindow() const override { return m_owner; }
     // Signals stop; the job sees it at its next Continue.
     void Cancel() override;
     // Posts text for line to the owner window, when there is one. Safe from
     // the worker thread.
-    void SetText(int line, LPCSTR text);
+    void SetText(int line, LPCSTR text) override;
     // Posts "Me Die Now" to the owner window, when there is one.
     void PostEnded();
     // Signals stop, waits without limit for the monitor (and so for the job)

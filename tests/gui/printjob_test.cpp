@@ -4,10 +4,13 @@
 // (normal), 20 (bold) and 22 (bold underlined) units apart.
 #include "gui/printjob.h"
 
+#include "gui/task.h"
+
 #include "mfc/afxapp.h"
 #include "tests/checker/msgrecorder.h"
 #include "tests/gui/fakeprinter.h"
 #include "tests/gui/helpapp.h"
+#include "tests/gui/taskowner.h"
 
 #include <gtest/gtest.h>
 #include <dlgs.h>
@@ -181,6 +184,26 @@ TEST_F(PrintJobTest, PageBreaksAfterAFullPageAndTheStatusFollowsThePage)
     EXPECT_EQ(3, log.Count("EndPage"));
     EXPECT_EQ("EndDoc", log.calls.back());
     EXPECT_TRUE(boxes.Boxes().empty());
+}
+
+// A job run on the calling thread under a task: the task is the job's owner,
+// its page texts reach the task's owner window, and cancelling the task ends
+// the printing at the next line.
+TEST_F(PrintJobTest, ATaskOwnsTheJobItRuns)
+{
+    TASKOWNER window;
+    TASK task(nullptr, nullptr, nullptr, false, true);
+    TASK* running = task.Start(window.Get());
+    ASSERT_TRUE(Begin(running));
+    EXPECT_TRUE(job.PrintLine("one", 0));
+    running->Cancel();
+    EXPECT_FALSE(job.PrintLine("two", 0));
+    job.EndDoc(false);
+
+    EXPECT_EQ(1u, log.lines.size());
+    EXPECT_EQ("AbortDoc", log.calls.back());
+    ASSERT_TRUE(PumpUntil([&] { return !window.m_texts.empty(); }, 5000));
+    EXPECT_EQ(std::make_pair(0, std::string("Page 1")), window.m_texts[0]);
 }
 
 TEST_F(PrintJobTest, AFullLastPageLeavesNoEmptyPage)
