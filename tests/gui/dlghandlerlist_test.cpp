@@ -1,4 +1,5 @@
 #include "gui/dlghandler.h"
+#include "mfc/afxwin.h"
 
 #include <gtest/gtest.h>
 
@@ -27,7 +28,12 @@ private:
     bool m_changes;
 };
 
-CWnd& NoWindow() { return *static_cast<CWnd*>(nullptr); }
+// The loops only pass the window on; these handlers never look at it.
+CWnd& NoWindow()
+{
+    static CWnd none;
+    return none;
+}
 
 TEST(DlgHandlerList, LoopsRunEveryHandlerInOrder)
 {
