@@ -1,8 +1,10 @@
 // Filling a list view and a tree view through the wrappers (an item object
 // per row, texts and icons asked of the objects) next to the same number of
 // bare LVM_INSERTITEM / TVM_INSERTITEM calls with the same texts and icon,
-// in one run, for 10,000 and 100,000 items. Target: the wrappers take at
-// most 1.5 times the bare calls.
+// in one run, for 10,000 and 100,000 items. Both fill with redrawing off, as
+// a program filling that many rows does, so that the times are the inserts'
+// own and not the painting's. Target: the wrappers take at most 1.5 times
+// the bare calls.
 // Usage: wrappers_bench [ROUNDS]   (default 3; the best round of each counts)
 #include "gui/imagelist.h"
 #include "gui/listctrl.h"
@@ -102,6 +104,7 @@ double BareList(HWND host, const std::vector<std::string>& names)
     SendMessageA(list, LVM_SETIMAGELIST, LVSIL_SMALL, reinterpret_cast<LPARAM>(images));
 
     const Clock::time_point start = Clock::now();
+    SendMessageA(list, WM_SETREDRAW, FALSE, 0);
     LVITEMA item = {};
     item.mask = LVIF_TEXT | LVIF_IMAGE | LVIF_PARAM;
     for (size_t i = 0; i < names.size(); ++i) {
@@ -111,6 +114,7 @@ double BareList(HWND host, const std::vector<std::string>& names)
         item.lParam = static_cast<LPARAM>(i);
         SendMessageA(list, LVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&item));
     }
+    SendMessageA(list, WM_SETREDRAW, TRUE, 0);
     const double seconds = Seconds(start);
     DestroyWindow(list);
     ImageList_Destroy(images);
@@ -124,8 +128,10 @@ double WrappedList(HWND host, const std::vector<std::string>& names)
     list->Create(0, rect, CWnd::FromHandle(host), LIST_ID);   // the list's own style
     list->ResetColumns();
     const Clock::time_point start = Clock::now();
+    list->SetRedraw(FALSE);
     for (const std::string& name : names)
         list->InsertItem(new ROW(name), false, nullptr);
+    list->SetRedraw(TRUE);
     const double seconds = Seconds(start);
     list->DestroyWindow();   // deletes the wrapper and its item objects
     return seconds;
@@ -142,6 +148,7 @@ double BareTree(HWND host, const std::vector<std::string>& names)
     SendMessageA(tree, TVM_SETIMAGELIST, TVSIL_NORMAL, reinterpret_cast<LPARAM>(images));
 
     const Clock::time_point start = Clock::now();
+    SendMessageA(tree, WM_SETREDRAW, FALSE, 0);
     TVINSERTSTRUCTA insert = {};
     insert.hParent = TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
@@ -153,6 +160,7 @@ double BareTree(HWND host, const std::vector<std::string>& names)
         insert.item.lParam = static_cast<LPARAM>(i);
         SendMessageA(tree, TVM_INSERTITEMA, 0, reinterpret_cast<LPARAM>(&insert));
     }
+    SendMessageA(tree, WM_SETREDRAW, TRUE, 0);
     const double seconds = Seconds(start);
     DestroyWindow(tree);
     ImageList_Destroy(images);
@@ -165,8 +173,10 @@ double WrappedTree(HWND host, const std::vector<std::string>& names)
     const RECT rect = {0, 0, 600, 400};
     tree->Create(0, rect, CWnd::FromHandle(host), TREE_ID);   // the tree's own style
     const Clock::time_point start = Clock::now();
+    tree->SetRedraw(FALSE);
     for (const std::string& name : names)
         tree->InsertItem(TVI_ROOT, new NODE(name));
+    tree->SetRedraw(TRUE);
     const double seconds = Seconds(start);
     tree->DestroyWindow();   // deletes the wrapper and, item by item, the objects
     return seconds;
@@ -174,13 +184,16 @@ double WrappedTree(HWND host, const std::vector<std::string>& names)
 
 typedef double (*FILL)(HWND host, const std::vector<std::string>& names);
 
-// The best of rounds runs of fill.
-double Best(FILL fill, HWND host, const std::vector<std::string>& names, int rounds)
+// The best times of rounds runs of bare and wrapped, taken in turn so that a
+// change of the machine's load falls on both.
+void Best(FILL bare, FILL wrapped, HWND host, const std::vector<std::string>& names, int rounds, double& bareBest,
+          double& wrappedBest)
 {
-    double best = 1e30;
-    for (int round = 0; round < rounds; ++round)
-        best = std::min(best, fill(host, names));
-    return best;
+    bareBest = wrappedBest = 1e30;
+    for (int round = 0; round < rounds; ++round) {
+        bareBest = std::min(bareBest, bare(host, names));
+        wrappedBest = std::min(wrappedBest, wrapped(host, names));
+    }
 }
 
 } // namespace
@@ -203,8 +216,9 @@ int main(int argc, char** argv)
             FILL wrapped;
         } views[] = {{"list", &BareList, &WrappedList}, {"tree", &BareTree, &WrappedTree}};
         for (const auto& view : views) {
-            const double bare = Best(view.bare, host, names, rounds);
-            const double wrapped = Best(view.wrapped, host, names, rounds);
+            double bare = 0;
+            double wrapped = 0;
+            Best(view.bare, view.wrapped, host, names, rounds, bare, wrapped);
             const double ratio = wrapped / bare;
             withinTarget = withinTarget && ratio <= 1.5;
             std::printf("%-4s %7d | %7.3f  %9.3f  %5.2f\n", view.view, count, bare, wrapped, ratio);

@@ -5,6 +5,8 @@
 
 #include "foundation/resstr.h"
 
+#include <climits>
+
 namespace {
 
 // Column 0 texts on their way to the control; one buffer for every list, as
@@ -82,9 +84,8 @@ void LISTCTRL::ResetColumns()
     }
 }
 
-void LISTCTRL::PrepareItem(LVITEMA& item, const LISTCTRLITEM& object, bool update)
+void LISTCTRL::PrepareItem(LVITEMA& item, const LISTCTRLITEM& object, bool small, bool update)
 {
-    const bool small = !IsIconView();
     object.GetColumnText(g_itemText, 0, this);
     if (!g_itemText.IsEmpty() || update) {
         item.mask |= LVIF_TEXT;
@@ -111,9 +112,8 @@ void LISTCTRL::SetColumnTexts(int index, const LISTCTRLITEM& object)
         SetItemText(index, column, text);
 }
 
-void LISTCTRL::SetOverlay(int index, const LISTCTRLITEM& object, bool clear)
+void LISTCTRL::SetOverlay(int index, const LISTCTRLITEM& object, bool small, bool clear)
 {
-    const bool small = !IsIconView();
     const int overlay = ResolveListItemImage(object, this, GetImages(small ? LVSIL_SMALL : LVSIL_NORMAL), small,
                                              LISTIMAGE_OVERLAY);
     if (overlay >= 0 || clear)
@@ -126,11 +126,12 @@ bool LISTCTRL::InsertItem(LISTCTRLITEM* object, bool ensureVisible, int* index)
         *index = -1;
     if (!object)
         return false;
+    const bool small = !IsIconView();
     LVITEMA item = {};
     item.mask = LVIF_PARAM;
-    item.iItem = GetItemCount();
+    item.iItem = INT_MAX;   // past the last row: appended
     item.lParam = reinterpret_cast<LPARAM>(object);
-    PrepareItem(item, *object, false);
+    PrepareItem(item, *object, small, false);
     const int inserted = CListCtrl::InsertItem(&item);
     if (inserted < 0) {
         delete object;
@@ -138,7 +139,7 @@ bool LISTCTRL::InsertItem(LISTCTRLITEM* object, bool ensureVisible, int* index)
     }
     m_items.Add(object);
     SetColumnTexts(inserted, *object);
-    SetOverlay(inserted, *object, false);
+    SetOverlay(inserted, *object, small, false);
     if (ensureVisible)
         EnsureVisible(inserted, FALSE);
     if (index)
@@ -171,11 +172,12 @@ void LISTCTRL::UpdateItem(int index)
     object->Update(this);
     LVITEMA item = {};
     item.iItem = index;
-    PrepareItem(item, *object, true);
+    const bool small = !IsIconView();
+    PrepareItem(item, *object, small, true);
     SetItem(&item);
     Update(index);
     SetColumnTexts(index, *object);
-    SetOverlay(index, *object, true);
+    SetOverlay(index, *object, small, true);
 }
 
 void LISTCTRL::RefreshItem(int index)
@@ -185,7 +187,7 @@ void LISTCTRL::RefreshItem(int index)
         return;
     LVITEMA item = {};
     item.iItem = index;
-    PrepareItem(item, *object, true);
+    PrepareItem(item, *object, !IsIconView(), true);
     item.mask &= ~LVIF_TEXT;
     SetItem(&item);
 }
@@ -197,7 +199,7 @@ void LISTCTRL::UpdateItemState(int index)
         return;
     const int state = ResolveListItemImage(*object, this, GetImages(LVSIL_STATE), true, LISTIMAGE_STATE);
     CListCtrl::SetItemState(index, StateImageState(state), STATE_IMAGE_MASK);
-    SetOverlay(index, *object, true);
+    SetOverlay(index, *object, !IsIconView(), true);
 }
 
 LISTCTRLITEM* LISTCTRL::GetItemObject(int index) const

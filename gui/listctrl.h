@@ -98,11 +98,12 @@ private:
     // The small, large and state image lists, each made on first use.
     IMAGELIST& GetImages(int which);
     bool IsIconView() const;
-    // Fills item's text (column 0), image and state image fields for object.
-    void PrepareItem(LVITEMA& item, const LISTCTRLITEM& object, bool update);
+    // Fills item's text (column 0), image and state image fields for object,
+    // with images from the small or the large list.
+    void PrepareItem(LVITEMA& item, const LISTCTRLITEM& object, bool small, bool update);
     void SetColumnTexts(int index, const LISTCTRLITEM& object);
     // Sets or, when clear is set and there is none, clears the overlay.
-    void SetOverlay(int index, const LISTCTRLITEM& object, bool clear);
+    void SetOverlay(int index, const LISTCTRLITEM& object, bool small, bool clear);
     // A header click on column: sort by it, descending when already ascending.
     void OnHeaderClick(int column);
     std::vector<const LISTCTRLITEM*> ShownOrder() const;

@@ -10,7 +10,16 @@ LPARAM AsParam(T* pointer)
 
 } // namespace
 
-IMPLEMENT_DYNAMIC(CTreeCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CCommonCtrl, CWnd)
+
+LRESULT CCommonCtrl::SendToControl(UINT message, WPARAM wParam, LPARAM lParam) const
+{
+    if (m_pfnSuper)
+        return ::CallWindowProcA(m_pfnSuper, m_hWnd, message, wParam, lParam);
+    return ::SendMessageA(m_hWnd, message, wParam, lParam);
+}
+
+IMPLEMENT_DYNAMIC(CTreeCtrl, CCommonCtrl)
 
 BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -19,12 +28,12 @@ BOOL CTreeCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 HTREEITEM CTreeCtrl::InsertItem(const TVINSERTSTRUCTA* insert)
 {
-    return reinterpret_cast<HTREEITEM>(::SendMessageA(m_hWnd, TVM_INSERTITEMA, 0, AsParam(insert)));
+    return reinterpret_cast<HTREEITEM>(SendToControl(TVM_INSERTITEMA, 0, AsParam(insert)));
 }
 
 BOOL CTreeCtrl::DeleteItem(HTREEITEM item)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_DELETEITEM, 0, AsParam(item)));
+    return static_cast<BOOL>(SendToControl(TVM_DELETEITEM, 0, AsParam(item)));
 }
 
 BOOL CTreeCtrl::DeleteAllItems()
@@ -34,7 +43,7 @@ BOOL CTreeCtrl::DeleteAllItems()
 
 UINT CTreeCtrl::GetCount() const
 {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, TVM_GETCOUNT, 0, 0));
+    return static_cast<UINT>(SendToControl(TVM_GETCOUNT, 0, 0));
 }
 
 DWORD_PTR CTreeCtrl::GetItemData(HTREEITEM item) const
@@ -51,50 +60,50 @@ BOOL CTreeCtrl::SetItemData(HTREEITEM item, DWORD_PTR value)
     data.mask = TVIF_PARAM | TVIF_HANDLE;
     data.hItem = item;
     data.lParam = static_cast<LPARAM>(value);
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_SETITEMA, 0, AsParam(&data)));
+    return static_cast<BOOL>(SendToControl(TVM_SETITEMA, 0, AsParam(&data)));
 }
 
 HTREEITEM CTreeCtrl::GetNextItem(HTREEITEM item, UINT code) const
 {
-    return reinterpret_cast<HTREEITEM>(::SendMessageA(m_hWnd, TVM_GETNEXTITEM, code, AsParam(item)));
+    return reinterpret_cast<HTREEITEM>(SendToControl(TVM_GETNEXTITEM, code, AsParam(item)));
 }
 
 BOOL CTreeCtrl::Select(HTREEITEM item, UINT code)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_SELECTITEM, code, AsParam(item)));
+    return static_cast<BOOL>(SendToControl(TVM_SELECTITEM, code, AsParam(item)));
 }
 
 BOOL CTreeCtrl::Expand(HTREEITEM item, UINT code)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_EXPAND, code, AsParam(item)));
+    return static_cast<BOOL>(SendToControl(TVM_EXPAND, code, AsParam(item)));
 }
 
 BOOL CTreeCtrl::GetItem(TVITEMA* item) const
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_GETITEMA, 0, AsParam(item)));
+    return static_cast<BOOL>(SendToControl(TVM_GETITEMA, 0, AsParam(item)));
 }
 
 HWND CTreeCtrl::GetEditControl() const
 {
-    return reinterpret_cast<HWND>(::SendMessageA(m_hWnd, TVM_GETEDITCONTROL, 0, 0));
+    return reinterpret_cast<HWND>(SendToControl(TVM_GETEDITCONTROL, 0, 0));
 }
 
 HIMAGELIST CTreeCtrl::SetImageList(HIMAGELIST list, int which)
 {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, TVM_SETIMAGELIST, which, AsParam(list)));
+    return reinterpret_cast<HIMAGELIST>(SendToControl(TVM_SETIMAGELIST, which, AsParam(list)));
 }
 
 HIMAGELIST CTreeCtrl::GetImageList(int which) const
 {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, TVM_GETIMAGELIST, which, 0));
+    return reinterpret_cast<HIMAGELIST>(SendToControl(TVM_GETIMAGELIST, which, 0));
 }
 
 BOOL CTreeCtrl::SortChildrenCB(const TVSORTCB* sort)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, TVM_SORTCHILDRENCB, 0, AsParam(sort)));
+    return static_cast<BOOL>(SendToControl(TVM_SORTCHILDRENCB, 0, AsParam(sort)));
 }
 
-IMPLEMENT_DYNAMIC(CListCtrl, CWnd)
+IMPLEMENT_DYNAMIC(CListCtrl, CCommonCtrl)
 
 BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
@@ -103,12 +112,12 @@ BOOL CListCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 
 int CListCtrl::InsertItem(const LVITEMA* item)
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_INSERTITEMA, 0, AsParam(item)));
+    return static_cast<int>(SendToControl(LVM_INSERTITEMA, 0, AsParam(item)));
 }
 
 BOOL CListCtrl::SetItem(const LVITEMA* item)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SETITEMA, 0, AsParam(item)));
+    return static_cast<BOOL>(SendToControl(LVM_SETITEMA, 0, AsParam(item)));
 }
 
 BOOL CListCtrl::SetItemText(int index, int subItem, LPCSTR text)
@@ -116,22 +125,22 @@ BOOL CListCtrl::SetItemText(int index, int subItem, LPCSTR text)
     LVITEMA item = {};
     item.iSubItem = subItem;
     item.pszText = const_cast<LPSTR>(text);
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SETITEMTEXTA, index, AsParam(&item)));
+    return static_cast<BOOL>(SendToControl(LVM_SETITEMTEXTA, index, AsParam(&item)));
 }
 
 BOOL CListCtrl::DeleteItem(int index)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_DELETEITEM, index, 0));
+    return static_cast<BOOL>(SendToControl(LVM_DELETEITEM, index, 0));
 }
 
 BOOL CListCtrl::DeleteAllItems()
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_DELETEALLITEMS, 0, 0));
+    return static_cast<BOOL>(SendToControl(LVM_DELETEALLITEMS, 0, 0));
 }
 
 int CListCtrl::GetItemCount() const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETITEMCOUNT, 0, 0));
+    return static_cast<int>(SendToControl(LVM_GETITEMCOUNT, 0, 0));
 }
 
 DWORD_PTR CListCtrl::GetItemData(int index) const
@@ -139,7 +148,7 @@ DWORD_PTR CListCtrl::GetItemData(int index) const
     LVITEMA item = {};
     item.mask = LVIF_PARAM;
     item.iItem = index;
-    return ::SendMessageA(m_hWnd, LVM_GETITEMA, 0, AsParam(&item)) ? static_cast<DWORD_PTR>(item.lParam) : 0;
+    return SendToControl(LVM_GETITEMA, 0, AsParam(&item)) ? static_cast<DWORD_PTR>(item.lParam) : 0;
 }
 
 BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
@@ -147,68 +156,68 @@ BOOL CListCtrl::SetItemState(int index, UINT state, UINT mask)
     LVITEMA item = {};
     item.state = state;
     item.stateMask = mask;
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SETITEMSTATE, index, AsParam(&item)));
+    return static_cast<BOOL>(SendToControl(LVM_SETITEMSTATE, index, AsParam(&item)));
 }
 
 UINT CListCtrl::GetItemState(int index, UINT mask) const
 {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETITEMSTATE, index, mask));
+    return static_cast<UINT>(SendToControl(LVM_GETITEMSTATE, index, mask));
 }
 
 int CListCtrl::GetNextItem(int index, int flags) const
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_GETNEXTITEM, index, MAKELPARAM(flags, 0)));
+    return static_cast<int>(SendToControl(LVM_GETNEXTITEM, index, MAKELPARAM(flags, 0)));
 }
 
 UINT CListCtrl::GetSelectedCount() const
 {
-    return static_cast<UINT>(::SendMessageA(m_hWnd, LVM_GETSELECTEDCOUNT, 0, 0));
+    return static_cast<UINT>(SendToControl(LVM_GETSELECTEDCOUNT, 0, 0));
 }
 
 BOOL CListCtrl::GetItemRect(int index, RECT* rect, UINT code) const
 {
     rect->left = static_cast<LONG>(code);
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_GETITEMRECT, index, AsParam(rect)));
+    return static_cast<BOOL>(SendToControl(LVM_GETITEMRECT, index, AsParam(rect)));
 }
 
 BOOL CListCtrl::EnsureVisible(int index, BOOL partialOK)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_ENSUREVISIBLE, index, partialOK));
+    return static_cast<BOOL>(SendToControl(LVM_ENSUREVISIBLE, index, partialOK));
 }
 
 BOOL CListCtrl::Update(int index)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_UPDATE, index, 0));
+    return static_cast<BOOL>(SendToControl(LVM_UPDATE, index, 0));
 }
 
 int CListCtrl::InsertColumn(int index, const LVCOLUMNA* column)
 {
-    return static_cast<int>(::SendMessageA(m_hWnd, LVM_INSERTCOLUMNA, index, AsParam(column)));
+    return static_cast<int>(SendToControl(LVM_INSERTCOLUMNA, index, AsParam(column)));
 }
 
 BOOL CListCtrl::DeleteColumn(int index)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_DELETECOLUMN, index, 0));
+    return static_cast<BOOL>(SendToControl(LVM_DELETECOLUMN, index, 0));
 }
 
 HWND CListCtrl::GetHeaderCtrl() const
 {
-    return reinterpret_cast<HWND>(::SendMessageA(m_hWnd, LVM_GETHEADER, 0, 0));
+    return reinterpret_cast<HWND>(SendToControl(LVM_GETHEADER, 0, 0));
 }
 
 HIMAGELIST CListCtrl::SetImageList(HIMAGELIST list, int which)
 {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_SETIMAGELIST, which, AsParam(list)));
+    return reinterpret_cast<HIMAGELIST>(SendToControl(LVM_SETIMAGELIST, which, AsParam(list)));
 }
 
 HIMAGELIST CListCtrl::GetImageList(int which) const
 {
-    return reinterpret_cast<HIMAGELIST>(::SendMessageA(m_hWnd, LVM_GETIMAGELIST, which, 0));
+    return reinterpret_cast<HIMAGELIST>(SendToControl(LVM_GETIMAGELIST, which, 0));
 }
 
 BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
 {
-    return static_cast<BOOL>(::SendMessageA(m_hWnd, LVM_SORTITEMS, static_cast<WPARAM>(data),
+    return static_cast<BOOL>(SendToControl(LVM_SORTITEMS, static_cast<WPARAM>(data),
                                             reinterpret_cast<LPARAM>(compare)));
 }
 

@@ -8,7 +8,17 @@
 #include <windows.h>
 #include <commctrl.h>
 
-class CTreeCtrl : public CWnd {
+// The base of the control wrappers: requests of the wrapper to its own
+// control go straight to the control's procedure, since the wrapper's
+// message map handles none of them; that halves what a list costs to fill.
+class CCommonCtrl : public CWnd {
+    DECLARE_DYNAMIC(CCommonCtrl)
+
+protected:
+    LRESULT SendToControl(UINT message, WPARAM wParam, LPARAM lParam) const;
+};
+
+class CTreeCtrl : public CCommonCtrl {
     DECLARE_DYNAMIC(CTreeCtrl)
 
 public:
@@ -37,7 +47,7 @@ public:
     BOOL SortChildrenCB(const TVSORTCB* sort);
 };
 
-class CListCtrl : public CWnd {
+class CListCtrl : public CCommonCtrl {
     DECLARE_DYNAMIC(CListCtrl)
 
 public:
