@@ -64,10 +64,7 @@ BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* co
     char title[256] = "";
     ::LoadStringA(AfxGetResourceHandle(), id, title, sizeof title);
     LoadAccelTable(MAKEINTRESOURCEA(id));
-    const HMENU probe = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
-    const bool hasMenu = probe != nullptr;
-    if (probe)
-        ::DestroyMenu(probe);
+    const bool hasMenu = ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), RT_MENU) != nullptr;
     if (!Create(nullptr, title, style, rectDefault, parent, hasMenu ? MAKEINTRESOURCEA(id) : nullptr, 0, context))
         return FALSE;
     const HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));

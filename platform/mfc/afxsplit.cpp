@@ -13,6 +13,7 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
     ON_WM_LBUTTONUP()
     ON_WM_CANCELMODE()
     ON_WM_CAPTURECHANGED()
+    ON_WM_SETFOCUS()
 END_MESSAGE_MAP()
 
 BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, UINT id)
@@ -309,6 +310,16 @@ void CSplitterWnd::OnCancelMode()
     Default();
 }
 
+void CSplitterWnd::OnSetFocus(CWnd*)
+{
+    // The splitter takes no keys: the focus goes on to the active pane.
+    CWnd* pane = ::IsWindow(m_activePane) ? CWnd::FromHandle(m_activePane) : nullptr;
+    if (!IsChildPane(pane, nullptr, nullptr))
+        pane = GetPane(0, 0);
+    if (pane)
+        ::SetFocus(pane->m_hWnd);
+}
+
 void CSplitterWnd::OnCaptureChanged(CWnd*)
 {
     StopTracking(false);
@@ -341,7 +352,10 @@ BOOL CSplitterWnd::OnCommand(WPARAM wParam, LPARAM lParam)
         return TRUE;
     // Commands of the panes belong to the frame that holds the splitter.
     const HWND parent = ::GetParent(m_hWnd);
-    return parent && ::SendMessageA(parent, WM_COMMAND, wParam, lParam) == 0;
+    if (!parent)
+        return FALSE;
+    ::SendMessageA(parent, WM_COMMAND, wParam, lParam);
+    return TRUE;
 }
 
 BOOL CSplitterWnd::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)

@@ -81,6 +81,7 @@ protected:
     void OnLButtonUp(UINT flags, CPoint point);
     void OnCancelMode();
     void OnCaptureChanged(CWnd* wnd);
+    void OnSetFocus(CWnd* oldWnd);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     DECLARE_MESSAGE_MAP()

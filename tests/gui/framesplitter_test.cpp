@@ -129,6 +129,17 @@ TEST_F(FrameSplitter, HidingTheActiveRowActivatesTheNext)
     }
 }
 
+TEST_F(FrameSplitter, TheFocusGoesThroughTheSplittersToTheActivePane)
+{
+    m_frame->SetFocus();
+    EXPECT_EQ(m_frame->Files()->m_hWnd, ::GetFocus());
+    m_frame->m_rows.SetActivePane(2, 0);
+    EXPECT_EQ(m_frame->Tree()->m_hWnd, ::GetFocus());
+    m_frame->Files()->SetFocus();
+    m_frame->SetFocus();
+    EXPECT_EQ(m_frame->Tree()->m_hWnd, ::GetFocus());
+}
+
 TEST_F(FrameSplitter, DraggingASplitBarResizesTheRows)
 {
     SPLITTEREX& rows = m_frame->m_rows;
