@@ -137,6 +137,9 @@ bool LISTCTRL::InsertItem(LISTCTRLITEM* object, bool ensureVisible, int* index)
         delete object;
         return false;
     }
+    // Doubling (in whole grow steps) keeps filling a list of many rows linear.
+    if (m_items.size() + 1 >= m_items.capacity())
+        m_items.GrowTo(m_items.capacity() * 2);
     m_items.Add(object);
     SetColumnTexts(inserted, *object);
     SetOverlay(inserted, *object, small, false);
