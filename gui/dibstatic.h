@@ -4,7 +4,7 @@
 #define GUI_DIBSTATIC_H
 
 #include "gui/iwsdib.h"
-#include "mfc/afxstatic.h"
+#include "mfc/afxcmn.h"
 
 class DIBSTATIC : public CStatic {
 public:

@@ -8,6 +8,9 @@
 #define IDS_MIN_CHARACTERS 403
 #define IDS_INVALID_DIRECTORY 519
 
+// The title of a list's only column when the list names no columns of its own.
+#define IDS_NAME_COLUMN 357
+
 // Controls of the generic prompt templates "GENERICSTRING" and "GENERICSTRING2".
 #define IDC_GENERIC_TITLE 99
 #define IDC_GENERIC_TEXT 100

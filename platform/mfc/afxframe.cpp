@@ -1,0 +1,202 @@
+#include "mfc/afxframe.h"
+
+#include <commctrl.h>
+
+namespace {
+
+const char FRAME_CLASS[] = "AfxFrameWnd";
+
+// The window class of frames made without one of their own.
+LPCSTR RegisterFrameClass()
+{
+    const HINSTANCE instance = ::GetModuleHandleA(nullptr);
+    WNDCLASSA known;
+    if (::GetClassInfoA(instance, FRAME_CLASS, &known))
+        return FRAME_CLASS;
+    WNDCLASSA frame = {};
+    frame.style = CS_DBLCLKS;
+    frame.lpfnWndProc = ::DefWindowProcA;
+    frame.hInstance = instance;
+    frame.hCursor = ::LoadCursorA(nullptr, IDC_ARROW);
+    frame.hbrBackground = reinterpret_cast<HBRUSH>(COLOR_BTNFACE + 1);
+    frame.hIcon = ::LoadIconA(nullptr, IDI_APPLICATION);
+    frame.lpszClassName = FRAME_CLASS;
+    return ::RegisterClassA(&frame) ? FRAME_CLASS : nullptr;
+}
+
+// The child with id when it is shown, else null.
+HWND ShownChild(HWND parent, int id)
+{
+    const HWND child = ::GetDlgItem(parent, id);
+    return child && ::IsWindowVisible(child) ? child : nullptr;
+}
+
+} // namespace
+
+const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
+
+IMPLEMENT_DYNCREATE(CFrameWnd, CWnd)
+
+BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
+    ON_WM_CREATE()
+    ON_WM_CLOSE()
+    ON_WM_QUERYENDSESSION()
+    ON_WM_SIZE()
+    ON_WM_SETFOCUS()
+    ON_WM_DESTROY()
+END_MESSAGE_MAP()
+
+BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR menuName,
+                       DWORD exStyle, CCreateContext* context)
+{
+    HMENU menu = nullptr;
+    if (menuName && !(menu = ::LoadMenuA(AfxGetResourceHandle(), menuName)))
+        return FALSE;
+    const BOOL created = CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
+                                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, context);
+    if (!created && menu)
+        ::DestroyMenu(menu);
+    return created;
+}
+
+BOOL CFrameWnd::LoadFrame(UINT id, DWORD style, CWnd* parent, CCreateContext* context)
+{
+    char title[256] = "";
+    ::LoadStringA(AfxGetResourceHandle(), id, title, sizeof title);
+    LoadAccelTable(MAKEINTRESOURCEA(id));
+    const bool hasMenu = ::FindResourceA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id), RT_MENU) != nullptr;
+    if (!Create(nullptr, title, style, rectDefault, parent, hasMenu ? MAKEINTRESOURCEA(id) : nullptr, 0, context))
+        return FALSE;
+    const HICON icon = ::LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(id));
+    if (icon)
+        ::SendMessageA(m_hWnd, WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
+    return TRUE;
+}
+
+BOOL CFrameWnd::LoadAccelTable(LPCSTR id)
+{
+    if (!m_hAccelTable)
+        m_hAccelTable = ::LoadAcceleratorsA(AfxGetResourceHandle(), id);
+    return m_hAccelTable != nullptr;
+}
+
+BOOL CFrameWnd::PreCreateWindow(CREATESTRUCT& cs)
+{
+    m_bAddToTitle = (cs.style & FWS_ADDTOTITLE) != 0;
+    // The bit is the frame's own; as a window style it means nothing.
+    cs.style &= ~FWS_ADDTOTITLE;
+    if (!cs.lpszClass && !(cs.lpszClass = RegisterFrameClass()))
+        return FALSE;
+    return CWnd::PreCreateWindow(cs);
+}
+
+BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
+{
+    if (CWnd::PreTranslateMessage(msg))
+        return TRUE;
+    return m_hAccelTable && msg->message >= WM_KEYFIRST && msg->message <= WM_KEYLAST &&
+           ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg);
+}
+
+BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*)
+{
+    return TRUE;
+}
+
+int CFrameWnd::OnCreate(LPCREATESTRUCT cs)
+{
+    if (Default() == -1)
+        return -1;
+    return OnCreateClient(cs, static_cast<CCreateContext*>(cs->lpCreateParams)) ? 0 : -1;
+}
+
+void CFrameWnd::InitialUpdateFrame(BOOL makeVisible)
+{
+    SendMessage(WM_INITIALUPDATE, 0, 0);
+    SendMessageToDescendants(WM_INITIALUPDATE, 0, 0, TRUE);
+    RecalcLayout();
+    if (makeVisible)
+        ShowWindow(SW_SHOW);
+}
+
+void CFrameWnd::RecalcLayout(BOOL)
+{
+    if (!m_hWnd)
+        return;
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const HWND toolBar = ShownChild(m_hWnd, AFX_IDW_TOOLBAR);
+    if (toolBar) {
+        RECT bar;
+        ::GetWindowRect(toolBar, &bar);
+        const int height = bar.bottom - bar.top;
+        ::MoveWindow(toolBar, client.left, client.top, client.right - client.left, height, TRUE);
+        client.top += height;
+    }
+    const HWND statusBar = ShownChild(m_hWnd, AFX_IDW_STATUS_BAR);
+    if (statusBar) {
+        RECT bar;
+        ::GetWindowRect(statusBar, &bar);
+        const int height = bar.bottom - bar.top;
+        client.bottom -= height;
+        ::MoveWindow(statusBar, client.left, client.bottom, client.right - client.left, height, TRUE);
+    }
+    const HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (pane)
+        ::MoveWindow(pane, client.left, client.top, client.right - client.left,
+                     client.bottom > client.top ? client.bottom - client.top : 0, TRUE);
+}
+
+CWnd* CFrameWnd::GetMessageBar() const
+{
+    const HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+    return bar ? CWnd::FromHandle(bar) : nullptr;
+}
+
+void CFrameWnd::SetMessageText(LPCSTR text)
+{
+    const HWND bar = ::GetDlgItem(m_hWnd, AFX_IDW_STATUS_BAR);
+    if (bar)
+        ::SendMessageA(bar, SB_SETTEXTA, 0, reinterpret_cast<LPARAM>(text));
+}
+
+void CFrameWnd::OnClose()
+{
+    DestroyWindow();
+}
+
+BOOL CFrameWnd::OnQueryEndSession()
+{
+    return TRUE;
+}
+
+void CFrameWnd::OnSize(UINT type, int, int)
+{
+    if (type != SIZE_MINIMIZED)
+        RecalcLayout();
+}
+
+void CFrameWnd::OnSetFocus(CWnd*)
+{
+    // The keyboard belongs to what fills the frame.
+    const HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
+    if (pane)
+        ::SetFocus(pane);
+}
+
+void CFrameWnd::OnDestroy()
+{
+    if (m_hAccelTable) {
+        ::DestroyAcceleratorTable(m_hAccelTable);
+        m_hAccelTable = nullptr;
+    }
+    Default();
+}
+
+void CFrameWnd::PostNcDestroy()
+{
+    // The program ends with its main window.
+    if (AfxGetMainWnd() == this)
+        ::PostQuitMessage(0);
+    delete this;
+}
