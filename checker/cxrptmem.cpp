@@ -12,7 +12,10 @@
 #include "packagefiles/regval.h"
 #include "packagefiles/resids.h"
 
+#include <algorithm>
 #include <cstring>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -32,20 +35,6 @@ const LPCSTR REGISTRY_TYPE_NAMES[] = {
     "REG_FULL_RESOURCE_DESCRIPTOR",   // 9
     "REG_RESOURCE_REQUIREMENTS_LIST", // 10
 };
-
-const char BLANKS[] = "                                ";
-const DWORD BLANK_RUN = sizeof(BLANKS) - 1;
-
-bool WriteBlanks(GMEM& stream, DWORD count)
-{
-    for (DWORD left = count; left > 0;) {
-        const DWORD run = left < BLANK_RUN ? left : BLANK_RUN;
-        if (!stream.Write(BLANKS, run))
-            return false;
-        left -= run;
-    }
-    return true;
-}
 
 STR Quoted(LPCSTR text)
 {
@@ -81,50 +70,53 @@ void FindValueRun(const REGHIERKEY& key, LPCSTR name, unsigned& first, unsigned&
         ++end;
 }
 
-// The record lines of an entry, with the columns that are aligned.
-struct RECORDCOLUMNS {
-    int sizeWidth = 0;
-    int versionWidth = 0;
+// What a record line shows of a record besides its time.
+struct RECORDTEXTS {
+    STR size;
+    STR version;
+    const CXDATA* record;
 };
 
-void Widen(RECORDCOLUMNS& columns, const CXDATAARR& records)
+void CollectTexts(const CXDATAARR& records, std::vector<RECORDTEXTS>& texts, int& sizeWidth, int& versionWidth)
 {
     for (unsigned i = 0; i < records.size(); ++i) {
         const CXDATA& record = *records.GetAt(i);
-        const int sizeWidth = SizeText(record.size).GetLength();
-        const int versionWidth = VersionText(record.version).GetLength();
-        columns.sizeWidth = sizeWidth > columns.sizeWidth ? sizeWidth : columns.sizeWidth;
-        columns.versionWidth = versionWidth > columns.versionWidth ? versionWidth : columns.versionWidth;
+        texts.push_back({SizeText(record.size), VersionText(record.version), &record});
+        sizeWidth = std::max(sizeWidth, texts.back().size.GetLength());
+        versionWidth = std::max(versionWidth, texts.back().version.GetLength());
     }
-}
-
-STR RecordLine(const CXDATA& record, const RECORDCOLUMNS& columns)
-{
-    const STR size = SizeText(record.size);
-    STR version = VersionText(record.version);
-    STR line(CString(' ', columns.sizeWidth - size.GetLength()));
-    line += size;
-    line += ",";
-    line += FTIME(record.time).ToText();
-    line += ",";
-    line += version;
-    line += CString(' ', columns.versionWidth - version.GetLength());
-    line += ",";
-    line += Quoted(record.GetDisplayPath());
-    line += ",";
-    line += Quoted(record.package->GetPath());
-    return line;
 }
 
 }  // namespace
 
 bool CXRPTMEM::WriteLine(int indent, LPCSTR text)
 {
-    const DWORD length = static_cast<DWORD>(strlen(text));
-    const bool written = WriteBlanks(*this, indent > 0 ? static_cast<DWORD>(indent) : 0) &&
-                         Write(text, length) && Write("\r\n", 2);
+    m_line.assign(indent > 0 ? static_cast<size_t>(indent) : 0, ' ');
+    m_line += text;
+    return WriteBuiltLine();
+}
+
+// The line built in m_line, ended here, in one write.
+bool CXRPTMEM::WriteBuiltLine()
+{
+    m_line += "\r\n";
+    const DWORD length = static_cast<DWORD>(m_line.size());
+    GrowFor(length);
+    const bool written = Write(m_line.data(), length);
     m_failed = m_failed || !written;
     return written;
+}
+
+// A report grows to megabytes a line at a time: the block doubles, so that
+// it is copied a few times instead of once every 16 KB. When doubling fails
+// the stream's own growth is left to try with less.
+void CXRPTMEM::GrowFor(DWORD count)
+{
+    const DWORD needed = GetSize() + count;
+    if (needed <= GetCapacity())
+        return;
+    const DWORD doubled = GetCapacity() <= 0x7FFFFFFF ? GetCapacity() * 2 : needed;
+    ReserveCapacity(doubled > needed ? doubled : needed);
 }
 
 bool CXRPTMEM::WriteLine(int indent, UINT stringId)
@@ -148,14 +140,37 @@ void CXRPTMEM::WriteEntry(const CXENTRY& entry, int indent)
     if (!entry.HasConflict())
         return;
     WriteLine(indent, entry.GetName());
-    RECORDCOLUMNS columns;
-    Widen(columns, entry.GetInstalls());
-    Widen(columns, entry.GetDeletions());
-    for (const CXDATAARR* records : {static_cast<const CXDATAARR*>(&entry.GetInstalls()),
-                                     static_cast<const CXDATAARR*>(&entry.GetDeletions())}) {
-        for (unsigned i = 0; i < records->size(); ++i)
-            WriteLine(indent + 1, RecordLine(*records->GetAt(i), columns));
+    std::vector<RECORDTEXTS> texts;
+    int sizeWidth = 0;
+    int versionWidth = 0;
+    CollectTexts(entry.GetInstalls(), texts, sizeWidth, versionWidth);
+    CollectTexts(entry.GetDeletions(), texts, sizeWidth, versionWidth);
+    for (const RECORDTEXTS& text : texts) {
+        m_line.assign(static_cast<size_t>(indent + 1 + sizeWidth - text.size.GetLength()), ' ');
+        m_line += text.size;
+        m_line += ',';
+        m_line += TimeText(text.record->time);
+        m_line += ',';
+        m_line += text.version;
+        m_line.append(static_cast<size_t>(versionWidth - text.version.GetLength()), ' ');
+        m_line += ",\"";
+        m_line += text.record->GetDisplayPath();
+        m_line += "\",\"";
+        m_line += text.record->package->GetPath();
+        m_line += '"';
+        WriteBuiltLine();
     }
+}
+
+// Records of one package mostly share a few times; the last text is kept.
+const STR& CXRPTMEM::TimeText(const FILETIME& time)
+{
+    if (!m_timeKnown || CompareFileTime(&time, &m_lastTime) != 0) {
+        m_lastTime = time;
+        m_lastTimeText = FTIME(time).ToText();
+        m_timeKnown = true;
+    }
+    return m_lastTimeText;
 }
 
 void CXRPTMEM::WriteRegistryConflict(const REGHIERKEY& mergedKey, const REGCONFLICT& conflict, int indent)
@@ -209,16 +224,17 @@ STR RegValueDataText(DWORD type, const BYTE* data, DWORD length)
             cut += IsDBCSLeadByte(BYTE(text[cut])) && cut + 1 < textLength ? 2 : 1;
         return Quoted(STR(CString(text, cut)) + "...");
     }
-    STR shown;
+    static const char DIGITS[] = "0123456789ABCDEF";
+    std::string shown;
     DWORD count = 0;
-    for (; count < length && shown.GetLength() < DATA_TEXT_LIMIT; ++count) {
-        char pair[4];
-        wsprintfA(pair, "%02X ", data[count]);
-        shown += pair;
+    for (; count < length && shown.size() < size_t(DATA_TEXT_LIMIT); ++count) {
+        shown += DIGITS[data[count] >> 4];
+        shown += DIGITS[data[count] & 0x0F];
+        shown += ' ';
     }
     if (count < length)
         shown += "...";
-    return shown;
+    return STR(shown.c_str());
 }
 
 STR RegValueDataText(const REGHIERVAL& value)

@@ -14,6 +14,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CXENTRY;
 class REGCONFLICT;
 class REGHIERKEY;
@@ -47,7 +49,16 @@ public:
     bool HasFailed() const { return m_failed; }
 
 private:
+    void GrowFor(DWORD count);
+    bool WriteBuiltLine();
+    const STR& TimeText(const FILETIME& time);
+
+    // The line being built; one buffer for the many thousands of lines.
+    std::string m_line;
     bool m_failed = false;
+    bool m_timeKnown = false;
+    FILETIME m_lastTime{};
+    STR m_lastTimeText;
 };
 
 // "REG_SZ", "REG_BINARY", ... for the registry types 0 to 10, "REG_COUNTER"
