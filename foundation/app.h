@@ -35,7 +35,7 @@ public:
     // "NAME.HLP" in the module's folder when it exists there, else the bare
     // name for the help engine to search.
     void GetHelpFile(STR& out);
-    BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data);
+    BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data) override;
     // Nothing for id -1.
     void ShowHelpContext(HWND window, DWORD helpId);
     void ShowHelpFinder(HWND window);

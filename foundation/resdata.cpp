@@ -2,10 +2,14 @@
 
 #include "mfc/afxstring.h"
 
-RESDATA::RESDATA(UINT id, LPCSTR type)
+RESDATA::RESDATA(UINT id, LPCSTR type) { Find(MAKEINTRESOURCEA(id), type); }
+
+RESDATA::RESDATA(LPCSTR name, LPCSTR type) { Find(name, type); }
+
+void RESDATA::Find(LPCSTR name, LPCSTR type)
 {
     const HMODULE module = AfxGetResourceHandle();
-    const HRSRC info = FindResourceA(module, MAKEINTRESOURCEA(id), type);
+    const HRSRC info = FindResourceA(module, name, type);
     if (!info)
         return;
     const DWORD size = SizeofResource(module, info);

@@ -11,12 +11,16 @@ public:
     // The resource of numeric id and the given type; no data (null, size 0)
     // when it is missing or empty.
     RESDATA(UINT id, LPCSTR type);
+    // The same by resource name (or MAKEINTRESOURCE number) and type.
+    RESDATA(LPCSTR name, LPCSTR type);
 
     const BYTE* GetData() const { return m_data; }
     DWORD GetSize() const { return m_size; }
     bool HasData() const { return m_data != nullptr; }
 
 private:
+    void Find(LPCSTR name, LPCSTR type);
+
     const BYTE* m_data = nullptr;
     DWORD m_size = 0;
 };

@@ -47,7 +47,14 @@ BOOL CWinApp::InitInstance() { return TRUE; }
 int CWinApp::Run()
 {
     MSG msg;
-    while (GetMessageA(&msg, nullptr, 0, 0) > 0) {
+    for (;;) {
+        // Temporary window wrappers live until the queue runs dry.
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+            CWnd::DeleteTempMap();
+        if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
+            break;
+        if (PreTranslateMessage(&msg))
+            continue;
         TranslateMessage(&msg);
         DispatchMessageA(&msg);
     }
@@ -56,6 +63,14 @@ int CWinApp::Run()
 }
 
 int CWinApp::ExitInstance() { return m_exitCode; }
+
+BOOL CWinApp::PreTranslateMessage(MSG* message) { return AfxPreTranslateMessage(message); }
+
+BOOL CWinApp::CallWinHelp(HWND window, UINT command, ULONG_PTR data)
+{
+    const std::string helpFile = m_appName + ".HLP";
+    return WinHelpA(window, helpFile.c_str(), command, data);
+}
 
 CWinApp* AfxGetApp() { return g_app; }
 

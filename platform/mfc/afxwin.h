@@ -1,20 +1,26 @@
-// CWinApp: the application object of the class library. One exists per
-// program, made before WinMain; WinMain runs InitInstance, the message loop
-// and ExitInstance on it.
+// The class library's window core: CObject, CCmdTarget with message maps,
+// CWnd with its handle map, CDataExchange, and CWinApp, the application
+// object. One exists per program, made before WinMain; WinMain runs
+// InitInstance, the message loop and ExitInstance on it.
 #ifndef MFC_AFXWIN_H
 #define MFC_AFXWIN_H
+
+#include "mfc/afxcmd.h"
+#include "mfc/afxdata.h"
+#include "mfc/afxobject.h"
+#include "mfc/afxstring.h"
+#include "mfc/afxtypes.h"
+#include "mfc/afxwnd.h"
 
 #include <windows.h>
 
 #include <string>
 
-class CWinApp {
+class CWinApp : public CCmdTarget {
 public:
     // appName null: the program file's base name, taken when WinMain starts.
     explicit CWinApp(LPCSTR appName = nullptr);
-    virtual ~CWinApp();
-    CWinApp(const CWinApp&) = delete;
-    CWinApp& operator=(const CWinApp&) = delete;
+    ~CWinApp() override;
 
     // False ends the program at once (after ExitInstance).
     virtual BOOL InitInstance();
@@ -22,6 +28,12 @@ public:
     virtual int Run();
     // The program's exit code: the WM_QUIT code after Run, else 0.
     virtual int ExitInstance();
+    // Each message of the loop before it is dispatched; true consumes it.
+    // The default runs the PreTranslateMessage chain of its window.
+    virtual BOOL PreTranslateMessage(MSG* message);
+    // Help: command with data for window, through the help engine with the
+    // program's help file. The one door every window's help goes through.
+    virtual BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data);
 
     // Dialog controls look 3-D on every system these programs run on.
     BOOL Enable3dControlsStatic() { return TRUE; }
@@ -30,6 +42,7 @@ public:
     LPCSTR m_pszAppName = nullptr;
     LPSTR m_lpCmdLine = nullptr;
     int m_nCmdShow = SW_SHOWNORMAL;
+    CWnd* m_pMainWnd = nullptr;
 
 protected:
     int m_exitCode = 0;

@@ -20,6 +20,16 @@ TEST(ResDataTest, ReadsBytesOfOwnResource)
     EXPECT_EQ(0, memcmp("0123456789", data.GetData(), 10));
 }
 
+TEST(ResDataTest, FindsResourcesByNameAndTypeText)
+{
+    const RESDATA data("TESTNAMED", "TESTDATA");
+    ASSERT_TRUE(data.HasData());
+    ASSERT_EQ(5u, data.GetSize());
+    EXPECT_EQ(0, memcmp("named", data.GetData(), 5));
+    EXPECT_FALSE(RESDATA("TESTNAMED", RT_RCDATA).HasData());
+    EXPECT_FALSE(RESDATA("NOTTHERE", "TESTDATA").HasData());
+}
+
 TEST(ResDataTest, MissingOrEmptyGivesNoData)
 {
     for (UINT id : {UINT(IDR_TEST_EMPTY_RESDATA), UINT(IDS_TEST_NOT_THERE)}) {

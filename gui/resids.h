@@ -1,0 +1,16 @@
+// String-table numbers and dialog-template names of the window layer.
+#ifndef GUI_RESIDS_H
+#define GUI_RESIDS_H
+
+// Refusals of the dialog data handlers.
+#define IDS_ACCEPTED_VALUES 401
+#define IDS_MIN_ONE_CHARACTER 402
+#define IDS_MIN_CHARACTERS 403
+#define IDS_INVALID_DIRECTORY 519
+
+// Controls of the generic prompt templates "GENERICSTRING" and "GENERICSTRING2".
+#define IDC_GENERIC_TITLE 99
+#define IDC_GENERIC_TEXT 100
+#define IDC_GENERIC_EDIT 101
+
+#endif
