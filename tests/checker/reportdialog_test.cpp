@@ -1,0 +1,96 @@
+// The report dialog under the virtual display: a report of 2 MB is shown
+// whole, in the fixed-pitch font, and saved byte for byte.
+#include "checker/cxrpt.h"
+
+#include "checker/cxrptmem.h"
+
+#include "tests/foundation/diskfixture.h"
+#include "tests/platform/modalscript.h"
+
+#include <gtest/gtest.h>
+
+#include <richedit.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+std::string Bytes(const GMEM& stream)
+{
+    return std::string(reinterpret_cast<const char*>(stream.DataAt(0)), stream.GetSize());
+}
+
+// About 2 MB of report lines of varying length, with blank lines.
+void FillReport(CXRPTMEM& report)
+{
+    for (int i = 0; report.GetSize() < 2 * 1024 * 1024; ++i) {
+        const std::string line = "line " + std::to_string(i) + " " + std::string(size_t(i % 97), 'x') + " 100%s";
+        report.WriteLine(i % 3, i % 10 == 0 ? "" : line.c_str());
+    }
+}
+
+std::string WindowText(HWND window)
+{
+    const int length = GetWindowTextLengthA(window);
+    std::vector<char> text(size_t(length) + 1);
+    const LRESULT copied = SendMessageA(window, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
+    return std::string(text.data(), size_t(copied));
+}
+
+// The face of the system's fixed-pitch ANSI font.
+std::string FixedFace()
+{
+    LOGFONTA font{};
+    GetObjectA(GetStockObject(ANSI_FIXED_FONT), sizeof font, &font);
+    return font.lfFaceName;
+}
+
+// The face the rich edit shows its text in.
+std::string CharacterFace(HWND richEdit)
+{
+    CHARFORMATA format{};
+    format.cbSize = sizeof format;
+    format.dwMask = CFM_FACE;
+    SendMessageA(richEdit, EM_GETCHARFORMAT, SCF_DEFAULT, reinterpret_cast<LPARAM>(&format));
+    return format.szFaceName;
+}
+
+TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
+{
+    CXRPTMEM report;
+    FillReport(report);
+    ASSERT_GE(report.GetSize(), 2u * 1024 * 1024);
+    TEMPFOLDER folder;
+    const std::string path = folder.Write("report.txt", "an older report");
+
+    std::string shown;
+    std::string caption;
+    bool fixedFont = false;
+    bool saved = false;
+    CXRPT* running = nullptr;
+    MODALSCRIPT script([&] {
+        const HWND dialog = FindWindowA("#32770", "Conflicts Report for %s");
+        running = static_cast<CXRPT*>(CWnd::FromHandlePermanent(dialog));
+        const HWND text = GetDlgItem(dialog, IDC_REPORT_TEXT);
+        shown = WindowText(text);
+        char title[128] = "";
+        GetWindowTextA(dialog, title, sizeof title);
+        caption = title;
+        fixedFont = CharacterFace(text) == FixedFace();
+        saved = running && running->SaveTo(path.c_str());
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    EXPECT_EQ(IDOK, ShowReportDialog(nullptr, "Conflicts Report for %s", report));
+    ASSERT_TRUE(script.Ran());
+    ASSERT_NE(nullptr, running);
+    EXPECT_EQ("Conflicts Report for %s", caption);
+    EXPECT_TRUE(fixedFont);
+    EXPECT_EQ(Bytes(report).size(), shown.size());
+    EXPECT_TRUE(Bytes(report) == shown) << "the control holds the whole report";
+    EXPECT_TRUE(saved);
+    EXPECT_TRUE(Bytes(report) == TEMPFOLDER::Read(path)) << "the file holds exactly the report's bytes";
+    EXPECT_EQ(std::vector<std::string>{"report.txt"}, folder.Names());
+}
+
+}  // namespace
