@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+class CWnd;
+class CXREPORTSELECTION;
 class CXRPTMEM;
 class CXSTATUS;
 class STRARRAY;
@@ -102,6 +104,12 @@ public:
     // the conflicts it has a part in. False when the stream could not grow
     // (it then holds part of the report).
     bool BuildReport(CXRPTMEM& stream, bool byFile, const STRARRAY* selected) const;
+    // Builds the report for all files and shows it in the report dialog
+    // titled string 611 (owner null: the main window).
+    void ShowFullReport(CWnd* owner) const;
+    // The report of what the views have selected, in the report dialog;
+    // nothing when nothing is selected.
+    void ShowSelectionReport(CWnd* owner, const CXREPORTSELECTION& selection) const;
 
     const STR& GetConfigNameText() const { return m_configName; }
     bool IsModified() const { return m_modified; }

@@ -65,17 +65,17 @@ INT_PTR ShowReportDialog(CWnd* owner, LPCSTR title, const GMEM& report)
     return dialog.DoModal();
 }
 
-void ShowFullReport(const CXDOC& document, CWnd* owner)
+void CXDOC::ShowFullReport(CWnd* owner) const
 {
     CXRPTMEM report;
-    document.BuildReport(report, false, nullptr);
+    BuildReport(report, false, nullptr);
     ShowReportDialog(owner, ARESSTR(IDS_REPORT_ALL_FILES), report);
 }
 
-void ShowSelectionReport(const CXDOC& document, CWnd* owner, const CXREPORTSELECTION& selection)
+void CXDOC::ShowSelectionReport(CWnd* owner, const CXREPORTSELECTION& selection) const
 {
     CXRPTMEM report;
     STR title;
-    if (BuildSelectionReport(document, selection, report, title))
+    if (BuildSelectionReport(*this, selection, report, title))
         ShowReportDialog(owner, title, report);
 }

@@ -7,8 +7,6 @@
 
 #include <windows.h>
 
-class CXDOC;
-class CXREPORTSELECTION;
 class GMEM;
 
 // Controls of the dialog template "CXRICHRPT".
@@ -40,11 +38,5 @@ private:
 // Runs the report dialog modally over owner (null: the main window); the
 // dialog's result.
 INT_PTR ShowReportDialog(CWnd* owner, LPCSTR title, const GMEM& report);
-
-// Builds the report for all files and shows it titled string 611.
-void ShowFullReport(const CXDOC& document, CWnd* owner);
-// Builds the report of the views' selection and shows it; nothing when
-// nothing is selected.
-void ShowSelectionReport(const CXDOC& document, CWnd* owner, const CXREPORTSELECTION& selection);
 
 #endif

@@ -2,6 +2,7 @@
 // whole, in the fixed-pitch font, and saved byte for byte.
 #include "checker/cxrpt.h"
 
+#include "checker/cxdoc.h"
 #include "checker/cxrptmem.h"
 
 #include "tests/foundation/diskfixture.h"
@@ -91,6 +92,21 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
     EXPECT_TRUE(saved);
     EXPECT_TRUE(Bytes(report) == TEMPFOLDER::Read(path)) << "the file holds exactly the report's bytes";
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, folder.Names());
+}
+
+TEST(ReportDialog, FullReportIsTitledForAllFiles)
+{
+    CXRPTMEM expected;
+    ASSERT_TRUE(GetCxDoc().BuildReport(expected, false, nullptr));
+    std::string shown;
+    MODALSCRIPT script([&] {
+        const HWND dialog = FindWindowA("#32770", "Conflicts Report for all files");
+        shown = WindowText(GetDlgItem(dialog, IDC_REPORT_TEXT));
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDCANCEL, BN_CLICKED), 0);
+    });
+    GetCxDoc().ShowFullReport(nullptr);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(Bytes(expected), shown);
 }
 
 }  // namespace
