@@ -9,6 +9,7 @@ packages=(
   libz-mingw-w64-dev googletest dynamite
   wine wine32:i386 wine64
   xvfb xauth imagemagick
+  ghostscript
 )
 
 as_root() {

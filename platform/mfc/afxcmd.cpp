@@ -2,10 +2,7 @@
 
 #include "mfc/afxwnd.h"
 
-CRuntimeClass CCmdTarget::classCCmdTarget = {"CCmdTarget", static_cast<int>(sizeof(CCmdTarget)), nullptr,
-                                             RUNTIME_CLASS(CObject)};
-
-CRuntimeClass* CCmdTarget::GetRuntimeClass() const { return RUNTIME_CLASS(CCmdTarget); }
+IMPLEMENT_DYNAMIC(CCmdTarget, CObject)
 
 const AFX_MSGMAP* CCmdTarget::GetThisMessageMap()
 {
@@ -96,8 +93,9 @@ void CCmdUI::Enable(BOOL on)
     // A window that loses the focus with its enabled state hands it on first.
     if (!m_pOther)
         return;
-    if (!on && GetFocus() == m_pOther->m_hWnd)
-        m_pOther->GetParent()->SendMessage(WM_NEXTDLGCTL, 0, FALSE);
+    HWND parent = ::GetParent(m_pOther->m_hWnd);
+    if (!on && parent && ::GetFocus() == m_pOther->m_hWnd)
+        ::SendMessageA(parent, WM_NEXTDLGCTL, 0, FALSE);
     m_pOther->EnableWindow(on);
 }
 

@@ -102,6 +102,27 @@ TEST(Dialog, KeysGoThroughTheDialogManagerInTheModalLoop)
     EXPECT_EQ(dialog.DoModal(), IDCANCEL);
 }
 
+TEST(Dialog, WithoutParentTheMainWindowOwnsItAndWaits)
+{
+    CWinApp app("Owner");
+    CWnd main;
+    ASSERT_TRUE(main.CreateEx(0, nullptr, "main", WS_OVERLAPPEDWINDOW | WS_VISIBLE, 0, 0, 200, 100, nullptr, nullptr));
+    app.m_pMainWnd = &main;
+    EXCHANGEDIALOG dialog;
+    HWND owner = nullptr;
+    BOOL ownerEnabled = TRUE;
+    MODALSCRIPT script([&] {
+        owner = GetWindow(dialog.m_hWnd, GW_OWNER);
+        ownerEnabled = main.IsWindowEnabled();
+        dialog.EndDialog(IDCANCEL);
+    });
+    dialog.DoModal();
+    EXPECT_EQ(owner, main.m_hWnd);
+    EXPECT_FALSE(ownerEnabled);
+    EXPECT_TRUE(main.IsWindowEnabled());
+    app.m_pMainWnd = nullptr;
+}
+
 TEST(Dialog, WithoutTemplateDoModalFails)
 {
     CDialog dialog;

@@ -191,6 +191,36 @@ TEST(WindowCore, CommandsRouteByIdAndRespectTheUpdateState)
     EXPECT_FALSE(ui.m_bEnableChanged);
 }
 
+// Sets its own style before creation, or refuses to be made.
+class STYLEDWND : public CWnd {
+public:
+    explicit STYLEDWND(bool refuse) : m_refuse(refuse) {}
+    BOOL PreCreateWindow(CREATESTRUCTA& cs) override
+    {
+        cs.style |= WS_DISABLED;
+        cs.lpszName = "styled";
+        return !m_refuse && CWnd::PreCreateWindow(cs);
+    }
+    void PostNcDestroy() override { m_ended = true; }
+
+    bool m_refuse;
+    bool m_ended = false;
+};
+
+TEST(WindowCore, PreCreateWindowShapesOrRefusesTheWindow)
+{
+    STYLEDWND styled(false);
+    ASSERT_TRUE(styled.CreateEx(0, nullptr, "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_FALSE(styled.IsWindowEnabled());
+    CString name;
+    styled.GetWindowText(name);
+    EXPECT_STREQ(name, "styled");
+    STYLEDWND refused(true);
+    EXPECT_FALSE(refused.CreateEx(0, nullptr, "plain", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(refused.m_hWnd, nullptr);
+    EXPECT_TRUE(refused.m_ended);
+}
+
 TEST(WindowCore, SelfOwnedObjectsDeleteThemselvesAfterTheirWindow)
 {
     bool deleted = false;
