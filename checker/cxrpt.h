@@ -30,8 +30,22 @@ public:
     // replaces path only when complete. False when it failed; the file
     // layer's message was shown owned by the dialog.
     bool SaveTo(LPCSTR path);
+    // Asks for a printer and prints the report's lines in order, an empty
+    // line as a line feed. False when nothing was printed to the end (the
+    // user cancelled, or the job said why it stopped).
+    bool PrintReport();
+    // Asks for a file name in the save dialog (starting in the folder of
+    // the last report saved) and saves the report there. False when the
+    // user cancelled or saving failed.
+    bool SaveReportAs();
+
+protected:
+    DECLARE_MESSAGE_MAP()
 
 private:
+    void OnPrint() { PrintReport(); }
+    void OnSaveAs() { SaveReportAs(); }
+
     const GMEM& m_report;
 };
 

@@ -5,12 +5,17 @@
 #include "checker/cxdoc.h"
 #include "checker/cxrptmem.h"
 
+#include "tests/checker/checkerreg.h"
 #include "tests/foundation/diskfixture.h"
+#include "gui/filedlg.h"
+#include "tests/gui/fakeprinter.h"
 #include "tests/platform/modalscript.h"
 
 #include <gtest/gtest.h>
 
 #include <richedit.h>
+
+#include <cstring>
 
 #include <string>
 #include <vector>
@@ -38,6 +43,35 @@ std::string WindowText(HWND window)
     const LRESULT copied = SendMessageA(window, WM_GETTEXT, WPARAM(text.size()), reinterpret_cast<LPARAM>(text.data()));
     return std::string(text.data(), size_t(copied));
 }
+
+// The save dialog answers with a chosen path at once.
+class FAKESAVEDIALOG : public FILEDIALOGDOOR {
+public:
+    explicit FAKESAVEDIALOG(const std::string& answer) : m_answer(answer), m_previous(SetFileDialogDoor(this)) {}
+    ~FAKESAVEDIALOG() override { SetFileDialogDoor(m_previous); }
+
+    bool Run(OPENFILENAMEA& record, bool open, DWORD& error) override
+    {
+        error = 0;
+        title = record.lpstrTitle ? record.lpstrTitle : "";
+        initialDir = record.lpstrInitialDir ? record.lpstrInitialDir : "";
+        defaultExtension = record.lpstrDefExt ? record.lpstrDefExt : "";
+        filter = std::string(record.lpstrFilter, 22);
+        opened = open;
+        lstrcpynA(record.lpstrFile, m_answer.c_str(), int(record.nMaxFile));
+        return true;
+    }
+
+    std::string title;
+    std::string initialDir;
+    std::string defaultExtension;
+    std::string filter;
+    bool opened = true;
+
+private:
+    std::string m_answer;
+    FILEDIALOGDOOR* m_previous;
+};
 
 // The face of the system's fixed-pitch ANSI font.
 std::string FixedFace()
@@ -70,6 +104,7 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
     bool fixedFont = false;
     bool saved = false;
     CXRPT* running = nullptr;
+    FAKESAVEDIALOG saveDialog(path);
     MODALSCRIPT script([&] {
         const HWND dialog = FindWindowA("#32770", "Conflicts Report for %s");
         running = static_cast<CXRPT*>(CWnd::FromHandlePermanent(dialog));
@@ -79,7 +114,7 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
         GetWindowTextA(dialog, title, sizeof title);
         caption = title;
         fixedFont = CharacterFace(text) == FixedFace();
-        saved = running && running->SaveTo(path.c_str());
+        saved = running && running->SaveReportAs();
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
     });
     EXPECT_EQ(IDOK, ShowReportDialog(nullptr, "Conflicts Report for %s", report));
@@ -92,6 +127,66 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
     EXPECT_TRUE(saved);
     EXPECT_TRUE(Bytes(report) == TEMPFOLDER::Read(path)) << "the file holds exactly the report's bytes";
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, folder.Names());
+    EXPECT_FALSE(saveDialog.opened);
+    EXPECT_EQ("Enter a name for the report document", saveDialog.title);
+    EXPECT_EQ("TXT", saveDialog.defaultExtension);
+    EXPECT_EQ(std::string("Text Documents\0*.TXT\0\0", 22), saveDialog.filter);
+}
+
+std::string WithoutTrailingBackslash(std::string path)
+{
+    while (!path.empty() && path.back() == '\\')
+        path.pop_back();
+    return path;
+}
+
+class ReportDialogSettings : public CheckerRegistryTest {};
+
+TEST_F(ReportDialogSettings, SaveAsStartsWhereTheLastReportWasSaved)
+{
+    CXRPTMEM report;
+    report.WriteLine(0, "one line");
+    TEMPFOLDER folder;
+    const std::string path = folder.Path("saved.txt");
+    SetRaw("Settings\\Directories", "Report Save As", REG_SZ, folder.Path("") + std::string(1, '\0'));
+    FAKESAVEDIALOG saveDialog(path);
+    MODALSCRIPT script([&] {
+        const HWND dialog = FindWindowA("#32770", "Saved");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_REPORT_SAVE_AS, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ShowReportDialog(nullptr, "Saved", report);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(WithoutTrailingBackslash(folder.Path("")), WithoutTrailingBackslash(saveDialog.initialDir));
+    EXPECT_EQ("one line\r\n", TEMPFOLDER::Read(path));
+}
+
+TEST(ReportDialog, PrintsTheReportLinesThroughThePrintJob)
+{
+    CXRPTMEM report;
+    report.WriteHeading("Heading");
+    report.WriteLine(1, "indented 100%s");
+    report.WriteEmptyLine();
+    report.WriteLine(0, "last");
+    FAKEPRINTLOG log;
+    FAKEPRINTERDOOR printer(log);
+    MODALSCRIPT script([&] {
+        const HWND dialog = FindWindowA("#32770", "Printed");
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDC_REPORT_PRINT, BN_CLICKED), 0);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ShowReportDialog(nullptr, "Printed", report);
+    ASSERT_TRUE(script.Ran());
+    std::vector<std::string> texts;
+    for (const FAKEOUTPUT& line : log.lines)
+        texts.push_back(line.text);
+    EXPECT_EQ((std::vector<std::string>{"Heading", "-------", "indented 100%s", "", "last"}), texts)
+        << "the empty line is a line feed";
+    ASSERT_EQ(5u, log.lines.size());
+    EXPECT_GT(log.lines[2].x, log.lines[1].x) << "the indent";
+    EXPECT_EQ(1, log.Count("EndDoc"));
+    EXPECT_EQ(0, log.Count("AbortDoc"));
+    EXPECT_EQ("Arial", std::string(log.fonts[log.lines[0].font].lfFaceName));
 }
 
 TEST(ReportDialog, FullReportIsTitledForAllFiles)
