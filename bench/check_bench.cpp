@@ -1,10 +1,13 @@
 // A full check next to reading and CRC-32ing the same package files, in one
 // run, for 10, 25 and 50 packages: the ratio of the two times, how the cost
-// per record grows with the number of records, and the peak working set.
+// per record grows with the number of records, the time of the full
+// conflicts report after each check as a share of the check's own time, and
+// the peak working set.
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: check_bench [PACKAGES]   (default 50)
 #include "checker/cxdoc.h"
+#include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/strarray.h"
 #include "packagefiles/cmprec.h"
@@ -117,10 +120,18 @@ double ReadAndCrc(const std::vector<std::string>& paths, size_t count)
     return Seconds(start);
 }
 
-// A full check of the first count packages in a fresh document; the
-// conflicts found go to conflicts.
-double Check(const std::vector<std::string>& paths, size_t count, unsigned& conflicts)
+struct CHECKTIMES {
+    double check = 0;
+    double report = 0;
+    DWORD reportBytes = 0;
+    unsigned conflicts = 0;
+};
+
+// A full check of the first count packages in a fresh document, then the
+// report for all files.
+CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
 {
+    CHECKTIMES times;
     std::unique_ptr<CXDOC> doc(new CXDOC);
     STRARRAY* names = new STRARRAY;
     for (size_t i = 0; i < count; ++i)
@@ -130,13 +141,20 @@ double Check(const std::vector<std::string>& paths, size_t count, unsigned& conf
     const Clock::time_point start = Clock::now();
     doc->SetChecking(true);
     doc->Check(nullptr, nullptr, false, false);
-    const double seconds = Seconds(start);
+    times.check = Seconds(start);
+
+    const Clock::time_point reportStart = Clock::now();
+    CXRPTMEM report;
+    if (!doc->BuildReport(report, false, nullptr))
+        std::fprintf(stderr, "the report could not be built whole\n");
+    times.report = Seconds(reportStart);
+    times.reportBytes = report.GetSize();
 
     if (doc->GetAllFiles().CountChecked() != count)
         std::fprintf(stderr, "only %u of %u packages checked\n", doc->GetAllFiles().CountChecked(), unsigned(count));
-    conflicts = doc->GetSystemEntries().CountConflicts() + doc->GetProgramEntries().CountConflicts() +
-                doc->GetRegistryState().GetConflicts().Count();
-    return seconds;
+    times.conflicts = doc->GetSystemEntries().CountConflicts() + doc->GetProgramEntries().CountConflicts() +
+                      doc->GetRegistryState().GetConflicts().Count();
+    return times;
 }
 
 SIZE_T PeakWorkingSet()
@@ -169,15 +187,16 @@ int main(int argc, char** argv)
                 FILE_RECORDS, REGISTRY_VALUES, Seconds(built));
     ReadAndCrc(paths, paths.size());  // the same warm cache for every measurement
 
-    std::printf("packages  records | read+CRC s  check s  ratio | us/record  growth  n log n | conflicts\n");
+    std::printf("packages  records | read+CRC s  check s  ratio | us/record  growth  n log n | conflicts | "
+                "report s  report KB  report/check\n");
     double firstCost = 0;
     double firstRecords = 0;
     for (int count : {10, 25, 50}) {
         if (count > packages)
             break;
         const double read = ReadAndCrc(paths, size_t(count));
-        unsigned conflicts = 0;
-        const double check = Check(paths, size_t(count), conflicts);
+        const CHECKTIMES times = Check(paths, size_t(count));
+        const double check = times.check;
         const double records = double(count) * (FILE_RECORDS + REGISTRY_VALUES);
         const double cost = check / records * 1e6;
         if (firstCost == 0) {
@@ -186,8 +205,9 @@ int main(int argc, char** argv)
         }
         // The growth of the cost per record, next to what n log n allows.
         const double nLogN = std::log(records) / std::log(firstRecords);
-        std::printf("%8d %8.0f | %10.3f %8.3f %6.2f | %9.2f %7.2f %8.2f | %9u\n", count, records, read, check,
-                    check / read, cost, cost / firstCost, nLogN, conflicts);
+        std::printf("%8d %8.0f | %10.3f %8.3f %6.2f | %9.2f %7.2f %8.2f | %9u | %8.3f %9.0f %13.3f\n", count,
+                    records, read, check, check / read, cost, cost / firstCost, nLogN, times.conflicts, times.report,
+                    times.reportBytes / 1024.0, times.report / check);
     }
     std::printf("\npeak working set %.1f MB\n", double(PeakWorkingSet()) / (1024.0 * 1024.0));
 

@@ -11,6 +11,9 @@
 
 #include <windows.h>
 
+class CWnd;
+class CXREPORTSELECTION;
+class CXRPTMEM;
 class CXSTATUS;
 class STRARRAY;
 
@@ -94,6 +97,20 @@ public:
     // its flag is set, else into the files to check.
     void RebuildViewLists();
 
+    // Appends the conflicts report to stream: a warning when some file still
+    // needs a check, then the system file, program file and registry
+    // sections. Without byFile each section lists every conflict; with it,
+    // each package file whose path is in selected (in the list's order) with
+    // the conflicts it has a part in. False when the stream could not grow
+    // (it then holds part of the report).
+    bool BuildReport(CXRPTMEM& stream, bool byFile, const STRARRAY* selected) const;
+    // Builds the report for all files and shows it in the report dialog
+    // titled string 611 (owner null: the main window).
+    void ShowFullReport(CWnd* owner) const;
+    // The report of what the views have selected, in the report dialog;
+    // nothing when nothing is selected.
+    void ShowSelectionReport(CWnd* owner, const CXREPORTSELECTION& selection) const;
+
     const STR& GetConfigNameText() const { return m_configName; }
     bool IsModified() const { return m_modified; }
     void SetModified(bool modified) { m_modified = modified; }
@@ -114,6 +131,12 @@ public:
 private:
     // Empties both entry arrays and the merged registry.
     void ClearEntries();
+    // The conflicts of one report section (entries, or the registry when
+    // null) at indent; with file, only those it has a part in. False when
+    // there were none.
+    bool WriteConflicts(CXRPTMEM& stream, const CXENTARR* entries, const CXFILE* file, int indent) const;
+    // The file's path, then its conflicts or why there are none to show.
+    void WriteFileSection(CXRPTMEM& stream, const CXENTARR* entries, const CXFILE& file) const;
     // The merged data are redone: a file being read now is read again.
     void CountRedo() { ++m_redoCount; }
 

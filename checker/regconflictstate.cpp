@@ -295,3 +295,8 @@ bool HasRegistryValues(const REGHIERKEY& key)
     }
     return false;
 }
+
+CXFILE* PackageOfMergedValue(const REGHIERVAL& value)
+{
+    return CXFIDS::FindFile(FileIdOf(value));
+}

@@ -92,5 +92,8 @@ private:
 
 // The key or a key below it holds a value.
 bool HasRegistryValues(const REGHIERKEY& key);
+// The package a value of a merged tree came from, or null when that file is
+// gone.
+CXFILE* PackageOfMergedValue(const REGHIERVAL& value);
 
 #endif

@@ -62,6 +62,10 @@
 #define IDS_SELECT_FILE 643
 #define IDS_SELECT_FILES 644
 #define IDS_ENTER_CONFIG_NAME 645
+#define IDS_ENTER_REPORT_NAME 646
+
+// The file kind a report is saved as.
+#define IDS_TEXT_DOCUMENTS 15029
 
 // The previous file list could not be written to the registry.
 #define IDS_PREVIOUS_LIST_WRITE_ERROR 690

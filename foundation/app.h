@@ -56,6 +56,10 @@ public:
     // parameter 42).
     virtual void OnSettingsChange(WPARAM, LPARAM) {}
     virtual bool Query(int, int) { return false; }
+    // Whether the engine plays its sound events, and the text put before an
+    // event's name to make the sound's alias.
+    virtual bool AreSoundsEnabled() const { return false; }
+    virtual STR GetSoundFolder() const { return STR(); }
 
     // The family files this program has open: those open for writing and
     // those only read (in use). Names compare ignoring case.

@@ -82,6 +82,13 @@ DWORD GMEM::Reserve(DWORD n)
     return ReserveReporting(n, REPORT_SHOW);
 }
 
+bool GMEM::ReserveCapacity(DWORD n)
+{
+    if (n <= m_capacity)
+        return true;
+    return m_writable && !m_notFreed && Grow(n, REPORT_SILENT);
+}
+
 DWORD GMEM::ReserveReporting(DWORD n, int report)
 {
     // A failed growth leaves the data as it was: nothing may count as written.

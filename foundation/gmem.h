@@ -50,6 +50,12 @@ public:
     // message in a warning box without owner, under the one-box rule; the
     // virtual operations show it only as their report mode allows.
     DWORD Reserve(DWORD n);
+    // Grows the block to hold n bytes without counting them as data, so that
+    // a stream written in many small pieces grows a few times, not every
+    // 16 KB. False, silently, when the block is not ours or cannot grow;
+    // the data are left as they were either way.
+    bool ReserveCapacity(DWORD n);
+    DWORD GetCapacity() const { return m_capacity; }
     // Releases the block (unless it is the caller's) and empties the stream.
     void Free();
     // How many times the block was allocated or reallocated since the

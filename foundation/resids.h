@@ -40,4 +40,11 @@
 // INI files: %s the file name, then %s the section name.
 #define IDS_INI_SECTION_MISSING 540
 
+// The log's session lines.
+#define IDS_LOG_STARTED 9001
+#define IDS_LOG_USER 9002
+#define IDS_LOG_WORKSTATION 9003
+#define IDS_LOG_ENDED 9004
+#define IDS_LOG_VERSION 9005
+
 #endif

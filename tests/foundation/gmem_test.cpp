@@ -232,6 +232,31 @@ TEST(GmemStorage, GrowsGeometricallyInWhole16KBUnitsWithoutMovingDataForAppends)
     EXPECT_EQ(0, *stream.DataAt(39999));
 }
 
+TEST(GmemStorage, CapacityReservedAheadIsNotData)
+{
+    GMEM stream;
+    ASSERT_TRUE(stream.WriteString("ab"));
+    const BYTES before = Contents(stream);
+    EXPECT_TRUE(stream.ReserveCapacity(100000));
+    EXPECT_EQ(16384u * 7, stream.GetCapacity());
+    EXPECT_EQ(before, Contents(stream));
+    const BYTE* block = stream.DataAt(0);
+    const BYTES more(90000, 0x5A);
+    ASSERT_TRUE(stream.Write(more.data(), DWORD(more.size())));
+    EXPECT_EQ(block, stream.DataAt(0)) << "no growth while the capacity lasts";
+    EXPECT_TRUE(stream.ReserveCapacity(10));
+
+    BoxCounter boxes;
+    EXPECT_FALSE(stream.ReserveCapacity(0xF0000000u));
+    EXPECT_EQ(0, boxes.Boxes());
+    EXPECT_EQ(16384u * 7, stream.GetCapacity());
+    EXPECT_EQ(before.size() + more.size(), stream.GetSize());
+
+    char buffer[] = "abc";
+    GMEM borrowed(buffer, 3);
+    EXPECT_FALSE(borrowed.ReserveCapacity(100));
+}
+
 TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
 {
     BoxCounter boxes;

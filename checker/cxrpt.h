@@ -1,0 +1,56 @@
+// The report dialog CXRPT: the report text in a read-only rich edit with the
+// system's fixed-pitch font, under a title that names what it reports.
+#ifndef CHECKER_CXRPT_H
+#define CHECKER_CXRPT_H
+
+#include "gui/iwsdlg.h"
+
+#include <windows.h>
+
+class GMEM;
+
+// Controls of the dialog template "CXRICHRPT".
+enum : int {
+    IDC_REPORT_SAVE_AS = 100,
+    IDC_REPORT_PRINT = 101,
+    IDC_REPORT_TEXT = 102,
+};
+
+class CXRPT : public IWSDLG {
+public:
+    // report must outlive the dialog; title replaces the template's caption.
+    CXRPT(CWnd* parent, LPCSTR title, const GMEM& report);
+
+    // Gives the rich edit the fixed-pitch font, a text limit that holds the
+    // whole report, and the report as its text.
+    BOOL OnInitDialog() override;
+
+    // Writes the report's bytes as they were built (CR LF line ends, no
+    // terminating zero), not the control's text, to a new file that
+    // replaces path only when complete. False when it failed; the file
+    // layer's message was shown owned by the dialog.
+    bool SaveTo(LPCSTR path);
+    // Asks for a printer and prints the report's lines in order, an empty
+    // line as a line feed. False when nothing was printed to the end (the
+    // user cancelled, or the job said why it stopped).
+    bool PrintReport();
+    // Asks for a file name in the save dialog (starting in the folder of
+    // the last report saved) and saves the report there. False when the
+    // user cancelled or saving failed.
+    bool SaveReportAs();
+
+protected:
+    DECLARE_MESSAGE_MAP()
+
+private:
+    void OnPrint() { PrintReport(); }
+    void OnSaveAs() { SaveReportAs(); }
+
+    const GMEM& m_report;
+};
+
+// Runs the report dialog modally over owner (null: the main window); the
+// dialog's result.
+INT_PTR ShowReportDialog(CWnd* owner, LPCSTR title, const GMEM& report);
+
+#endif
