@@ -14,8 +14,12 @@ class STR;
 // (_mbsicmp rules); on, comparisons are exact (_mbscmp rules).
 extern bool g_caseSensitiveStrings;
 
-// Called by ENVVAR when a variable is empty: may set value from name.
+// Called when an environment variable is empty: may set value from name.
 typedef void (*ENVRESOLVER)(LPCSTR name, STR& value);
+
+// The value of the environment variable name; when it is empty, resolver
+// (when given) may supply one. Empty for a null or empty name.
+STR EnvironmentValue(LPCSTR name, ENVRESOLVER resolver);
 
 class STR : public CString {
 public:
