@@ -1,6 +1,7 @@
 // STR: the text type of the whole system. A CString with a virtual destructor
 // and the engine's own operations; never null-texted. Every operation is
-// multibyte-aware: a lead byte and its trail byte are one character.
+// multibyte-aware: a lead byte and its trail byte are one character. When
+// memory runs out, an operation that grows the text throws std::bad_alloc.
 #ifndef FOUNDATION_STR_H
 #define FOUNDATION_STR_H
 
