@@ -1,12 +1,13 @@
 #include "foundation/datasource.h"
 
-#include "foundation/gmem.h"
 #include "foundation/msgbox.h"
 #include "foundation/resids.h"
 #include "foundation/yielder.h"
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
+#include <new>
 
 namespace {
 
@@ -164,17 +165,16 @@ bool DATASOURCE::MoveBytes(HWND owner, DWORD start, DWORD end, DWORD destination
     const DWORD length = end - start;
     if (destination > 0xFFFFFFFF - length)
         return false;
-    GMEM scratch;
-    if (scratch.Reserve(std::min(length, MOVE_CHUNK)) < std::min(length, MOVE_CHUNK))
+    const std::unique_ptr<BYTE[]> scratch(new (std::nothrow) BYTE[std::min(length, MOVE_CHUNK)]);
+    if (!scratch)
         return false;
-    BYTE* buffer = scratch.DataAt(0);
     // Moving up, the end of the range goes first so that no byte is
     // overwritten before it has been moved.
     const bool backwards = destination > start;
     for (DWORD done = 0; done < length;) {
         const DWORD count = std::min(length - done, MOVE_CHUNK);
         const DWORD offset = backwards ? length - done - count : done;
-        if (!MoveChunk(owner, start + offset, destination + offset, count, buffer, report))
+        if (!MoveChunk(owner, start + offset, destination + offset, count, scratch.get(), report))
             return false;
         done += count;
     }

@@ -84,7 +84,9 @@ public:
     // an unreadable chunk is reported (string 534) on this stream.
     bool CopyTo(HWND owner, DATASOURCE& sink, DWORD flags, BASEYIELDER* yielder, DWORD limit, int report);
     // Moves the bytes [start, end) to destination inside this stream; ranges
-    // may overlap. True when there is nothing to move; false when a step fails.
+    // may overlap. True when there is nothing to move; false, nothing moved
+    // and nothing shown, when no scratch buffer can be had, and false when a
+    // step fails.
     bool MoveBytes(HWND owner, DWORD start, DWORD end, DWORD destination, int report);
 
 protected:

@@ -1,11 +1,31 @@
 #include "foundation/findfile.h"
 
 #include "foundation/errormode.h"
-#include "foundation/fname.h"
 #include "foundation/impwrappers.h"
+#include "foundation/str.h"
 #include "foundation/strarray.h"
 
 #include <cstring>
+
+namespace {
+
+// folder, one backslash, then mask: the search pattern, joined as text since
+// a mask is a name to match and not a path to resolve. As in FNAME::Append,
+// "" and "X:" get the backslash and another text ending in a colon does not.
+STR JoinPattern(LPCSTR folder, LPCSTR mask)
+{
+    STR pattern(folder);
+    pattern.RemoveTrailingChar('\\');
+    if (pattern.GetLength() == 2 || pattern.IsEmpty() || pattern.LastChar() != ':')
+        pattern += '\\';
+    STR name(mask && *mask ? mask : "*.*");
+    name.RemoveLeadingChar('\\');
+    name.RemoveTrailingChar('\\');
+    pattern += name;
+    return pattern;
+}
+
+} // namespace
 
 bool FINDFILE::FindFirst(LPCSTR pattern, int filter)
 {
@@ -20,9 +40,7 @@ bool FINDFILE::FindFirst(LPCSTR pattern, int filter)
 
 bool FINDFILE::FindFirstIn(LPCSTR folder, LPCSTR mask, int filter)
 {
-    FPATH pattern(folder);
-    pattern.FNAME::Append(mask && *mask ? mask : "*.*");
-    return FindFirst(pattern, filter);
+    return FindFirst(JoinPattern(folder, mask), filter);
 }
 
 int FINDFILE::ListNames(LPCSTR folder, STRARRAY& names, bool allEntries, bool withFolders, LPCSTR mask)

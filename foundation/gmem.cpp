@@ -345,6 +345,17 @@ bool GMEM::Read(void* buffer, DWORD n)
     return true;
 }
 
+bool GMEM::ReadInPlace(DWORD n, const BYTE*& bytes)
+{
+    bytes = nullptr;
+    if (n > Remaining())
+        return false;
+    if (m_data)
+        bytes = m_data + m_cursor;
+    m_cursor += n;
+    return true;
+}
+
 bool GMEM::Skip(DWORD n)
 {
     if (n > Remaining())

@@ -72,8 +72,10 @@ public:
     // The block at offset, for parsing or filling in place; null before the
     // first allocation. Valid until the stream grows.
     BYTE* DataAt(DWORD offset) const { return m_data ? m_data + offset : nullptr; }
-    // Moves the cursor by n unchecked, after an in-place parse the caller checked.
+    // Moves the cursor by n unchecked; readers use ReadInPlace instead.
     void AdvanceCursor(DWORD n) { m_cursor += n; }
+    // How many bytes are left from the cursor to the end of the data.
+    DWORD Remaining() const { return m_cursor < m_length ? m_length - m_cursor : 0; }
     // Moves count bytes from `from` down to `to`; false when either range
     // passes the data length or the stream is read-only.
     bool MoveDown(DWORD from, DWORD to, DWORD count);
@@ -106,6 +108,9 @@ public:
     // Readers: false, cursor and out value unchanged, when the item passes
     // the data length.
     bool Read(void* buffer, DWORD n);
+    // Points bytes at the next n bytes in the block and moves past them,
+    // without copying; valid until the stream grows. On failure bytes is null.
+    bool ReadInPlace(DWORD n, const BYTE*& bytes);
     bool Skip(DWORD n);
     bool ReadByte(BYTE& value);
     bool ReadWord(WORD& value);
@@ -142,7 +147,6 @@ private:
     bool Reallocate(DWORD size);
     bool HasRoomAt(DWORD offset, DWORD count, int report);
     bool SeekFrom(DWORD base, LONG offset, int report);
-    DWORD Remaining() const { return m_cursor < m_length ? m_length - m_cursor : 0; }
     void PutBytes(const void* bytes, DWORD n);
     void PutWord(WORD value);
     void PutZeros(DWORD n);

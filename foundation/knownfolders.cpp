@@ -9,6 +9,7 @@
 #include "foundation/sysfolders.h"
 #include "foundation/valuestr.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -110,6 +111,10 @@ void TakeSettingIfFolder(STR& folder, LPCSTR settingName)
         folder = setting;
 }
 
+struct HANDLECLOSER {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+
 // USERENV.DLL exists on NT only, so its entries are looked up at run time.
 STR ProfileOfProcessToken()
 {
@@ -117,13 +122,13 @@ STR ProfileOfProcessToken()
     if (!userenv.Load())
         return STR();
     const auto getFolder = ProcCast<GETUSERPROFILEDIRECTORY>(userenv.GetProc("GetUserProfileDirectoryA"));
-    HANDLE token = nullptr;
-    if (!getFolder || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &token))
+    HANDLE opened = nullptr;
+    if (!getFolder || !OpenProcessToken(GetCurrentProcess(), TOKEN_QUERY, &opened))
         return STR();
+    const std::unique_ptr<void, HANDLECLOSER> token(opened);
     std::vector<char> buffer(PROFILE_BUFFER_SIZE);
     DWORD size = PROFILE_BUFFER_SIZE;
-    const bool found = getFolder(token, buffer.data(), &size) != FALSE;
-    CloseHandle(token);
+    const bool found = getFolder(token.get(), buffer.data(), &size) != FALSE;
     return found ? STR(buffer.data()) : STR();
 }
 

@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <memory>
 #include <utility>
 #include <vector>
 
@@ -63,11 +64,19 @@ struct STARTFIELDS {
 const STARTFIELDS START223FIELDS = {676, 680, 684};
 const STARTFIELDS START224FIELDS = {1456, 1460, 1464};
 
+struct HANDLECLOSER {
+    void operator()(HANDLE handle) const { CloseHandle(handle); }
+};
+struct VIEWUNMAPPER {
+    void operator()(BYTE* view) const { UnmapViewOfFile(view); }
+};
+
+// The view is declared after the mapping so that it goes first.
 struct BRIDGE {
     SCHANDLE service;
-    HANDLE event = nullptr;
-    HANDLE mapping = nullptr;
-    BYTE* block = nullptr;
+    std::unique_ptr<void, HANDLECLOSER> event;
+    std::unique_ptr<void, HANDLECLOSER> mapping;
+    std::unique_ptr<BYTE, VIEWUNMAPPER> block;
     bool ownsToken = false;   // the process token came from the service
     bool closerInstalled = false;
     SERVICEBRIDGECLOSER previousCloser = nullptr;
@@ -81,21 +90,21 @@ BRIDGE& Bridge()
 
 void PutDword(DWORD offset, DWORD value)
 {
-    BYTE* at = Bridge().block + offset;
+    BYTE* at = Bridge().block.get() + offset;
     for (int i = 0; i < 4; ++i)
         at[i] = static_cast<BYTE>(value >> (8 * i));
 }
 
 void PutWord(DWORD offset, WORD value)
 {
-    BYTE* at = Bridge().block + offset;
+    BYTE* at = Bridge().block.get() + offset;
     at[0] = static_cast<BYTE>(value);
     at[1] = static_cast<BYTE>(value >> 8);
 }
 
 DWORD GetDword(DWORD offset)
 {
-    const BYTE* at = Bridge().block + offset;
+    const BYTE* at = Bridge().block.get() + offset;
     return at[0] | (at[1] << 8) | (at[2] << 16) | (static_cast<DWORD>(at[3]) << 24);
 }
 
@@ -120,14 +129,14 @@ bool Fits(const STR& text, TEXTFIELD field)
 // stays behind it.
 void PutText(TEXTFIELD field, const STR& text)
 {
-    BYTE* at = Bridge().block + field.offset;
+    BYTE* at = Bridge().block.get() + field.offset;
     memset(at, 0, field.size);
     memcpy(at, static_cast<LPCSTR>(text), text.GetLength());
 }
 
 void ClearText(TEXTFIELD field)
 {
-    SecureZeroMemory(Bridge().block + field.offset, field.size);
+    SecureZeroMemory(Bridge().block.get() + field.offset, field.size);
 }
 
 void CloseIfHandle(HANDLE handle)
@@ -146,13 +155,13 @@ REQUESTOUTCOME Request(DWORD code, DWORD& answer)
 {
     answer = SERVICENOANSWER;
     BRIDGE& bridge = Bridge();
-    if (!bridge.block || !ResetEvent(bridge.event))
+    if (!bridge.block || !ResetEvent(bridge.event.get()))
         return REQUEST_NOTSENT;
     PutDword(AT_ANSWER, 0);
     SERVICE_STATUS status;
     if (!GetSvcCalls().ControlService(bridge.service.GetHandle(), code, &status))
         return REQUEST_NOTSENT;
-    if (WaitForSingleObject(bridge.event, ANSWERTIMEOUTMS) != WAIT_OBJECT_0)
+    if (WaitForSingleObject(bridge.event.get(), ANSWERTIMEOUTMS) != WAIT_OBJECT_0)
         return REQUEST_UNANSWERED;
     answer = GetDword(AT_ANSWER);
     return REQUEST_ANSWERED;
@@ -183,27 +192,27 @@ bool RetryForAWhile(bool (*step)())
 // no other process can stand in for it by making them first.
 bool OpenServiceEvent()
 {
-    Bridge().event = OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, TRUE, EVENTNAME);
+    Bridge().event.reset(OpenEventA(SYNCHRONIZE | EVENT_MODIFY_STATE, TRUE, EVENTNAME));
     return Bridge().event != nullptr;
 }
 
 bool OpenServiceBlock()
 {
-    Bridge().mapping = OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, TRUE, BLOCKNAME);
+    Bridge().mapping.reset(OpenFileMappingA(FILE_MAP_READ | FILE_MAP_WRITE, TRUE, BLOCKNAME));
     return Bridge().mapping != nullptr;
 }
 
 bool MapServiceBlock()
 {
     BRIDGE& bridge = Bridge();
-    bridge.block = static_cast<BYTE*>(
-        MapViewOfFile(bridge.mapping, FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, BLOCKSIZE));
+    bridge.block.reset(static_cast<BYTE*>(
+        MapViewOfFile(bridge.mapping.get(), FILE_MAP_READ | FILE_MAP_WRITE, 0, 0, BLOCKSIZE)));
     return bridge.block != nullptr;
 }
 
 bool AskReady()
 {
-    Bridge().block[AT_READYBYTE] = 0;
+    Bridge().block.get()[AT_READYBYTE] = 0;
     DWORD answer;
     return Request(SERVICEREQUEST_READY, answer) == REQUEST_ANSWERED && answer == NOHANDLE;
 }
@@ -412,12 +421,9 @@ void CloseServiceBridge(bool stopService, bool closeToken)
             bridge.ownsToken = false;
         }
     }
-    if (bridge.event)
-        CloseHandle(std::exchange(bridge.event, nullptr));
-    if (bridge.block)
-        UnmapViewOfFile(std::exchange(bridge.block, nullptr));
-    if (bridge.mapping)
-        CloseHandle(std::exchange(bridge.mapping, nullptr));
+    bridge.event.reset();
+    bridge.block.reset();
+    bridge.mapping.reset();
     if (bridge.service.IsOpen()) {
         SERVICE_STATUS status;
         if (stopService)

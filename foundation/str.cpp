@@ -1,7 +1,5 @@
 #include "foundation/str.h"
 
-#include "foundation/valuestr.h"
-
 #include <cctype>
 #include <cstdio>
 #include <cstdlib>
@@ -340,6 +338,26 @@ bool STR::IsPrintable() const
 
 int STR::LengthWithTerminator(bool countTerminator) const { return GetLength() + (countTerminator ? 1 : 0); }
 
+STR EnvironmentValue(LPCSTR name, ENVRESOLVER resolver)
+{
+    STR value;
+    if (!name || !*name)
+        return value;
+    DWORD size = 32;
+    for (;;) {
+        LPSTR buffer = value.GetBuffer(static_cast<int>(size));
+        const DWORD needed = GetEnvironmentVariableA(name, buffer, size);
+        if (needed < size) {
+            value.ReleaseBuffer(static_cast<int>(needed));
+            break;
+        }
+        size = needed;
+    }
+    if (value.IsEmpty() && resolver)
+        resolver(name, value);
+    return value;
+}
+
 STR& STR::ExpandVariables(ENVRESOLVER resolver, int start)
 {
     int pos = start < 0 ? 0 : start;
@@ -355,7 +373,7 @@ STR& STR::ExpandVariables(ENVRESOLVER resolver, int start)
             continue;
         STR name = Mid(open + 1, close - open - 1);
         name.MakeUpper();
-        ENVVAR value(name, resolver);
+        const STR value = EnvironmentValue(name, resolver);
         if (value.IsEmpty())
             continue;
         ReplaceAt(open, close - open + 1, value);

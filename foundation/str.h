@@ -1,6 +1,7 @@
 // STR: the text type of the whole system. A CString with a virtual destructor
 // and the engine's own operations; never null-texted. Every operation is
-// multibyte-aware: a lead byte and its trail byte are one character.
+// multibyte-aware: a lead byte and its trail byte are one character. When
+// memory runs out, an operation that grows the text throws std::bad_alloc.
 #ifndef FOUNDATION_STR_H
 #define FOUNDATION_STR_H
 
@@ -14,8 +15,12 @@ class STR;
 // (_mbsicmp rules); on, comparisons are exact (_mbscmp rules).
 extern bool g_caseSensitiveStrings;
 
-// Called by ENVVAR when a variable is empty: may set value from name.
+// Called when an environment variable is empty: may set value from name.
 typedef void (*ENVRESOLVER)(LPCSTR name, STR& value);
+
+// The value of the environment variable name; when it is empty, resolver
+// (when given) may supply one. Empty for a null or empty name.
+STR EnvironmentValue(LPCSTR name, ENVRESOLVER resolver);
 
 class STR : public CString {
 public:

@@ -123,23 +123,7 @@ const STR& SizeInKBFormat()
 
 } // namespace
 
-ENVVAR::ENVVAR(LPCSTR name, ENVRESOLVER resolver)
-{
-    if (!name || !*name)
-        return;
-    DWORD size = 32;
-    for (;;) {
-        LPSTR buffer = GetBuffer(static_cast<int>(size));
-        const DWORD needed = GetEnvironmentVariableA(name, buffer, size);
-        if (needed < size) {
-            ReleaseBuffer(static_cast<int>(needed));
-            break;
-        }
-        size = needed;
-    }
-    if (IsEmpty() && resolver)
-        resolver(name, *this);
-}
+ENVVAR::ENVVAR(LPCSTR name, ENVRESOLVER resolver) : STR(EnvironmentValue(name, resolver)) {}
 
 USERNAME::USERNAME(bool defaultWhenEmpty)
 {

@@ -1,6 +1,6 @@
 #include "foundation/widestr.h"
 
-WCHAR* ToWide(LPCSTR text, int byteCount)
+std::unique_ptr<WCHAR[]> ToWide(LPCSTR text, int byteCount)
 {
     if (!text || !*text || byteCount == 0)
         return nullptr;
@@ -8,8 +8,8 @@ WCHAR* ToWide(LPCSTR text, int byteCount)
     if (length <= 0)
         return nullptr;
     // With -1 the terminator is part of the converted text; else one is added.
-    WCHAR* wide = new WCHAR[length + 1];
-    MultiByteToWideChar(CP_ACP, 0, text, byteCount, wide, length);
+    std::unique_ptr<WCHAR[]> wide(new WCHAR[length + 1]);
+    MultiByteToWideChar(CP_ACP, 0, text, byteCount, wide.get(), length);
     wide[length] = L'\0';
     return wide;
 }

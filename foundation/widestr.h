@@ -4,23 +4,25 @@
 
 #include <windows.h>
 
-// A new wide copy (ANSI code page) of the first byteCount bytes of text, or of
-// all of it for -1; null for a null or empty text. The caller delete[]s it.
-WCHAR* ToWide(LPCSTR text, int byteCount = -1);
+#include <memory>
 
-// Owns one wide copy, or none.
+// A new wide copy (ANSI code page) of the first byteCount bytes of text, or of
+// all of it for -1; null for a null or empty text or one that cannot be
+// converted. Throws std::bad_alloc when memory runs out.
+std::unique_ptr<WCHAR[]> ToWide(LPCSTR text, int byteCount = -1);
+
+// Owns one wide copy, or none. Throws as ToWide.
 class WIDESTR {
 public:
     explicit WIDESTR(LPCSTR text, int byteCount = -1) : m_text(ToWide(text, byteCount)) {}
-    ~WIDESTR() { delete[] m_text; }
     WIDESTR(const WIDESTR&) = delete;
     WIDESTR& operator=(const WIDESTR&) = delete;
 
     // The copy, or an empty wide text when there is none.
-    LPCWSTR Get() const { return m_text ? m_text : L""; }
+    LPCWSTR Get() const { return m_text ? m_text.get() : L""; }
 
 private:
-    WCHAR* m_text;
+    std::unique_ptr<WCHAR[]> m_text;
 };
 
 #endif

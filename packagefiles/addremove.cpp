@@ -1,6 +1,7 @@
 // The uninstall record ("Add_Remove").
+#include "packagefiles/addremove.h"
+
 #include "foundation/gmem.h"
-#include "packagefiles/sections.h"
 
 bool ADDREMOVE::Write(GMEM& stream) const
 {

@@ -1,7 +1,8 @@
 // The section directory ("Info_Recs").
+#include "packagefiles/dirsection.h"
+
 #include "foundation/gmem.h"
 #include "packagefiles/fblocks.h"
-#include "packagefiles/sections.h"
 
 namespace {
 

@@ -82,15 +82,9 @@ bool NameIs(const EXESECTION& section, LPCSTR name)
 
 }  // namespace
 
-EXEFILE::EXEFILE(IWSFILE* file, bool owns) : m_file(file), m_owns(owns)
+EXEFILE::EXEFILE(IWSFILE* file, bool owns) : m_ownedFile(owns ? file : nullptr), m_file(file)
 {
     Detect();
-}
-
-EXEFILE::~EXEFILE()
-{
-    if (m_owns)
-        delete m_file;
 }
 
 bool EXEFILE::ReadAt(DWORD offset, void* buffer, DWORD count)

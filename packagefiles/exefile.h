@@ -9,6 +9,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 // Executable kinds: the 16-bit signature that identifies the file.
 enum : WORD { EXE_KIND_NONE = 0, EXE_KIND_MZ = 0x5A4D, EXE_KIND_NE = 0x454E, EXE_KIND_PE = 0x4550 };
 
@@ -37,7 +39,7 @@ public:
     EXEFILE(IWSFILE* file, bool owns);
     EXEFILE(const EXEFILE&) = delete;
     EXEFILE& operator=(const EXEFILE&) = delete;
-    virtual ~EXEFILE();
+    virtual ~EXEFILE() = default;
 
     WORD GetKind() const { return m_kind; }
     IWSFILE& GetFile() { return *m_file; }
@@ -107,8 +109,9 @@ private:
     bool MoveTailUp(DWORD from, DWORD distance);
     DWORD NextVirtualAddress();
 
+    // The file read and edited; m_ownedFile holds it too when it is ours.
+    std::unique_ptr<IWSFILE> m_ownedFile;
     IWSFILE* m_file;
-    bool m_owns;
     WORD m_kind = EXE_KIND_NONE;
     DWORD m_newHeader = 0;
     DWORD m_fileHeader = 0;

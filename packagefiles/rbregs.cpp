@@ -1,10 +1,11 @@
 // The rollback registry header ("RB_Regs") and its records, which are
 // applied to the file's rollback registry trees as they are read.
+#include "packagefiles/rbregs.h"
+
 #include "foundation/gmem.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regval.h"
-#include "packagefiles/sections.h"
 
 #include <memory>
 #include <utility>

@@ -5,6 +5,7 @@
 
 
 #include <algorithm>
+#include <memory>
 #include <utility>
 
 // The node layouts that keep whole-registry pictures small.
@@ -50,47 +51,42 @@ NODE* FindNode(REGHIERNODES<NODE>* nodes, LPCSTR name, int* index)
 
 // Moves node into the array (made when missing) at its place or at index.
 template <class NODES, class NODE>
-NODE* InsertNode(NODES*& nodes, NODE&& node, int index)
+NODE* InsertNode(std::unique_ptr<NODES>& nodes, NODE&& node, int index)
 {
     const unsigned count = nodes ? static_cast<unsigned>(nodes->size()) : 0;
     if (index < -1 || (index >= 0 && static_cast<unsigned>(index) > count))
         return nullptr;
     if (!nodes)
-        nodes = new NODES;
+        nodes.reset(new NODES);
     bool found = false;
     const unsigned position = index == -1 ? nodes->FindName(node.GetNameHandle(), &found) : index;
     NODE* inserted = nodes->InsertNode(std::move(node), position);
-    if (!inserted && nodes->empty()) {
-        delete nodes;
-        nodes = nullptr;
-    }
+    if (!inserted && nodes->empty())
+        nodes.reset();
     return inserted;
 }
 
 // Erases the node at index; the array goes when it is left empty.
 template <class NODES>
-bool EraseNode(NODES*& nodes, int index)
+bool EraseNode(std::unique_ptr<NODES>& nodes, int index)
 {
     if (!nodes || index < 0 || static_cast<unsigned>(index) >= nodes->size())
         return false;
     nodes->erase(nodes->begin() + index);
-    if (nodes->empty()) {
-        delete nodes;
-        nodes = nullptr;
-    }
+    if (nodes->empty())
+        nodes.reset();
     return true;
 }
 
 // A new empty array with room for size nodes and the slot always kept
 // free; null when it cannot grow.
 template <class NODES>
-NODES* NewArrayFor(unsigned size)
+std::unique_ptr<NODES> NewArrayFor(unsigned size)
 {
-    NODES* nodes = new NODES;
-    if (nodes->GrowTo(size + 1))
-        return nodes;
-    delete nodes;
-    return nullptr;
+    std::unique_ptr<NODES> nodes(new NODES);
+    if (!nodes->GrowTo(size + 1))
+        nodes.reset();
+    return nodes;
 }
 
 }  // namespace
@@ -152,6 +148,8 @@ REGHIERKEY::REGHIERKEY(REGHIERKEY&& other) noexcept
     TakeFrom(other);
 }
 
+REGHIERKEY::~REGHIERKEY() { Clear(); }
+
 REGHIERKEY& REGHIERKEY::operator=(REGHIERKEY&& other) noexcept
 {
     if (this != &other) {
@@ -164,10 +162,8 @@ REGHIERKEY& REGHIERKEY::operator=(REGHIERKEY&& other) noexcept
 void REGHIERKEY::TakeFrom(REGHIERKEY& other)
 {
     TakeNodeFrom(other);
-    m_subKeys = other.m_subKeys;
-    m_values = other.m_values;
-    other.m_subKeys = nullptr;
-    other.m_values = nullptr;
+    m_subKeys = std::move(other.m_subKeys);
+    m_values = std::move(other.m_values);
 }
 
 unsigned REGHIERKEY::GetSubKeyCount() const
@@ -182,12 +178,12 @@ unsigned REGHIERKEY::GetValueCount() const
 
 REGHIERKEY* REGHIERKEY::GetSubKey(unsigned index) const
 {
-    return NodeAt<REGHIERKEY>(m_subKeys, index);
+    return NodeAt<REGHIERKEY>(m_subKeys.get(), index);
 }
 
 REGHIERVAL* REGHIERKEY::GetValue(unsigned index) const
 {
-    return NodeAt<REGHIERVAL>(m_values, index);
+    return NodeAt<REGHIERVAL>(m_values.get(), index);
 }
 
 REGHIERKEY* REGHIERKEY::FindSubKey(LPCSTR name, int* index, bool create)
@@ -202,7 +198,7 @@ REGHIERKEY* REGHIERKEY::FindSubKey(const REGHIERKEY& node, int* index, bool crea
 
 REGHIERKEY* REGHIERKEY::FindOrMakeSubKey(LPCSTR name, BYTE kind, BYTE flags, int* index, bool create)
 {
-    REGHIERKEY* found = FindNode<REGHIERKEY>(m_subKeys, name, index);
+    REGHIERKEY* found = FindNode<REGHIERKEY>(m_subKeys.get(), name, index);
     if (found || !create)
         return found;
     bool exists = false;
@@ -232,12 +228,12 @@ REGHIERKEY* REGHIERKEY::FindKeyByParts(const STRARRAY& parts, bool create)
 
 REGHIERVAL* REGHIERKEY::FindValue(const REGHIERVAL& value, int* index) const
 {
-    return FindNode<REGHIERVAL>(m_values, value.GetNameHandle(), index);
+    return FindNode<REGHIERVAL>(m_values.get(), value.GetNameHandle(), index);
 }
 
 REGHIERVAL* REGHIERKEY::FindValueByName(LPCSTR name, int* index) const
 {
-    return FindNode<REGHIERVAL>(m_values, name, index);
+    return FindNode<REGHIERVAL>(m_values.get(), name, index);
 }
 
 REGHIERKEY* REGHIERKEY::InsertSubKey(REGHIERKEY&& node, int index)
@@ -290,10 +286,8 @@ bool REGHIERKEY::RemoveValueAt(int index)
 
 void REGHIERKEY::Clear()
 {
-    delete m_subKeys;
-    delete m_values;
-    m_subKeys = nullptr;
-    m_values = nullptr;
+    m_subKeys.reset();
+    m_values.reset();
     ReleaseName();
 }
 
@@ -328,7 +322,7 @@ bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
     const unsigned added = other.GetValueCount();
     if (!added)
         return true;
-    REGHIERVALS* merged = NewArrayFor<REGHIERVALS>(count + added);
+    std::unique_ptr<REGHIERVALS> merged = NewArrayFor<REGHIERVALS>(count + added);
     if (!merged)
         return false;
     unsigned mine = 0;
@@ -342,8 +336,7 @@ bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
         else
             merged->push_back(std::move((*m_values)[mine++]));
     }
-    delete m_values;
-    m_values = merged;
+    m_values = std::move(merged);
     return true;
 }
 
@@ -355,7 +348,7 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
     const unsigned added = other.GetSubKeyCount();
     if (!added)
         return true;
-    REGHIERKEYS* merged = NewArrayFor<REGHIERKEYS>(count + added);
+    std::unique_ptr<REGHIERKEYS> merged = NewArrayFor<REGHIERKEYS>(count + added);
     if (!merged)
         return false;
     bool complete = true;
@@ -377,8 +370,7 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
             merged->push_back(REGHIERKEY(source.m_name, source.m_kind, source.m_flags));
         complete = merged->back().MergeTreeKeepingAll(source) && complete;
     }
-    delete m_subKeys;
-    m_subKeys = merged;
+    m_subKeys = std::move(merged);
     return complete;
 }
 
@@ -400,14 +392,10 @@ unsigned REGHIERKEY::RemoveMarkedValues(WORD mask, WORD mark)
         m_subKeys->erase(kept, m_subKeys->end());
     }
     // Arrays left empty are freed, as everywhere in the tree.
-    if (m_values && m_values->empty()) {
-        delete m_values;
-        m_values = nullptr;
-    }
-    if (m_subKeys && m_subKeys->empty()) {
-        delete m_subKeys;
-        m_subKeys = nullptr;
-    }
+    if (m_values && m_values->empty())
+        m_values.reset();
+    if (m_subKeys && m_subKeys->empty())
+        m_subKeys.reset();
     return removed;
 }
 

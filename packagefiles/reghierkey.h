@@ -216,8 +216,10 @@ private:
 #pragma pack(pop)
 
 // A key node: its name and the arrays of its subkeys and values, which it
-// owns (null while empty). Moved, never copied; destroying it clears it.
+// owns (none while empty). Moved, never copied; destroying it clears it.
 // Pointers to nodes held in an array stay valid until that array changes.
+// When memory runs out, making or growing a node array throws
+// std::bad_alloc; "cannot grow" below means its grow step refused.
 class REGHIERKEY : public REGHIERNODE {
 public:
     // Kind 1, mark 0, no subkeys or values; name may be null (a top node).
@@ -226,7 +228,7 @@ public:
     REGHIERKEY& operator=(const REGHIERKEY&) = delete;
     REGHIERKEY(REGHIERKEY&& other) noexcept;
     REGHIERKEY& operator=(REGHIERKEY&& other) noexcept;
-    ~REGHIERKEY() { Clear(); }
+    ~REGHIERKEY();
 
 
     unsigned GetSubKeyCount() const;
@@ -307,8 +309,8 @@ private:
     bool MergeValuesKeepingAll(const REGHIERKEY& other);
     bool MergeSubKeysKeepingAll(const REGHIERKEY& other);
 
-    REGHIERKEYS* m_subKeys = nullptr;
-    REGHIERVALS* m_values = nullptr;
+    std::unique_ptr<REGHIERKEYS> m_subKeys;
+    std::unique_ptr<REGHIERVALS> m_values;
 };
 
 // Nodes held by value, ordered by name ignoring case (multibyte rules), a

@@ -46,11 +46,6 @@ bool ReadCount(GMEM& stream, BYTE width, DWORD& count)
     return true;
 }
 
-DWORD Remaining(const GMEM& stream)
-{
-    return stream.GetSize() - stream.GetPosition();
-}
-
 bool GoOn(BASEYIELDER* yielder)
 {
     return !yielder || yielder->Continue();
@@ -330,7 +325,7 @@ bool ReadDwordTable(TREEREADER& reader)
     if (reader.dwordWidth == 0)
         return true;
     DWORD count = 0;
-    if (!reader.stream.ReadDword(count) || count > Remaining(reader.stream) / sizeof(DWORD))
+    if (!reader.stream.ReadDword(count) || count > reader.stream.Remaining() / sizeof(DWORD))
         return false;
     reader.dwords.resize(count);
     return count == 0 || reader.stream.Read(reader.dwords.data(), count * sizeof(DWORD));
@@ -346,7 +341,7 @@ bool ReadNameTable(TREEREADER& reader)
         return true;
     DWORD count = 0;
     if (!reader.stream.ReadDword(count) || count > MAX_NAME_TABLE ||
-        count > Remaining(reader.stream) / sizeof(WORD))
+        count > reader.stream.Remaining() / sizeof(WORD))
         return false;
     reader.names.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
@@ -383,13 +378,10 @@ REGHIERVALDATA* ReadDataRecord(TREEREADER& reader)
         return nullptr;
     }
     DWORD length = 0;
-    if (!stream.ReadDword(length) || length > Remaining(stream))
+    const BYTE* bytes = nullptr;
+    if (!stream.ReadDword(length) || !stream.ReadInPlace(length, bytes))
         return nullptr;
-    REGHIERVALDATA* record =
-        VALDATAHIERS::Get().FindOrAdd(type, length, stream.DataAt(stream.GetPosition()));
-    if (record)
-        stream.AdvanceCursor(length);
-    return record;
+    return VALDATAHIERS::Get().FindOrAdd(type, length, bytes);
 }
 
 // Reads a data record into the node's data (old: old data).
@@ -472,7 +464,7 @@ bool ReadEntryCount(TREEREADER& reader, BYTE width, DWORD& count)
             return false;
         count = simple;
     }
-    return count <= Remaining(reader.stream);
+    return count <= reader.stream.Remaining();
 }
 
 // Everything of a key after its name: the values, then the subkeys.

@@ -449,13 +449,12 @@ REGVAL* ReadREGVAL(GMEM& stream)
     STR name;
     DWORD type = 0;
     DWORD length = 0;
+    const BYTE* data = nullptr;
     // The length is checked against what is left before anything is allocated for it.
     if (!stream.SkipCounted() || !stream.ReadString(name) || !stream.ReadDword(type) ||
-        !stream.ReadDword(length) || length > stream.GetSize() - stream.GetPosition()) {
+        !stream.ReadDword(length) || !stream.ReadInPlace(length, data)) {
         stream.SeekTo(nullptr, start, 0);
         return nullptr;
     }
-    REGVAL* value = new REGVAL(name, type, stream.DataAt(stream.GetPosition()), length);
-    stream.AdvanceCursor(length);
-    return value;
+    return new REGVAL(name, type, data, length);
 }

@@ -1,8 +1,9 @@
 // The versions of the programs that wrote a family file ("Ver_Infs").
+#include "packagefiles/verinfos.h"
+
 #include "foundation/ftime.h"
 #include "foundation/gmem.h"
 #include "foundation/osinfo.h"
-#include "packagefiles/sections.h"
 
 namespace {
 

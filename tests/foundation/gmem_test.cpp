@@ -511,3 +511,21 @@ TEST(GmemRecords, SkipCountedCountsDownOnlyOnSuccess)
     EXPECT_EQ(7u, left);
     EXPECT_EQ(3u, stream.GetPosition());
 }
+
+// An in-place read points into the block itself and moves past the bytes;
+// one that asks for more than remain gives null and leaves the cursor.
+TEST(GmemRecords, InPlaceReadIsBoundedByWhatRemains)
+{
+    const BYTE bytes[] = {1, 2, 3, 4, 5};
+    GMEM stream(bytes, sizeof bytes);
+    const BYTE* at = nullptr;
+    EXPECT_TRUE(stream.ReadInPlace(2, at));
+    EXPECT_EQ(bytes, at);
+    EXPECT_EQ(3u, stream.Remaining());
+    EXPECT_FALSE(stream.ReadInPlace(4, at));
+    EXPECT_EQ(nullptr, at);
+    EXPECT_EQ(2u, stream.GetPosition());
+    EXPECT_TRUE(stream.ReadInPlace(3, at));
+    EXPECT_EQ(bytes + 2, at);
+    EXPECT_EQ(0u, stream.Remaining());
+}

@@ -439,6 +439,27 @@ TEST_F(FolderOnDisk, ListNamesOfFilesOrFolders)
     EXPECT_STREQ("other.dat", data.cFileName);
 }
 
+// Folder and mask meet at one backslash, whichever of them brings it.
+TEST_F(FolderOnDisk, SearchPatternJoinsFolderAndMaskWithOneBackslash)
+{
+    MakeFile("other.dat");
+    const std::string withSeparator = m_base + "\\";
+    const struct {
+        const char* folder;
+        const char* mask;
+    } cases[] = {
+        {m_base.c_str(), "other.dat"},
+        {withSeparator.c_str(), "other.dat"},
+        {m_base.c_str(), "\\other.dat"},
+        {withSeparator.c_str(), "\\other.dat"},
+    };
+    for (const auto& c : cases) {
+        FINDFILE find;
+        ASSERT_TRUE(find.FindFirstIn(c.folder, c.mask, 0)) << c.folder << " + " << c.mask;
+        EXPECT_STREQ("other.dat", find.GetData().cFileName);
+    }
+}
+
 TEST_F(FolderOnDisk, RemoveFolderTreeTakesEverythingInside)
 {
     MakeFolder("tree");
