@@ -11,7 +11,10 @@
 #include "foundation/iwsfile.h"
 #include "foundation/str.h"
 #include "foundation/uuidval.h"
-#include "packagefiles/sections.h"
+#include "packagefiles/addremove.h"
+#include "packagefiles/dirsection.h"
+#include "packagefiles/rbregs.h"
+#include "packagefiles/verinfos.h"
 
 #include <windows.h>
 

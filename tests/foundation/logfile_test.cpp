@@ -245,12 +245,19 @@ BOOL WINAPI FailingMove(LPCSTR, LPCSTR, DWORD)
     return FALSE;
 }
 
+BOOL WINAPI FailingReplace(LPCSTR, LPCSTR, LPCSTR, DWORD, LPVOID, LPVOID)
+{
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
 TEST_F(LogFileTest, AFailedTrimLeavesTheOldLogAndDropsItsLines)
 {
     const std::string old = NumberedLines(4000);
     const std::string path = m_folder.Write("kept.log", old);
     IMPCALLS failing = GetImpCalls();
     failing.MoveFileExA = FailingMove;
+    failing.ReplaceFileA = FailingReplace;
     {
         CALLSWAP swap(failing);
         WriteThrough(path, 3, NumberedLines(1000), false);

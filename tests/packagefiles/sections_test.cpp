@@ -1,10 +1,13 @@
 #include "foundation/ftime.h"
 #include "foundation/gmem.h"
 #include "foundation/osinfo.h"
+#include "packagefiles/addremove.h"
 #include "packagefiles/cmproots.h"
+#include "packagefiles/dirsection.h"
 #include "packagefiles/fblocks.h"
+#include "packagefiles/rbregs.h"
 #include "packagefiles/reghierkey.h"
-#include "packagefiles/sections.h"
+#include "packagefiles/verinfos.h"
 #include "recbytes.h"
 
 #include <gtest/gtest.h>
