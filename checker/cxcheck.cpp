@@ -17,7 +17,7 @@ void RedrawFiles(CXSTATUS* status, const CXFILE* file)
 }
 
 // Reads the file when it needs it; false when the check was stopped during
-// it (the file is back in state 0 then).
+// it (the file is back in CXFILE_NEVER_CHECKED then).
 bool CheckOne(CXFILE& file, CXCHECKRUN& run)
 {
     if (!file.NeedsCheck())

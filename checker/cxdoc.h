@@ -63,7 +63,7 @@ public:
     // owned by owner. Stop calls it without summary.
     void Finish(HWND owner, CXSTATUS* status, bool showSummary);
     // Empties the entries and the merged registry and sets every file to
-    // state 0, so that the next check reads all of them again.
+    // CXFILE_NEVER_CHECKED, so that the next check reads all of them again.
     void ResetAll(CXSTATUS* status);
     // After the options were written: ResetAll when reset, else the rules
     // run again; then the file lists are shown anew.

@@ -49,8 +49,8 @@ public:
     // The name part's extension without the dot, "" when none.
     STR GetExtension() const;
 
-    DWORD GetState() const { return m_state; }
-    void SetState(DWORD state) { m_state = state; }
+    CXFILESTATE GetState() const { return m_state; }
+    void SetState(CXFILESTATE state) { m_state = state; }
     // Zero until a check succeeds.
     const FILETIME& GetLastWriteTime() const { return m_lastWriteTime; }
     void SetLastWriteTime(const FILETIME& time) { m_lastWriteTime = time; }
@@ -62,29 +62,30 @@ public:
     // The package file's last-write time on disk now; false, time unchanged,
     // when it cannot be read. Shows nothing.
     bool ReadLastWriteTime(FILETIME& time) const;
-    // Only for state 1: the time on disk differs from the recorded one or
+    // Only for CXFILE_CHECKED: the time on disk differs from the recorded one or
     // cannot be read.
     bool TimeChanged() const;
-    // State 0 or 3, or TimeChanged.
+    // CXFILE_NEVER_CHECKED or CXFILE_FAILED, or TimeChanged.
     bool NeedsCheck() const;
 
     // Takes out of the entries and the merged registry everything this
     // package added and runs the rules of what it touched again. Nothing
-    // for a file in state 0, which added nothing.
+    // for a file in CXFILE_NEVER_CHECKED, which added nothing.
     void RemoveRecords(bool previouslyChecked, const CXOPTIONS& options, EXECENTARR& systemEntries,
                        PROGENTARR& programEntries, CXREGSTATE& registry) const;
 
     // Reads the package: merges its file records into the entries and its
     // registry pictures into the merged registry, then runs the rules of
-    // what it touched. Success: state 1 with the file's last-write time.
-    // Stopped: state 4. A merge redone meanwhile: state 0, to be read again.
-    // Otherwise state 3, with the message of what failed shown owned by the
-    // run's owner. Whatever did not end in state 1 left nothing behind in
+    // what it touched. Success: CXFILE_CHECKED with the file's last-write
+    // time. Stopped: CXFILE_CANCELLED. A merge redone meanwhile:
+    // CXFILE_NEVER_CHECKED, to be read again. Otherwise CXFILE_FAILED, with
+    // the message of what failed shown owned by the run's owner. Whatever did
+    // not end in CXFILE_CHECKED left nothing behind in
     // the entries and the registry. The package is closed afterwards.
     bool Check(CXCHECKRUN& run);
     // The run's yielder's answer (go on without one); a stop turns the file
-    // to state 4. Also false, without a state change, when the merged data
-    // were redone since the read began.
+    // to CXFILE_CANCELLED. Also false, without a state change, when the
+    // merged data were redone since the read began.
     bool AskContinue(CXCHECKRUN& run);
 
     // Extracts the stored copy of the record at pathInPackage (its deletion
@@ -109,7 +110,7 @@ private:
     void StepProgress(const CXCHECKRUN& run) const;
 
     unsigned m_redoCount = 0;
-    DWORD m_state = CXFILE_NEVER_CHECKED;
+    CXFILESTATE m_state = CXFILE_NEVER_CHECKED;
     FILETIME m_lastWriteTime = {0, 0};
     bool m_previouslyChecked = false;
     WORD m_fileId = 0;
@@ -160,15 +161,15 @@ public:
     void RemoveAll();
 
     void SetAllPreviouslyChecked(bool previouslyChecked);
-    // Every state back to 0.
+    // Every state back to CXFILE_NEVER_CHECKED.
     void ResetStates();
 
     bool AnyPreviouslyChecked() const;
-    // Files in state 1.
+    // Files in CXFILE_CHECKED.
     unsigned CountChecked() const;
-    // The list is not empty and every file is in state 3.
+    // The list is not empty and every file is in CXFILE_FAILED.
     bool AllFailed() const;
-    // Every file is in state 0 (true for an empty list).
+    // Every file is in CXFILE_NEVER_CHECKED (true for an empty list).
     bool AllNeverChecked() const;
     // Some file needs a check (CXFILE::NeedsCheck).
     bool AnyNeedsCheck() const;

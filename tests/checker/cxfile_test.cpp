@@ -112,7 +112,7 @@ TEST_F(CxFileTest, RemovingSetsTheListChangedFlagOnlyWhenAFileWent)
 TEST_F(CxFileTest, StateQuestionsOverTheList)
 {
     const struct {
-        std::vector<DWORD> states;
+        std::vector<CXFILESTATE> states;
         bool allFailed, allNeverChecked;
         unsigned checked;
     } cases[] = {
@@ -148,7 +148,7 @@ TEST_F(CxFileTest, NeedsCheckFollowsStateAndRecordedTime)
     ASSERT_TRUE(file.ReadLastWriteTime(now));
     file.SetLastWriteTime(now);
     const struct {
-        DWORD state;
+        CXFILESTATE state;
         bool needsCheck;
     } cases[] = {
         {CXFILE_NEVER_CHECKED, true}, {CXFILE_CHECKED, false}, {CXFILE_CHECKING, false},
