@@ -1,6 +1,6 @@
 #include "foundation/impersonation.h"
 
-#include "foundation/impwrappers.h"
+#include "foundation/impcalls.h"
 
 #include <cstdint>
 #include <cstdlib>

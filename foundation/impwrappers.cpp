@@ -4,28 +4,6 @@
 
 namespace {
 
-IMPCALLS& CallsInUse()
-{
-    static IMPCALLS calls = {
-        ::RegOpenKeyExA,    ::RegCreateKeyExA,     ::RegCloseKey,
-        ::RegDeleteKeyA,    ::RegDeleteValueA,     ::RegQueryInfoKeyA,
-        ::RegQueryValueExA, ::RegSetValueExA,      ::RegEnumKeyExA,
-        ::RegEnumValueA,    ::RegEnumKeyA,         ::RegOpenKeyA,
-        ::CreateFileA,      ::FindFirstFileA,      ::CreateDirectoryA,
-        ::RemoveDirectoryA, ::CopyFileA,           ::MoveFileExA,
-        ::DeleteFileA,      ::GetFileAttributesA,  ::SetFileAttributesA,
-        ::GetDiskFreeSpaceA, ::GetDriveTypeA,      ::GetFullPathNameA,
-        ::GetShortPathNameA, ::GetTempFileNameA,   ::SearchPathA,
-        ::GetPrivateProfileStringA, ::WritePrivateProfileStringA,
-        ::CloseHandle,      ::FindClose,           ::ReadFile,
-        ::WriteFile,        ::SetFilePointer,      ::SetEndOfFile,
-        ::GetFileSize,      ::FindNextFileA,       ::FindFirstChangeNotificationA,
-        ::ReplaceFileA,     ::GetFileSecurityA,    ::SetFileSecurityA,
-        ::ImpersonateLoggedOnUser, ::RevertToSelf,
-    };
-    return calls;
-}
-
 // Runs call on key (mapped) inside the default guard, then closes the mapped
 // key unless keepOnSuccess and the call succeeded.
 template <class CALL>
@@ -39,18 +17,6 @@ LONG OnMappedKey(HKEY key, bool keepOnSuccess, CALL call)
 }
 
 }  // namespace
-
-const IMPCALLS& GetImpCalls()
-{
-    return CallsInUse();
-}
-
-IMPCALLS SetImpCalls(const IMPCALLS& calls)
-{
-    IMPCALLS previous = CallsInUse();
-    CallsInUse() = calls;
-    return previous;
-}
 
 LONG ImpRegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
 {

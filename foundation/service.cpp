@@ -1,7 +1,7 @@
 #include "foundation/service.h"
 
 #include "foundation/accountsid.h"
-#include "foundation/impwrappers.h"
+#include "foundation/impcalls.h"
 #include "foundation/strarray.h"
 
 #include <cstring>
