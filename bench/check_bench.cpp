@@ -133,10 +133,10 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
 {
     CHECKTIMES times;
     std::unique_ptr<CXDOC> doc(new CXDOC);
-    STRARRAY* names = new STRARRAY;
+    auto names = std::make_unique<STRARRAY>();
     for (size_t i = 0; i < count; ++i)
         names->AddText(paths[i].c_str());
-    doc->SetCommandLineList(names);
+    doc->SetCommandLineList(std::move(names));
     doc->LoadFiles(nullptr, true, nullptr);
     const Clock::time_point start = Clock::now();
     doc->SetChecking(true);

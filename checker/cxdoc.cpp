@@ -10,6 +10,7 @@
 #include "packagefiles/reghierkey.h"
 
 #include <cstring>
+#include <utility>
 
 namespace {
 
@@ -79,13 +80,11 @@ CXDOC::CXDOC()
 CXDOC::~CXDOC()
 {
     ClearAll();
-    delete m_commandLine;
 }
 
-void CXDOC::SetCommandLineList(STRARRAY* names)
+void CXDOC::SetCommandLineList(std::unique_ptr<STRARRAY> names)
 {
-    delete m_commandLine;
-    m_commandLine = names;
+    m_commandLine = std::move(names);
 }
 
 bool CXDOC::LoadFiles(HWND owner, bool professional, LPCSTR configFile)

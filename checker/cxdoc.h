@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 class CWnd;
 class CXREPORTSELECTION;
 class CXRPTMEM;
@@ -24,9 +26,8 @@ public:
     CXDOC& operator=(const CXDOC&) = delete;
     ~CXDOC();
 
-    // Takes the names given on the command line (the document owns and later
-    // deletes the list); null: none.
-    void SetCommandLineList(STRARRAY* names);
+    // Takes the names given on the command line; null: none.
+    void SetCommandLineList(std::unique_ptr<STRARRAY> names);
 
     // Fills the list anew: from the command-line list when one was given,
     // else from configFile when given, else from the previous file list.
@@ -143,7 +144,7 @@ private:
     CXREGSTATE m_registry;
     EXECENTARR m_systemEntries;
     PROGENTARR m_programEntries;
-    STRARRAY* m_commandLine = nullptr;
+    std::unique_ptr<STRARRAY> m_commandLine;
     STR m_configName;
     bool m_modified = false;
     bool m_checking = false;

@@ -5,6 +5,8 @@
 #include "checker/cxoptions.h"
 #include "packagefiles/cmprec.h"
 
+#include <memory>
+
 
 namespace {
 
@@ -34,18 +36,9 @@ bool CXENTRY::HasFolderConflict(bool /*previouslyChecked*/, const CXOPTIONS& /*o
 
 bool CXENTRY::AddRecord(const CMPREC& record, CXFILE& package)
 {
-    if (record.IsDeleted()) {
-        CXDELDATA* deletion = new CXDELDATA(record, package);
-        if (m_deletions.Add(deletion))
-            return true;
-        delete deletion;
-        return false;
-    }
-    CXDATA* install = new CXDATA(record, package);
-    if (m_installs.Add(install))
-        return true;
-    delete install;
-    return false;
+    if (record.IsDeleted())
+        return m_deletions.Add(std::make_unique<CXDELDATA>(record, package));
+    return m_installs.Add(std::make_unique<CXDATA>(record, package));
 }
 
 void CXENTRY::RunRules(bool previouslyChecked, const CXOPTIONS& options)

@@ -9,6 +9,8 @@
 #include "foundation/valuearrays.h"
 
 #include <mbstring.h>
+#include <memory>
+#include <utility>
 
 namespace {
 
@@ -161,11 +163,10 @@ CXFILE* CXFILES::AddPath(LPCSTR path)
 
 CXFILE* CXFILES::InsertNew(LPCSTR path)
 {
-    CXFILE* file = new CXFILE(path);
-    if (InsertSorted(file) != SORTED_INSERTED) {
-        delete file;
+    auto made = std::make_unique<CXFILE>(path);
+    CXFILE* file = made.get();
+    if (InsertSorted(std::move(made)) != SORTED_INSERTED)
         return nullptr;
-    }
     g_listChanged = true;
     return file;
 }

@@ -1,6 +1,9 @@
 // The list of registry conflicts.
 #include "checker/regconflict.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 int CompareConflicts(const REGCONFLICT* element, const REGCONFLICT* key)
@@ -16,11 +19,10 @@ bool REGCONFLICTS::Add(LPCSTR keyPath, LPCSTR valueName)
 {
     REGCONFLICT* conflict = FindKey(keyPath);
     if (!conflict) {
-        conflict = new REGCONFLICT(keyPath);
-        if (InsertSorted(conflict) != SORTED_INSERTED) {
-            delete conflict;
+        auto made = std::make_unique<REGCONFLICT>(keyPath);
+        conflict = made.get();
+        if (InsertSorted(std::move(made)) != SORTED_INSERTED)
             return false;
-        }
     }
     SSTRARRAY& names = conflict->GetNames();
     const STR name(valueName);
@@ -53,11 +55,10 @@ void REGCONFLICTS::CopyFrom(const REGCONFLICTS& other)
     RemoveAll(DELETE_IF_OWNED);
     for (unsigned i = 0; i < other.size(); ++i) {
         const REGCONFLICT& source = *other.GetAt(i);
-        REGCONFLICT* copy = new REGCONFLICT(static_cast<LPCSTR>(source));
+        auto copy = std::make_unique<REGCONFLICT>(static_cast<LPCSTR>(source));
         for (unsigned n = 0; n < source.GetNames().size(); ++n)
             copy->GetNames().Add(*source.GetNames().GetAt(n));
-        if (!Append(copy))
-            delete copy;
+        Append(std::move(copy));
     }
 }
 

@@ -1,10 +1,15 @@
 // Pointer arrays: thin typed templates over POINTERVECTOR. An array made by its
 // constructor owns its elements (deletes them on removal with DELETE_IF_OWNED
-// and when it is destroyed) until SetOwnsElements(false).
+// and when it is destroyed) until SetOwnsElements(false). The overloads taking
+// std::unique_ptr are for owning arrays: the element is the array's once
+// added and deleted when it cannot be.
 #ifndef FOUNDATION_ARRAYS_H
 #define FOUNDATION_ARRAYS_H
 
 #include "foundation/basevector.h"
+
+#include <memory>
+#include <utility>
 
 class STR;
 
@@ -16,8 +21,18 @@ public:
     // Inserts element before index (index == count appends). False when the
     // array cannot grow; the element then stays with the caller.
     bool InsertAt(T* element, unsigned index) { return POINTERVECTOR::InsertAt(element, index); }
+    // Inserts element before index; false, element deleted, when the array cannot grow.
+    bool InsertAt(std::unique_ptr<T> element, unsigned index)
+    {
+        if (!InsertAt(element.get(), index))
+            return false;
+        element.release();
+        return true;
+    }
     // Appends element; false as InsertAt.
     bool Add(T* element) { return InsertAt(element, static_cast<unsigned>(size())); }
+    // Appends element; false, element deleted, when the array cannot grow.
+    bool Add(std::unique_ptr<T> element) { return InsertAt(std::move(element), static_cast<unsigned>(size())); }
 
     // The element at index, after the index check (which ends the process
     // for an invalid index). The array keeps the element.
@@ -116,9 +131,20 @@ public:
         item = nullptr;
         return SORTED_DUPLICATE_DELETED;
     }
+    // As above for an item no one else holds: every result but
+    // SORTED_INSERTED leaves it deleted.
+    SORTEDINSERT InsertSorted(std::unique_ptr<T> item)
+    {
+        T* raw = item.get();
+        const SORTEDINSERT result = InsertSorted(raw);
+        if (result == SORTED_INSERTED || result == SORTED_DUPLICATE_DELETED)
+            item.release();
+        return result;
+    }
 
     // Appends without searching, for items known to come in order; false as MIARRAY::Add.
     bool Append(T* item) { return this->Add(item); }
+    bool Append(std::unique_ptr<T> item) { return this->Add(std::move(item)); }
     // As MIARRAY::RemoveAt.
     bool RemoveAtChecked(int index, DELETEMODE mode) { return this->RemoveAt(index, mode); }
 

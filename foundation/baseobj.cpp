@@ -1,6 +1,7 @@
 #include "foundation/baseobj.h"
 
 #include <cstdlib>
+#include <memory>
 
 void BASEOBJ::CopyFrom(const BASEOBJ& /*other*/) {}
 
@@ -114,9 +115,7 @@ LEARRAY* LEARRAY::CopyFrom(const LEARRAY& source, LEARRAY* target)
     else
         target = new LEARRAY;
     for (LEARRAYITER it(source); it.More(); it.Next()) {
-        LEITEM* copy = it.Current()->Clone();
-        if (!target->Append(copy))
-            delete copy;
+        target->Append(std::unique_ptr<LEITEM>(it.Current()->Clone()));
     }
     return target;
 }

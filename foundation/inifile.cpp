@@ -6,6 +6,9 @@
 #include "foundation/msgbox.h"
 #include "foundation/resids.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // The "Text Files" list, empty without rules.
@@ -45,10 +48,9 @@ void INIFILE::CopyFrom(const BASEOBJ& other)
     m_textMode = file->m_textMode;
     m_initialSection.CopyFrom(file->m_initialSection);
     for (SECIT it(file->m_sections); it.More(); it.Next()) {
-        SECTION* copy = static_cast<SECTION*>(it.Section()->Clone());
+        std::unique_ptr<SECTION> copy(static_cast<SECTION*>(it.Section()->Clone()));
         copy->SetFile(this);
-        if (!m_sections.Append(copy))
-            delete copy;
+        m_sections.Append(std::move(copy));
     }
 }
 

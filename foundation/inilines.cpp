@@ -3,6 +3,8 @@
 #include "foundation/pathtext.h"
 
 #include <cctype>
+#include <memory>
+#include <utility>
 
 const char* const TOPTEXTSEC::NAME = "Imagewright Initial Section";
 
@@ -130,12 +132,11 @@ void SECTION::CopyLines(const DLINES& from, DLINES& to)
 {
     to.RemoveAll(DELETE_IF_OWNED);
     for (LINEIT it(from); it.More(); it.Next()) {
-        INILINE* copy = static_cast<INILINE*>(it.Line()->Clone());
-        SECTMMBR* member = dynamic_cast<SECTMMBR*>(copy);
+        std::unique_ptr<INILINE> copy(static_cast<INILINE*>(it.Line()->Clone()));
+        SECTMMBR* member = dynamic_cast<SECTMMBR*>(copy.get());
         if (member)
             member->SetSection(this);
-        if (!to.Append(copy))
-            delete copy;
+        to.Append(std::move(copy));
     }
 }
 

@@ -1,6 +1,7 @@
 #include "foundation/strarray.h"
 
 #include <cstring>
+#include <memory>
 #include <new>
 #include <vector>
 
@@ -66,11 +67,7 @@ STRARRAY::STRARRAY(LPCSTR text) : IARRAY<STR>(32)
 
 bool STRARRAY::Add(const STR& text)
 {
-    STR* copy = new STR(text);
-    if (IARRAY<STR>::Add(copy))
-        return true;
-    delete copy;
-    return false;
+    return IARRAY<STR>::Add(std::make_unique<STR>(text));
 }
 
 bool STRARRAY::AddText(LPCSTR text)
@@ -241,11 +238,7 @@ bool SSTRARRAY::Add(const STR& text)
 {
     bool found = false;
     unsigned position = FindInsertPos(&text, &found);
-    STR* copy = new STR(text);
-    if (InsertAt(copy, position))
-        return true;
-    delete copy;
-    return false;
+    return InsertAt(std::make_unique<STR>(text), position);
 }
 
 bool SSTRARRAY::AddText(LPCSTR text)
@@ -255,11 +248,7 @@ bool SSTRARRAY::AddText(LPCSTR text)
 
 bool SSTRARRAY::AddUnique(const STR& text)
 {
-    STR* copy = new STR(text);
-    if (InsertSorted(copy) == SORTED_INSERTED)
-        return true;
-    delete copy;   // null when the array already deleted it as a duplicate
-    return false;
+    return InsertSorted(std::make_unique<STR>(text)) == SORTED_INSERTED;
 }
 
 bool SSTRARRAY::AddTextUnique(LPCSTR text)
@@ -294,9 +283,7 @@ void SSTRARRAY::CopyTo(SSTRARRAY& other) const
 {
     other.RemoveAll(DELETE_IF_OWNED);
     for (SSTRARRAYITER it(*this); it.More(); it.Next()) {
-        STR* copy = new STR(*it.Current());
-        if (!other.Append(copy))
-            delete copy;
+        other.Append(std::make_unique<STR>(*it.Current()));
     }
 }
 

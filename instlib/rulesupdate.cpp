@@ -7,6 +7,7 @@
 #include "foundation/resids.h"
 
 #include <mbstring.h>
+#include <memory>
 
 const char RULES_FILE_NAME[] = "Rules.ini";
 
@@ -103,9 +104,7 @@ void INSTALLEDRULES::AppendSection(LPCSTR section, LPCSTR line)
 
 void INSTALLEDRULES::InsertLine(int index, LPCSTR text)
 {
-    STR* copy = new STR(text);
-    if (!InsertAt(copy, static_cast<unsigned>(index)))
-        delete copy;
+    InsertAt(std::make_unique<STR>(text), static_cast<unsigned>(index));
 }
 
 void INSTALLEDRULES::ReplaceLine(int index, LPCSTR text)

@@ -80,11 +80,8 @@ bool CMPDESCS::Read(GMEM& stream)
         std::unique_ptr<CMPDESC> description(new CMPDESC);
         if (!ReadDescription(stream, *description))
             return false;
-        LEITEM* item = description.release();
-        if (InsertSorted(item) == SORTED_NOT_INSERTED) {
-            delete item;
+        if (InsertSorted(std::unique_ptr<LEITEM>(description.release())) == SORTED_NOT_INSERTED)
             return false;
-        }
     }
     return true;
 }

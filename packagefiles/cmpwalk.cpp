@@ -5,6 +5,8 @@
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 
+#include <memory>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -101,11 +103,10 @@ CMPITERREC* CMPRECITER::Step()
 
 void CMPRECITER::Push(const CMPRECLIST* list, CMPITERREC* above)
 {
-    CMPITERREC* level = new CMPITERREC;
+    auto level = std::make_unique<CMPITERREC>();
     level->list = list;
     level->above = above;
-    if (!m_levels.Add(level))
-        delete level;
+    m_levels.Add(std::move(level));
 }
 
 bool CMPRECITER::PassesSetFilter(const CMPREC& record) const

@@ -4,6 +4,9 @@
 #include "foundation/gmem.h"
 #include "packagefiles/fblocks.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 int CompareInfoRecs(const INFOREC* element, const INFOREC* key)
@@ -78,13 +81,9 @@ bool INFORECS::Read(GMEM& stream)
     if (!stream.ReadLongCount(count))
         return false;
     for (DWORD i = 0; i < count; ++i) {
-        INFOREC* entry = ReadInfoRec(stream);
-        if (!entry)
+        std::unique_ptr<INFOREC> entry(ReadInfoRec(stream));
+        if (!entry || InsertSorted(std::move(entry)) != SORTED_INSERTED)
             return false;
-        if (InsertSorted(entry) != SORTED_INSERTED) {
-            delete entry;  // null when the array deleted the duplicate
-            return false;
-        }
     }
     return true;
 }

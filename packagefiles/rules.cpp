@@ -5,6 +5,9 @@
 #include "foundation/resdata.h"
 #include "packagefiles/resids.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 std::unique_ptr<KTARR> g_table;
@@ -105,13 +108,11 @@ void KTARR::TakeSection(const SECTION& section)
             continue;
         const STR value = it.Key()->GetValue();
         if (registryKind) {
-            REGRULE* rule = new REGRULE(value, registryKind);
-            if (!m_registryRules.Add(rule))
-                delete rule;
+            m_registryRules.Add(std::make_unique<REGRULE>(value, registryKind));
         } else if (IsFolderSection(name)) {
-            IGNRULE* rule = new IGNRULE(value);
-            if (!rule->IsValid() || !m_folderRules.Add(rule))
-                delete rule;
+            auto rule = std::make_unique<IGNRULE>(value);
+            if (rule->IsValid())
+                m_folderRules.Add(std::move(rule));
         } else {
             AddIniRule(name, value);
         }

@@ -5,6 +5,9 @@
 #include "foundation/gmem.h"
 #include "foundation/osinfo.h"
 
+#include <memory>
+#include <utility>
+
 namespace {
 
 // Older records count their time in seconds from this moment.
@@ -131,23 +134,19 @@ bool VERINFOS::Read(GMEM& stream)
     if (!stream.SkipCountedReadWord(count))
         return false;
     for (WORD i = 0; i < count; ++i) {
-        VERINFO* record = new VERINFO;
-        if (!record->Read(stream) || !Add(record)) {
-            delete record;
+        auto record = std::make_unique<VERINFO>();
+        if (!record->Read(stream) || !Add(std::move(record)))
             return false;
-        }
     }
     return true;
 }
 
 bool VERINFOS::AddCurrent(const VERINFOWRITER& writer)
 {
-    VERINFO* record = new VERINFO;
+    auto record = std::make_unique<VERINFO>();
     record->FillCurrent(writer);
-    if (!Add(record)) {
-        delete record;
+    if (!Add(std::move(record)))
         return false;
-    }
     DropClosest();
     return true;
 }

@@ -91,10 +91,10 @@ protected:
     // Loads the document with the paths, all files to check.
     static void Load(const std::vector<std::string>& paths)
     {
-        STRARRAY* names = new STRARRAY;
+        auto names = std::make_unique<STRARRAY>();
         for (const std::string& path : paths)
             names->AddText(path.c_str());
-        Doc().SetCommandLineList(names);
+        Doc().SetCommandLineList(std::move(names));
         ASSERT_TRUE(Doc().LoadFiles(nullptr, true, nullptr));
     }
 

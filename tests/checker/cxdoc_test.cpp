@@ -53,7 +53,7 @@ protected:
     // Loads names from the command line and turns the flagged ones over.
     static void LoadList(std::initializer_list<LPCSTR> names)
     {
-        Doc().SetCommandLineList(new NAMELIST(names));
+        Doc().SetCommandLineList(std::make_unique<NAMELIST>(names));
         ASSERT_TRUE(Doc().LoadFiles(nullptr, true, nullptr));
     }
 };
