@@ -2,9 +2,9 @@
 
 #include "foundation/impwrappers.h"
 #include "tests/foundation/aclfixture.h"
-#include "tests/foundation/callswap.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +95,7 @@ TEST_F(IwsFileTest, SeekBackInsideTheBufferRereadsWithoutSystemCall)
 
     IMPCALLS counting = GetImpCalls();
     counting.SetFilePointer = CountedSetFilePointer;
-    CALLSWAP swap(counting);
+    IMPCALLSWAP swap(counting);
     g_pointerMoves = 0;
     ASSERT_TRUE(file.SeekTo(nullptr, 90, REPORT_SHOW));
     EXPECT_EQ(0, g_pointerMoves);
@@ -200,7 +200,7 @@ TEST_F(IwsFileTest, ShortWriteReportsDiskFull)
     ASSERT_TRUE(file.Create(nullptr, REPORT_SHOW, false));
     IMPCALLS failing = GetImpCalls();
     failing.WriteFile = WriteWithinBudget;
-    CALLSWAP swap(failing);
+    IMPCALLSWAP swap(failing);
     g_writeBudget = 3;
     EXPECT_FALSE(file.Write(nullptr, "abcdef", 6, REPORT_SHOW));
     EXPECT_TRUE(file.IsDiskFull());
@@ -238,7 +238,7 @@ TEST_F(IwsFileTest, CreateAndDeleteRetryPastReadOnly)
     };
     IMPCALLS protecting = GetImpCalls();
     protecting.CreateFileA = CreateRespectingProtection;
-    CALLSWAP swap(protecting);
+    IMPCALLSWAP swap(protecting);
     for (const CASE& c : cases) {
         m_boxes.Clear();
         const std::string path = m_folder.Write("locked.txt", "old");
@@ -387,7 +387,7 @@ TEST_F(IwsFileTest, FailedCopyLeavesTheOldTargetOrNoneAndNoTemporaryFile)
     const std::string fresh = m_folder.Path("fresh.bin");
     IMPCALLS failing = GetImpCalls();
     failing.WriteFile = WriteWithinBudget;
-    CALLSWAP swap(failing);
+    IMPCALLSWAP swap(failing);
     for (const std::string& target : {existing, fresh}) {
         m_boxes.Clear();
         g_writeBudget = IWSFILE::BUFFER_SIZE + 100;

@@ -6,9 +6,9 @@
 #include "foundation/pathtext.h"
 #include "foundation/strarray.h"
 #include "foundation/sysfolders.h"
-#include "tests/foundation/callswap.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -524,7 +524,7 @@ TEST(DriveRoots, OfDriveLettersAndShares)
     };
     IMPCALLS calls = GetImpCalls();
     calls.GetDriveTypeA = RemoteDriveType;
-    CALLSWAP swap(calls);
+    IMPCALLSWAP swap(calls);
     for (const auto& c : cases) {
         EXPECT_STREQ(c.driveRoot, FNAME(c.name).GetDriveRoot()) << c.name;
         g_askedRoot = "<none>";
@@ -588,7 +588,7 @@ TEST(TempFile, OtherDrivesRootAndTheNameWhenTheSystemGivesNone)
 {
     IMPCALLS calls = GetImpCalls();
     calls.GetTempFileNameA = NoTempFileName;
-    CALLSWAP swap(calls);
+    IMPCALLSWAP swap(calls);
     const TEMPFILE other("q:\\some\\folder");
     EXPECT_EQ("q:\\", g_tempFolderAsked);
     EXPECT_EQ(0, strncmp("C:\\IWS", other, 6)) << other;
