@@ -7,6 +7,7 @@
 #include "tests/foundation/presentos.h"
 #include "tests/instlib/testrecord.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -98,6 +99,12 @@ protected:
     void SetUp() override
     {
         g_manager = FAKEMANAGER();
+    }
+    void TearDown() override { SetOsVersionSource(nullptr); }
+
+    // The service manager's calls answered by the fake manager.
+    static SVCCALLS FakeCalls()
+    {
         SVCCALLS calls = GetSvcCalls();
         calls.OpenSCManagerA = FakeOpenManager;
         calls.OpenServiceA = FakeOpenService;
@@ -105,12 +112,7 @@ protected:
         calls.QueryServiceObjectSecurity = FakeQuerySecurity;
         calls.SetServiceObjectSecurity = FakeSetSecurity;
         calls.CloseServiceHandle = FakeClose;
-        m_realCalls = SetSvcCalls(calls);
-    }
-    void TearDown() override
-    {
-        SetSvcCalls(m_realCalls);
-        SetOsVersionSource(nullptr);
+        return calls;
     }
 
     static string CanAdmin()
@@ -130,7 +132,7 @@ protected:
     MSGRECORDER m_boxes;
 
 private:
-    SVCCALLS m_realCalls;
+    SVCCALLSWAP m_calls{FakeCalls()};
 };
 
 TEST_F(SERVICEEXPORTS, TheRightsTestAnswersOneOnlyWhenTheServiceIsMissingOrItsAccessListReads)
