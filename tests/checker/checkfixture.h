@@ -11,7 +11,7 @@
 #include "packagebuilder.h"
 
 #include "tests/checker/checkerreg.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/checker/namelist.h"
 #include "tests/foundation/diskfixture.h"
 

@@ -1,7 +1,7 @@
 #include "checker/configfile.h"
 #include "checker/cxdoc.h"
 #include "foundation/strarray.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 
 #include <gtest/gtest.h>

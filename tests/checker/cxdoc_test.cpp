@@ -4,7 +4,7 @@
 #include "packagefiles/cmprec.h"
 #include "foundation/strarray.h"
 #include "tests/checker/checkerreg.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 
 #include "tests/checker/namelist.h"

@@ -1,5 +1,5 @@
 #include "foundation/arrayiter.h"
-#include "foundation/msgbox.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -258,7 +258,7 @@ TEST(PointerArrayTest, ForEachVisitsTheGivenRange)
 
 TEST(ArrayIndexDeathTest, AnIndexOutsideTheArrayEndsTheProcess)
 {
-    SetMessageBoxSink(&WriteBoxToStderr);
+    MESSAGEBOXSWAP toStderr(&WriteBoxToStderr);
     MIARRAY<TRACKED> array;
     array.Add(new TRACKED(1));
     EXPECT_EXIT(array.GetAt(1), testing::ExitedWithCode(1), "Invalid Array Index");
@@ -266,12 +266,11 @@ TEST(ArrayIndexDeathTest, AnIndexOutsideTheArrayEndsTheProcess)
     EXPECT_EXIT(array.InsertAt(nullptr, 2), testing::ExitedWithCode(1), "Invalid Array Index");
     INTS values;
     EXPECT_EXIT(values.GetAt(0), testing::ExitedWithCode(1), "Invalid Array Index");
-    SetMessageBoxSink(nullptr);
 }
 
 TEST(ArrayIndexDeathTest, RemovingDuringALoopEndsTheProcess)
 {
-    SetMessageBoxSink(&WriteBoxToStderr);
+    MESSAGEBOXSWAP toStderr(&WriteBoxToStderr);
     IARRAY<TRACKED> array;
     array.Add(new TRACKED(1));
     array.Add(new TRACKED(2));
@@ -280,7 +279,6 @@ TEST(ArrayIndexDeathTest, RemovingDuringALoopEndsTheProcess)
     array.RemoveLast(DELETE_IF_OWNED);
     it.Next();
     EXPECT_EXIT(it.Current(), testing::ExitedWithCode(1), "Invalid Array Index");
-    SetMessageBoxSink(nullptr);
 }
 
 class SortedArrayTest : public testing::Test {

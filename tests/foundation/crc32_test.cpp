@@ -1,7 +1,7 @@
 #include "foundation/crc32.h"
 
-#include "foundation/msgbox.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -57,24 +57,14 @@ TEST(Crc32, FileHeldOpenForReadingByAnotherHandleIsRead)
     EXPECT_EQ(Crc32Buffer(bytes.data(), DWORD(bytes.size())), crc);
 }
 
-int g_boxes = 0;
-
-int CountBox(HWND, LPCSTR, LPCSTR, UINT)
-{
-    ++g_boxes;
-    return IDOK;
-}
-
 TEST(Crc32, MissingFileGivesFalseLeavesTheValueAndShowsNothingWithoutOwner)
 {
     TEMPFOLDER folder;
-    const MESSAGEBOXSINK previous = SetMessageBoxSink(CountBox);
-    g_boxes = 0;
+    MSGRECORDER boxes;
     DWORD crc = 0xDEADBEEF;
     EXPECT_FALSE(FileCrc32(nullptr, folder.Path("missing.bin").c_str(), crc));
-    SetMessageBoxSink(previous);
     EXPECT_EQ(0xDEADBEEFu, crc);
-    EXPECT_EQ(0, g_boxes);
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 } // namespace

@@ -1,7 +1,7 @@
 #include "foundation/datasource.h"
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
 #include "foundation/yielder.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -85,33 +85,11 @@ private:
     int m_stopAt;
 };
 
-struct BOX {
-    std::string text;
-    bool hasCaption;
-    UINT type;
-};
-
 // Collects every message box shown during a test.
 class DataSourceBoxes : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        s_boxes.clear();
-        m_previous = SetMessageBoxSink(&Collect);
-    }
-    void TearDown() override { SetMessageBoxSink(m_previous); }
-
-    static std::vector<BOX> s_boxes;
-
-private:
-    static int Collect(HWND, LPCSTR text, LPCSTR caption, UINT type)
-    {
-        s_boxes.push_back({text, caption != nullptr, type});
-        return IDOK;
-    }
-    MESSAGEBOXSINK m_previous = nullptr;
+    MSGRECORDER m_boxes;
 };
-std::vector<BOX> DataSourceBoxes::s_boxes;
 
 const UINT UNABLE_TO_READ_FILE = 534;
 
@@ -125,16 +103,16 @@ TEST_F(DataSourceBoxes, ReportModesResolveAgainstTheDefault)
         {REPORT_SILENT, REPORT_DEFAULT, false}, {REPORT_SILENT, REPORT_SHOW, true}, {REPORT_SILENT, 7, true},
     };
     for (const auto& c : cases) {
-        s_boxes.clear();
+        m_boxes.Clear();
         CHUNKSTREAM stream("Setup.dat", "", 1, c.defaultMode);
         EXPECT_EQ(c.shown, stream.ShouldReport(c.callMode));
         EXPECT_FALSE(stream.ReportError(nullptr, UNABLE_TO_READ_FILE, c.callMode));
-        EXPECT_EQ(c.shown ? 1u : 0u, s_boxes.size()) << c.defaultMode << "," << c.callMode;
+        EXPECT_EQ(c.shown ? 1u : 0u, m_boxes.Shown().size()) << c.defaultMode << "," << c.callMode;
     }
-    ASSERT_FALSE(s_boxes.empty());
-    EXPECT_EQ("Unable to read file \"Setup.dat.\"", s_boxes[0].text);
-    EXPECT_FALSE(s_boxes[0].hasCaption);
-    EXPECT_EQ(UINT(MB_ICONWARNING), s_boxes[0].type & MB_ICONMASK);
+    ASSERT_FALSE(m_boxes.Shown().empty());
+    EXPECT_EQ("Unable to read file \"Setup.dat.\"", m_boxes.Shown()[0].text);
+    EXPECT_FALSE(m_boxes.Shown()[0].hasCaption);
+    EXPECT_EQ(UINT(MB_ICONWARNING), m_boxes.Shown()[0].type & MB_ICONMASK);
 }
 
 TEST_F(DataSourceBoxes, AtMostOneBoxPerStream)
@@ -146,8 +124,8 @@ TEST_F(DataSourceBoxes, AtMostOneBoxPerStream)
     EXPECT_FALSE(first.ClaimReport(REPORT_SHOW));
     EXPECT_TRUE(first.ReportIfFailed(nullptr, true, UNABLE_TO_READ_FILE, REPORT_SHOW));
     EXPECT_FALSE(second.ReportError(nullptr, UNABLE_TO_READ_FILE, REPORT_DEFAULT));
-    ASSERT_EQ(2u, s_boxes.size());
-    EXPECT_EQ("Unable to read file \"Second.\"", s_boxes[1].text);
+    ASSERT_EQ(2u, m_boxes.Shown().size());
+    EXPECT_EQ("Unable to read file \"Second.\"", m_boxes.Shown()[1].text);
 }
 
 TEST(DataSourceHelpers, DwordAndTextThroughTheInterface)
@@ -200,8 +178,8 @@ TEST_F(DataSourceBoxes, CountedTextLongerThanTheStreamIsRefused)
     STR text("old");
     EXPECT_FALSE(stream.ReadCountedText(nullptr, text, REPORT_SHOW));
     EXPECT_STREQ("", text);
-    ASSERT_EQ(1u, s_boxes.size());
-    EXPECT_EQ("Unable to read file \"Data.\"", s_boxes[0].text);
+    ASSERT_EQ(1u, m_boxes.Shown().size());
+    EXPECT_EQ("Unable to read file \"Data.\"", m_boxes.Shown()[0].text);
 }
 
 // Copies run both ways: into a memory sink (one read) and into a stream
@@ -256,15 +234,15 @@ TEST_F(DataSourceBoxes, UnreadableChunkFailsAndReportsOnTheSource)
         size_t boxes;
     } const cases[] = {{REPORT_SHOW, 1}, {REPORT_SILENT, 0}};
     for (const auto& c : cases) {
-        s_boxes.clear();
+        m_boxes.Clear();
         CHUNKSTREAM source("Damaged.cab", "0123", 4);
         source.m_claimedExtra = 6;
         CHUNKSTREAM sink("Sink", "", 4);
         EXPECT_FALSE(source.CopyTo(nullptr, sink, COPY_SOURCE_FROM_START, nullptr, COPY_ALL, c.report));
         EXPECT_EQ("0123", sink.m_bytes);
-        ASSERT_EQ(c.boxes, s_boxes.size());
+        ASSERT_EQ(c.boxes, m_boxes.Shown().size());
         if (c.boxes) {
-            EXPECT_EQ("Unable to read file \"Damaged.cab.\"", s_boxes[0].text);
+            EXPECT_EQ("Unable to read file \"Damaged.cab.\"", m_boxes.Shown()[0].text);
         }
     }
 }

@@ -1,5 +1,5 @@
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -30,24 +30,6 @@ std::string Text(const GMEM& stream)
     const BYTES bytes = Contents(stream);
     return std::string(bytes.begin(), bytes.end());
 }
-
-// Counts the boxes that reach the message-box sink while it lives.
-class BoxCounter {
-public:
-    BoxCounter() { m_previous = SetMessageBoxSink(&Count); s_boxes = 0; }
-    ~BoxCounter() { SetMessageBoxSink(m_previous); }
-    int Boxes() const { return s_boxes; }
-
-private:
-    static int Count(HWND, LPCSTR, LPCSTR, UINT)
-    {
-        ++s_boxes;
-        return IDOK;
-    }
-    static int s_boxes;
-    MESSAGEBOXSINK m_previous;
-};
-int BoxCounter::s_boxes = 0;
 
 TEST(GmemRecords, WritesTheEncodingAndReadsItBack)
 {
@@ -246,9 +228,9 @@ TEST(GmemStorage, CapacityReservedAheadIsNotData)
     EXPECT_EQ(block, stream.DataAt(0)) << "no growth while the capacity lasts";
     EXPECT_TRUE(stream.ReserveCapacity(10));
 
-    BoxCounter boxes;
+    MSGRECORDER boxes;
     EXPECT_FALSE(stream.ReserveCapacity(0xF0000000u));
-    EXPECT_EQ(0, boxes.Boxes());
+    EXPECT_EQ(0u, boxes.Count());
     EXPECT_EQ(16384u * 7, stream.GetCapacity());
     EXPECT_EQ(before.size() + more.size(), stream.GetSize());
 
@@ -259,7 +241,7 @@ TEST(GmemStorage, CapacityReservedAheadIsNotData)
 
 TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
 {
-    BoxCounter boxes;
+    MSGRECORDER boxes;
     GMEM stream;
     ASSERT_TRUE(stream.WriteString("ab"));
     const BYTES before = Contents(stream);
@@ -267,7 +249,7 @@ TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
     // A block this large is past the limit (and could not be had anyway).
     EXPECT_GT(0xF0000000u, stream.Reserve(0xF0000000u));
     EXPECT_EQ(before, Contents(stream));
-    EXPECT_EQ(1, boxes.Boxes());
+    EXPECT_EQ(1u, boxes.Count());
 
     // Growth that would pass 4 GB fails without asking for memory.
     stream.AdvanceCursor(0xFFFFFF00u);
@@ -275,7 +257,7 @@ TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
     EXPECT_EQ(nullptr, stream.GetWriteBuffer(0x200));
     EXPECT_FALSE(stream.Seek(nullptr, 0x200, 1, REPORT_SHOW));
     EXPECT_EQ(before, Contents(stream));
-    EXPECT_EQ(1, boxes.Boxes());
+    EXPECT_EQ(1u, boxes.Count());
 }
 
 // Each growth at least doubles the block: 64 MB written in 64 KB pieces
@@ -293,7 +275,7 @@ TEST(GmemStorage, AppendingReallocatesLogarithmicallyOften)
 
 TEST(GmemStorage, NothingGrowsPastTheLimit)
 {
-    BoxCounter boxes;
+    MSGRECORDER boxes;
     GMEM stream;
     ASSERT_TRUE(stream.WriteString("ab"));
     const BYTES before = Contents(stream);
@@ -301,21 +283,21 @@ TEST(GmemStorage, NothingGrowsPastTheLimit)
     EXPECT_GT(GMEM_MAX_SIZE + 1, stream.Reserve(GMEM_MAX_SIZE + 1));
     EXPECT_EQ(before, Contents(stream));
     EXPECT_EQ(1u, stream.GetGrowCount());
-    EXPECT_EQ(1, boxes.Boxes());
+    EXPECT_EQ(1u, boxes.Count());
 }
 
 TEST(GmemStorage, SilentCallsShowNoMemoryBox)
 {
     struct {
         int report;
-        int boxes;
+        size_t boxes;
     } const cases[] = {{REPORT_DEFAULT, 0}, {REPORT_SILENT, 0}, {REPORT_SHOW, 1}};
     for (const auto& c : cases) {
-        BoxCounter boxes;
+        MSGRECORDER boxes;
         GMEM stream;
         EXPECT_FALSE(stream.Write(nullptr, "x", 0xF0000000u, c.report));
         EXPECT_EQ(0u, stream.GetSize());
-        EXPECT_EQ(c.boxes, boxes.Boxes()) << c.report;
+        EXPECT_EQ(c.boxes, boxes.Count()) << c.report;
     }
 }
 

@@ -3,9 +3,9 @@
 #include "foundation/gmem.h"
 #include "foundation/impwrappers.h"
 #include "foundation/inirules.h"
-#include "foundation/msgbox.h"
 #include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -40,14 +40,6 @@ private:
     STRARRAY m_include;
     STRARRAY m_exclude;
 };
-
-std::vector<std::string> g_boxes;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
 
 // One line of the model as "kind:fields", the kinds K key (prefix|name|value|
 // comment), T text line, C comment, with the line index first.
@@ -103,18 +95,15 @@ protected:
     void SetUp() override
     {
         m_previousRules = SetIniFileRules(&m_rules);
-        m_previousSink = SetMessageBoxSink(RecordBox);
-        g_boxes.clear();
     }
     void TearDown() override
     {
         SetIniFileRules(m_previousRules);
-        SetMessageBoxSink(m_previousSink);
     }
 
     FAKERULES m_rules;
     INIFILERULES* m_previousRules = nullptr;
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(IniFileTest, ParsesLinesAndWritesThemBack)
@@ -273,7 +262,7 @@ TEST_F(IniFileTest, RejectsBadInputAndKeepsNothing)
     }
     INIFILE file("a.ini");
     EXPECT_TRUE(ReadText(file, "[A]\r\n" + longest + "\r\n"));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(IniFileTest, NumbersLinesAndSections)
@@ -316,8 +305,8 @@ TEST_F(IniFileTest, FindsSectionsKeysAndLines)
     ASSERT_TRUE(ReadText(file, "[A]\r\n;c\r\nx=1\r\nGroup1=C:\\Grp\\One.grp\r\nx=2\r\n"));
     EXPECT_EQ(file.GetSections().GetSection(0), file.FindSection("a", true));
     EXPECT_EQ(nullptr, file.FindSection("Missing", true));
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_EQ("The file \"C:\\Windows\\a.ini\" does not contain a \"Missing\" section.", g_boxes[0]);
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_EQ("The file \"C:\\Windows\\a.ini\" does not contain a \"Missing\" section.", m_boxes.Boxes()[0]);
 
     const DLINES& lines = file.FindSection("A", false)->GetLines();
     struct CASE {
@@ -473,8 +462,8 @@ TEST_F(IniFileTest, ReadsAndWritesDiskFiles)
     EXPECT_EQ(std::vector<std::string>{"app.ini"}, folder.Names());
 
     EXPECT_FALSE(file.ReadFile(nullptr, folder.Path("none.ini").c_str(), REPORT_SHOW));
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::string::npos, g_boxes[0].find("none.ini"));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("none.ini"));
 }
 
 BOOL WINAPI FailMove(LPCSTR, LPCSTR, DWORD)
@@ -505,8 +494,8 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     EXPECT_FALSE(written);
     EXPECT_EQ("[Old]\r\n", TEMPFOLDER::Read(path));
     EXPECT_EQ(std::vector<std::string>{"app.ini"}, folder.Names());
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::string::npos, g_boxes[0].find(path));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find(path));
 }
 
 // The saved file is the old file with new content: it keeps the hidden
@@ -532,14 +521,14 @@ TEST_F(IniFileTest, SaveKeepsTheFileItReplaces)
     const std::string fresh = folder.Path("fresh.ini");
     ASSERT_TRUE(file.WriteFile(nullptr, fresh.c_str(), REPORT_SHOW));
     EXPECT_EQ("[New]\r\n", TEMPFOLDER::Read(fresh));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 
     // A read-only file is not replaced.
     const std::string locked = folder.Write("locked.ini", "[Locked]\r\n");
     ASSERT_TRUE(SetFileAttributesA(locked.c_str(), FILE_ATTRIBUTE_READONLY));
     EXPECT_FALSE(file.WriteFile(nullptr, locked.c_str(), REPORT_SHOW));
     EXPECT_EQ("[Locked]\r\n", TEMPFOLDER::Read(locked));
-    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ((std::vector<std::string>{"app.ini", "fresh.ini", "locked.ini"}), folder.Names());
 }
 

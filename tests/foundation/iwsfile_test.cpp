@@ -1,10 +1,10 @@
 #include "foundation/iwsfile.h"
 
 #include "foundation/impwrappers.h"
-#include "foundation/msgbox.h"
 #include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
-#include "tests/foundation/callswap.h"
+#include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -16,14 +16,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_boxes;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
 
 // WriteFile that writes only what is left of the budget, then fails as a full disk does.
 DWORD g_writeBudget = 0;
@@ -49,18 +41,11 @@ DWORD WINAPI CountedSetFilePointer(HANDLE file, LONG distance, PLONG high, DWORD
 
 class IwsFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_boxes.clear();
-        m_previousSink = SetMessageBoxSink(RecordBox);
-    }
-    void TearDown() override { SetMessageBoxSink(m_previousSink); }
-
     // Fails unless exactly one box was shown and it holds text.
-    static void ExpectOneBox(const char* text)
+    void ExpectOneBox(const char* text)
     {
-        ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_NE(std::string::npos, g_boxes[0].find(text)) << g_boxes[0];
+        ASSERT_EQ(1u, m_boxes.Boxes().size());
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find(text)) << m_boxes.Boxes()[0];
     }
 
     static std::string ReadAll(IWSFILE& file, DWORD pieceSize)
@@ -77,7 +62,7 @@ protected:
     }
 
     TEMPFOLDER m_folder;
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(IwsFileTest, ReadsInPiecesOfAnySizeAcrossBufferBoundaries)
@@ -88,7 +73,7 @@ TEST_F(IwsFileTest, ReadsInPiecesOfAnySizeAcrossBufferBoundaries)
         IWSFILE file(path.c_str(), false);
         EXPECT_EQ(content, ReadAll(file, pieceSize)) << pieceSize;
     }
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(IwsFileTest, ReadPastTheEndFailsAndShowsOneBox)
@@ -110,7 +95,7 @@ TEST_F(IwsFileTest, SeekBackInsideTheBufferRereadsWithoutSystemCall)
 
     IMPCALLS counting = GetImpCalls();
     counting.SetFilePointer = CountedSetFilePointer;
-    CALLSWAP swap(counting);
+    IMPCALLSWAP swap(counting);
     g_pointerMoves = 0;
     ASSERT_TRUE(file.SeekTo(nullptr, 90, REPORT_SHOW));
     EXPECT_EQ(0, g_pointerMoves);
@@ -215,7 +200,7 @@ TEST_F(IwsFileTest, ShortWriteReportsDiskFull)
     ASSERT_TRUE(file.Create(nullptr, REPORT_SHOW, false));
     IMPCALLS failing = GetImpCalls();
     failing.WriteFile = WriteWithinBudget;
-    CALLSWAP swap(failing);
+    IMPCALLSWAP swap(failing);
     g_writeBudget = 3;
     EXPECT_FALSE(file.Write(nullptr, "abcdef", 6, REPORT_SHOW));
     EXPECT_TRUE(file.IsDiskFull());
@@ -253,9 +238,9 @@ TEST_F(IwsFileTest, CreateAndDeleteRetryPastReadOnly)
     };
     IMPCALLS protecting = GetImpCalls();
     protecting.CreateFileA = CreateRespectingProtection;
-    CALLSWAP swap(protecting);
+    IMPCALLSWAP swap(protecting);
     for (const CASE& c : cases) {
-        g_boxes.clear();
+        m_boxes.Clear();
         const std::string path = m_folder.Write("locked.txt", "old");
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_READONLY);
         IWSFILE file(path.c_str(), false);
@@ -267,7 +252,7 @@ TEST_F(IwsFileTest, CreateAndDeleteRetryPastReadOnly)
         if (c.box)
             ExpectOneBox(c.box);
         else
-            EXPECT_TRUE(g_boxes.empty());
+            EXPECT_TRUE(m_boxes.Boxes().empty());
         SetFileAttributesA(path.c_str(), FILE_ATTRIBUTE_NORMAL);
     }
 }
@@ -327,7 +312,7 @@ TEST_F(IwsFileTest, CopyTakesAtMostTheLimitAndTheSourceTime)
         EXPECT_EQ(0, CompareFileTime(&sourceTime, &targetTime));
     }
     EXPECT_EQ(2u, m_folder.Names().size());
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(IwsFileTest, CopyOverAnExistingTargetNeedsOverwriteAndPassesReadOnly)
@@ -339,7 +324,7 @@ TEST_F(IwsFileTest, CopyOverAnExistingTargetNeedsOverwriteAndPassesReadOnly)
     EXPECT_EQ("old", TEMPFOLDER::Read(target));
     EXPECT_TRUE(source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL));
     EXPECT_EQ("new", TEMPFOLDER::Read(target));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(IwsFileTest, CopyOverAnExistingTargetKeepsItsAccessList)
@@ -402,9 +387,9 @@ TEST_F(IwsFileTest, FailedCopyLeavesTheOldTargetOrNoneAndNoTemporaryFile)
     const std::string fresh = m_folder.Path("fresh.bin");
     IMPCALLS failing = GetImpCalls();
     failing.WriteFile = WriteWithinBudget;
-    CALLSWAP swap(failing);
+    IMPCALLSWAP swap(failing);
     for (const std::string& target : {existing, fresh}) {
-        g_boxes.clear();
+        m_boxes.Clear();
         g_writeBudget = IWSFILE::BUFFER_SIZE + 100;
         IWSFILE sink(target.c_str(), true);
         EXPECT_FALSE(source.CopyToFile(nullptr, sink, nullptr, true, COPY_ALL));
@@ -421,7 +406,7 @@ TEST_F(IwsFileTest, CopyToAMissingFolderFailsWithoutTarget)
     const std::string target = m_folder.Path("no such folder\\target.txt");
     EXPECT_FALSE(source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL));
     EXPECT_EQ("<missing>", TEMPFOLDER::Read(target));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 // Serves every file from one real file, so a read shows whose calls were used.

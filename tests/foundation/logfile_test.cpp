@@ -7,8 +7,8 @@
 #include "foundation/sysfolders.h"
 #include "foundation/valuestr.h"
 
-#include "tests/foundation/callswap.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -259,7 +259,7 @@ TEST_F(LogFileTest, AFailedTrimLeavesTheOldLogAndDropsItsLines)
     failing.MoveFileExA = FailingMove;
     failing.ReplaceFileA = FailingReplace;
     {
-        CALLSWAP swap(failing);
+        IMPCALLSWAP swap(failing);
         WriteThrough(path, 3, NumberedLines(1000), false);
     }
     EXPECT_TRUE(old == TEMPFOLDER::Read(path));

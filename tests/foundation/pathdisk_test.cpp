@@ -2,13 +2,13 @@
 #include "foundation/findfile.h"
 #include "foundation/fname.h"
 #include "foundation/impwrappers.h"
-#include "foundation/msgbox.h"
 #include "foundation/pathquery.h"
 #include "foundation/pathtext.h"
 #include "foundation/strarray.h"
 #include "foundation/sysfolders.h"
-#include "tests/foundation/callswap.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +19,6 @@
 #include <vector>
 
 namespace {
-
-std::vector<std::string> g_boxes;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
 
 void DeleteTree(const std::string& path)
 {
@@ -63,12 +55,9 @@ protected:
         m_base = std::string(longTemp) + "pathtest-" + std::to_string(GetCurrentProcessId()) + "-" +
                  std::to_string(GetTickCount());
         ASSERT_TRUE(CreateDirectoryA(m_base.c_str(), nullptr));
-        g_boxes.clear();
-        m_previousSink = SetMessageBoxSink(RecordBox);
     }
     void TearDown() override
     {
-        SetMessageBoxSink(m_previousSink);
         DeleteTree(m_base);
     }
 
@@ -94,9 +83,7 @@ protected:
     }
 
     std::string m_base;
-
-private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(FolderOnDisk, ExistsByKind)
@@ -197,7 +184,7 @@ TEST_F(FolderOnDisk, CreateFoldersParentsFirst)
     EXPECT_TRUE(target.CreateFolders(nullptr, false, true, &madeAny, &again));
     EXPECT_FALSE(madeAny);
     EXPECT_TRUE(again.empty());
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FolderOnDisk, CreateFoldersReports)
@@ -216,13 +203,13 @@ TEST_F(FolderOnDisk, CreateFoldersReports)
         {belowFile, true, "Unable to create directory \"" + belowFile + ".\" Invalid path."},
     };
     for (const CASE& c : cases) {
-        g_boxes.clear();
+        m_boxes.Clear();
         bool madeAny = true;
         EXPECT_FALSE(FPATH(c.folder.c_str()).CreateFolders(nullptr, c.create, true, &madeAny, nullptr));
         EXPECT_FALSE(madeAny);
-        EXPECT_EQ(std::vector<std::string>{c.box}, g_boxes) << c.folder;
+        EXPECT_EQ(std::vector<std::string>{c.box}, m_boxes.Boxes()) << c.folder;
         EXPECT_FALSE(FPATH(c.folder.c_str()).CreateFolders(nullptr, c.create, false, nullptr, nullptr));
-        EXPECT_EQ(1u, g_boxes.size());
+        EXPECT_EQ(1u, m_boxes.Boxes().size());
     }
     EXPECT_FALSE(IsFolder(missing));
 }
@@ -244,7 +231,7 @@ TEST_F(FolderOnDisk, CreateFoldersAccessDenied)
 
     EXPECT_FALSE(made);
     EXPECT_EQ(std::vector<std::string>{"Unable to create directory \"" + folder + ".\" Access denied."},
-              g_boxes);
+              m_boxes.Boxes());
 }
 
 // Stands in for Windows, which refuses to remove a read-only folder.
@@ -281,11 +268,11 @@ TEST_F(FolderOnDisk, RemoveFolder)
     EXPECT_FALSE(removedFull);
     EXPECT_TRUE(IsFolder(At("full")));
     EXPECT_EQ(std::vector<std::string>{"Unable to remove the directory \"" + At("full") + ".\""},
-              g_boxes);
+              m_boxes.Boxes());
 
     EXPECT_TRUE(RemoveFolder(nullptr, "", true));
     EXPECT_FALSE(RemoveFolder(nullptr, At("missing").c_str(), false));
-    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(1u, m_boxes.Boxes().size());
 }
 
 TEST_F(FolderOnDisk, TrueCasePathExpandsShortNames)
@@ -470,17 +457,17 @@ TEST_F(FolderOnDisk, RemoveFolderTreeTakesEverythingInside)
     MakeFile("tree\\hidden.txt", "x", FILE_ATTRIBUTE_HIDDEN);
     EXPECT_TRUE(RemoveFolderTree(nullptr, At("tree").c_str(), true));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(At("tree").c_str()));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 
     EXPECT_FALSE(RemoveFolderTree(nullptr, At("missing").c_str(), true));
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::string::npos, g_boxes[0].find("Unable to remove the directory"));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("Unable to remove the directory"));
 
-    g_boxes.clear();
+    m_boxes.Clear();
     for (LPCSTR root : {"C:\\", "C:", "", static_cast<LPCSTR>(nullptr)})
         EXPECT_FALSE(RemoveFolderTree(nullptr, root, true)) << (root ? root : "null");
     EXPECT_TRUE(IsFolder("C:\\windows"));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FolderOnDisk, RemoveFolderTreeLeavesWhatALinkedFolderPointsAt)
@@ -507,7 +494,7 @@ TEST_F(FolderOnDisk, CreateFolderTreeShowsNothing)
     EXPECT_TRUE(FPATH(At("x").c_str()).CreateFolderTree());
     EXPECT_FALSE(FPATH(At("bad|name").c_str()).CreateFolderTree());
     EXPECT_FALSE(FPATH("").CreateFolderTree());
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(FNAME(At("x").c_str()).NotExists());
     EXPECT_TRUE(FNAME(At("none").c_str()).NotExists());
 }
@@ -537,7 +524,7 @@ TEST(DriveRoots, OfDriveLettersAndShares)
     };
     IMPCALLS calls = GetImpCalls();
     calls.GetDriveTypeA = RemoteDriveType;
-    CALLSWAP swap(calls);
+    IMPCALLSWAP swap(calls);
     for (const auto& c : cases) {
         EXPECT_STREQ(c.driveRoot, FNAME(c.name).GetDriveRoot()) << c.name;
         g_askedRoot = "<none>";
@@ -601,7 +588,7 @@ TEST(TempFile, OtherDrivesRootAndTheNameWhenTheSystemGivesNone)
 {
     IMPCALLS calls = GetImpCalls();
     calls.GetTempFileNameA = NoTempFileName;
-    CALLSWAP swap(calls);
+    IMPCALLSWAP swap(calls);
     const TEMPFILE other("q:\\some\\folder");
     EXPECT_EQ("q:\\", g_tempFolderAsked);
     EXPECT_EQ(0, strncmp("C:\\IWS", other, 6)) << other;

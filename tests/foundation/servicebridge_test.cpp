@@ -3,6 +3,7 @@
 #include "foundation/service.h"
 #include "foundation/servicebridge.h"
 #include "tests/foundation/tools/testservice.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -250,14 +251,12 @@ TEST_F(BridgeTest, OpensWithTheServicesTokenUntilAnImpersonationFails)
     ASSERT_TRUE(HasProcessToken());
     EXPECT_TRUE(IsToken(GetProcessToken()));
 
-    const IMPCALLS real = GetImpCalls();
-    IMPCALLS failing = real;
+    IMPCALLS failing = GetImpCalls();
     failing.ImpersonateLoggedOnUser = &FailingImpersonate;
-    SetImpCalls(failing);
     {
+        IMPCALLSWAP swap(failing);
         IMPERSONATIONGUARD guard;
     }
-    SetImpCalls(real);
     EXPECT_FALSE(IsServiceBridgeOpen());
     EXPECT_FALSE(HasProcessToken());
 }

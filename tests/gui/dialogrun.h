@@ -5,7 +5,7 @@
 #define TESTS_GUI_DIALOGRUN_H
 
 #include "mfc/afxdlgs.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/platform/modalscript.h"
 
 #include <functional>

@@ -5,7 +5,7 @@
 #include "foundation/strarray.h"
 #include "gui/browsemasks.h"
 #include "gui/shellbrowse.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/gui/dialogdriver.h"
 #include "tests/gui/screenshot.h"

@@ -5,7 +5,7 @@
 
 #include "foundation/strarray.h"
 #include "gui/browsemasks.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/gui/helpapp.h"
 

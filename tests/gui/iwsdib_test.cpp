@@ -4,7 +4,7 @@
 #include "memorydc.h"
 
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -263,32 +263,22 @@ TEST(IwsdibTest, StreamFormRefusesLengthsPastTheStreamAndAMissingField)
     EXPECT_FALSE(dib.LoadFromStream(empty));
 }
 
-std::string g_boxText;
-
-int RecordBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxText = text;
-    return IDOK;
-}
-
 TEST(IwsdibTest, LoadFromBufferWarnsOnlyWhenNotQuiet)
 {
     std::vector<BYTE> file = BuildBmp(Layout(40, 8)).file;
     file[0] = 'X';
-    const MESSAGEBOXSINK previous = SetMessageBoxSink(&RecordBox);
-    g_boxText.clear();
+    MSGRECORDER boxes;
     IWDIB dib;
     GMEM quiet = StreamOf(file);
     EXPECT_FALSE(dib.LoadFromBuffer(nullptr, quiet, true));
-    EXPECT_EQ(g_boxText, "");
+    EXPECT_EQ(0u, boxes.Count());
     GMEM loud = StreamOf(file);
     EXPECT_FALSE(dib.LoadFromBuffer(nullptr, loud, false));
-    EXPECT_EQ(g_boxText, "The stored bitmap is corrupt.\n\nPlease reload the bitmap.");
-    g_boxText.clear();
+    EXPECT_EQ(std::vector<std::string>{"The stored bitmap is corrupt.\n\nPlease reload the bitmap."}, boxes.Boxes());
+    boxes.Clear();
     GMEM good = StreamOf(BuildBmp(Layout(40, 8)).file);
     EXPECT_TRUE(dib.LoadFromBuffer(nullptr, good, false));
-    EXPECT_EQ(g_boxText, "");
-    SetMessageBoxSink(previous);
+    EXPECT_EQ(0u, boxes.Count());
 }
 
 // Stretching to twice the size keeps a one-colour picture one colour, and

@@ -7,7 +7,7 @@
 #include "gui/task.h"
 
 #include "mfc/afxapp.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/gui/fakeprinter.h"
 #include "tests/gui/helpapp.h"
 #include "tests/gui/taskowner.h"

@@ -1,6 +1,6 @@
 #include "gui/proppage.h"
 #include "gui/strhandler.h"
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/gui/helpapp.h"
 #include "tests/gui/testids.h"
 #include "tests/platform/modalscript.h"

@@ -1,7 +1,7 @@
 #include "instlib/rulesupdate.h"
 
-#include "foundation/msgbox.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -322,16 +322,6 @@ TEST_F(RulesUpdateTest, EntriesAndValuesFindTheirPlace)
     }
 }
 
-int g_boxes = 0;
-string g_boxText;
-
-int CountBox(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    ++g_boxes;
-    g_boxText = text;
-    return IDOK;
-}
-
 TEST_F(RulesUpdateTest, FailedSaveKeepsTheFile)
 {
     const string before = Lines({"[Installation]", "Version=1.00", "[Ignore Registry]"});
@@ -339,13 +329,11 @@ TEST_F(RulesUpdateTest, FailedSaveKeepsTheFile)
     // Held open by another reader, the file can be read but not replaced.
     const HANDLE reader =
         CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    const MESSAGEBOXSINK previous = SetMessageBoxSink(CountBox);
-    g_boxes = 0;
+    MSGRECORDER boxes;
     EXPECT_FALSE(UpdateRulesStep(Dir().c_str(), 2));
-    SetMessageBoxSink(previous);
     CloseHandle(reader);
-    EXPECT_EQ(1, g_boxes);
-    EXPECT_NE(string::npos, g_boxText.find(RULES_FILE_NAME)) << g_boxText;
+    EXPECT_EQ(1u, boxes.Count());
+    EXPECT_NE(string::npos, boxes.LastText().find(RULES_FILE_NAME)) << boxes.LastText();
     EXPECT_EQ(before, ReadRules());
     EXPECT_EQ(1u, m_folder.Names().size());
 }

@@ -3,10 +3,11 @@
 // the rights test on each failure, Windows 9x, and a failed installation.
 #include "instlib/exports.h"
 
-#include "foundation/msgbox.h"
 #include "foundation/service.h"
 #include "tests/foundation/presentos.h"
 #include "tests/instlib/testrecord.h"
+#include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 #include <sddl.h>
@@ -93,27 +94,17 @@ BOOL WINAPI FakeSetSecurity(SC_HANDLE, SECURITY_INFORMATION information, PSECURI
 
 BOOL WINAPI FakeClose(SC_HANDLE) { return TRUE; }
 
-struct BOX {
-    HWND owner;
-    string text;
-    bool hasCaption;
-    UINT type;
-};
-
-std::vector<BOX> g_boxes;
-
-int RecordBox(HWND owner, LPCSTR text, LPCSTR caption, UINT type)
-{
-    g_boxes.push_back({owner, text, caption != nullptr, type});
-    return IDOK;
-}
-
 class SERVICEEXPORTS : public testing::Test {
 protected:
     void SetUp() override
     {
         g_manager = FAKEMANAGER();
-        g_boxes.clear();
+    }
+    void TearDown() override { SetOsVersionSource(nullptr); }
+
+    // The service manager's calls answered by the fake manager.
+    static SVCCALLS FakeCalls()
+    {
         SVCCALLS calls = GetSvcCalls();
         calls.OpenSCManagerA = FakeOpenManager;
         calls.OpenServiceA = FakeOpenService;
@@ -121,14 +112,7 @@ protected:
         calls.QueryServiceObjectSecurity = FakeQuerySecurity;
         calls.SetServiceObjectSecurity = FakeSetSecurity;
         calls.CloseServiceHandle = FakeClose;
-        m_realCalls = SetSvcCalls(calls);
-        m_realSink = SetMessageBoxSink(RecordBox);
-    }
-    void TearDown() override
-    {
-        SetSvcCalls(m_realCalls);
-        SetMessageBoxSink(m_realSink);
-        SetOsVersionSource(nullptr);
+        return calls;
     }
 
     static string CanAdmin()
@@ -145,9 +129,10 @@ protected:
         return IWSrvcInst(static_cast<CALLRECORD*>(record.Get()));
     }
 
+    MSGRECORDER m_boxes;
+
 private:
-    SVCCALLS m_realCalls;
-    MESSAGEBOXSINK m_realSink = nullptr;
+    SVCCALLSWAP m_calls{FakeCalls()};
 };
 
 TEST_F(SERVICEEXPORTS, TheRightsTestAnswersOneOnlyWhenTheServiceIsMissingOrItsAccessListReads)
@@ -187,7 +172,7 @@ TEST_F(SERVICEEXPORTS, OnWindows9xNothingMayBeInstalledAndNothingIsToRemove)
     g_manager.managerOpens = false;
     TESTRECORD record;
     EXPECT_EQ(1u, IWSrvcUninst(static_cast<CALLRECORD*>(record.Get())));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(SERVICEEXPORTS, RemovingFailsOnNtWhenTheManagerDoesNotOpen)
@@ -195,18 +180,18 @@ TEST_F(SERVICEEXPORTS, RemovingFailsOnNtWhenTheManagerDoesNotOpen)
     g_manager.managerOpens = false;
     TESTRECORD record;
     EXPECT_EQ(0u, IWSrvcUninst(static_cast<CALLRECORD*>(record.Get())));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
 }
 
 TEST_F(SERVICEEXPORTS, AFailedInstallationWarnsWithoutOwnerOrCaption)
 {
     EXPECT_EQ(1u, Install("1"));
     EXPECT_EQ(1, g_manager.created);
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_EQ(nullptr, g_boxes[0].owner);
-    EXPECT_FALSE(g_boxes[0].hasCaption);
-    EXPECT_EQ(UINT(MB_ICONWARNING), g_boxes[0].type & MB_ICONMASK);
-    EXPECT_EQ("The QuorvanXL service could not be installed.", g_boxes[0].text);
+    ASSERT_EQ(1u, m_boxes.Shown().size());
+    EXPECT_EQ(nullptr, m_boxes.Shown()[0].owner);
+    EXPECT_FALSE(m_boxes.Shown()[0].hasCaption);
+    EXPECT_EQ(UINT(MB_ICONWARNING), m_boxes.Shown()[0].type & MB_ICONMASK);
+    EXPECT_EQ("The QuorvanXL service could not be installed.", m_boxes.Shown()[0].text);
 }
 
 // Administrators (S-1-5-32-544) and the system account (S-1-5-18) keep
@@ -218,12 +203,12 @@ TEST_F(SERVICEEXPORTS, TheInstalledServiceLetsInteractiveUsersOnlyTalkToIt)
     EXPECT_EQ(0u, Install("1"));
     EXPECT_EQ(1, g_manager.created);
     EXPECT_EQ((std::vector<string>{"S-1-5-32-544=F01FF", "S-1-5-18=F01FF", "S-1-5-4=104"}), g_manager.grants);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Shown().empty());
 
     g_manager.securitySets = false;
     EXPECT_EQ(1u, Install("1"));
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_EQ("The QuorvanXL service could not be installed.", g_boxes[0].text);
+    ASSERT_EQ(1u, m_boxes.Shown().size());
+    EXPECT_EQ("The QuorvanXL service could not be installed.", m_boxes.Shown()[0].text);
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "dcl/dcl.h"
 #include "foundation/crc32.h"
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
 #include "foundation/regkey.h"
 #include "foundation/valuestr.h"
 #include "foundation/yielder.h"
+#include "tests/support/msgrecorder.h"
 #include "zipkit/zipkit.h"
 
 #include <gtest/gtest.h>
@@ -150,30 +150,13 @@ PACKED PackAtLevel(DWORD level, const BYTES& data)
     return packed;
 }
 
-int g_boxes = 0;
-
-int CountingSink(HWND, LPCSTR, LPCSTR, UINT)
-{
-    ++g_boxes;
-    return IDOK;
-}
-
 // Every test: no box may appear (none is shown for a corrupt block or a stop).
 class BlockChain : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_boxes = 0;
-        m_previousSink = SetMessageBoxSink(CountingSink);
-    }
-    void TearDown() override
-    {
-        SetMessageBoxSink(m_previousSink);
-        EXPECT_EQ(0, g_boxes);
-    }
+    void TearDown() override { EXPECT_EQ(0u, m_boxes.Count()); }
 
 private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 // Polls counted; answers stop from poll number stopAt on (0: never).

@@ -1,12 +1,12 @@
 #include "foundation/crc32.h"
 #include "foundation/gmem.h"
 #include "foundation/iwsfile.h"
-#include "foundation/msgbox.h"
 #include "foundation/sysfolders.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "recbytes.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -354,14 +354,6 @@ TEST(CmpDescStored, ShortStreamsKeepWhatWasRead)
 // The custom picture-options file.
 namespace {
 
-std::vector<std::string> g_boxTexts;
-
-int RecordingSink(HWND /*owner*/, LPCSTR text, LPCSTR /*caption*/, UINT /*type*/)
-{
-    g_boxTexts.push_back(text);
-    return IDOK;
-}
-
 std::vector<BYTE> OptionsFile(const char* signature, DWORD length, DWORD checksum, const std::vector<BYTE>& data)
 {
     RECBYTES bytes;
@@ -380,14 +372,11 @@ class OptionsFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxTexts.clear();
-        m_previousSink = SetMessageBoxSink(RecordingSink);
         m_path = TEMPPATH() + "\\cmpdesc_options.dat";
         m_list.Add(new CMPDESC("Marker", "", false, false, 0x300005F, false, true));
     }
     void TearDown() override
     {
-        SetMessageBoxSink(m_previousSink);
         IWSFILE(m_path, true, REPORT_SILENT).Delete(nullptr, REPORT_SILENT, false);
     }
 
@@ -402,8 +391,7 @@ protected:
     STR m_path;
     CMPDESCS m_list;
 
-private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 } // namespace
@@ -415,7 +403,7 @@ TEST_F(OptionsFileTest, ReadsAWellFormedFile)
     ASSERT_EQ(2u, m_list.size());
     EXPECT_STREQ("C:\\", m_list.GetDescription(0)->GetName());
     ExpectSameDescription(*BuiltIn(0), *m_list.GetDescription(1));
-    EXPECT_TRUE(g_boxTexts.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(OptionsFileTest, CorruptFilesFailCleanly)
@@ -450,12 +438,12 @@ TEST_F(OptionsFileTest, CorruptFilesFailCleanly)
     };
     for (const CASE& c : cases) {
         WriteOptions(c.bytes);
-        g_boxTexts.clear();
+        m_boxes.Clear();
         EXPECT_FALSE(m_list.ReadFile(nullptr, m_path, false)) << c.name;
-        EXPECT_TRUE(g_boxTexts.empty()) << c.name;
+        EXPECT_TRUE(m_boxes.Boxes().empty()) << c.name;
         EXPECT_FALSE(m_list.ReadFile(nullptr, m_path, true)) << c.name;
-        ASSERT_EQ(1u, g_boxTexts.size()) << c.name;
-        EXPECT_EQ("The file \"" + std::string(m_path) + "\" is not in the correct format.", g_boxTexts[0]) << c.name;
+        ASSERT_EQ(1u, m_boxes.Boxes().size()) << c.name;
+        EXPECT_EQ("The file \"" + std::string(m_path) + "\" is not in the correct format.", m_boxes.Boxes()[0]) << c.name;
         ASSERT_EQ(1u, m_list.size()) << c.name;
         EXPECT_STREQ("Marker", m_list.GetDescription(0)->GetName()) << c.name;
     }
@@ -464,9 +452,9 @@ TEST_F(OptionsFileTest, CorruptFilesFailCleanly)
 TEST_F(OptionsFileTest, MissingFileFails)
 {
     EXPECT_FALSE(m_list.ReadFile(nullptr, m_path, false));
-    EXPECT_TRUE(g_boxTexts.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_FALSE(m_list.ReadFile(nullptr, m_path, true));
-    EXPECT_EQ(1u, g_boxTexts.size());
+    EXPECT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ(1u, m_list.size());
 }
 

@@ -7,13 +7,13 @@
 #include "packagebuilder.h"
 
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -34,14 +34,6 @@ const DWORD TWO_BLOCKS = FULL_BLOCK + 1000;
 // The registry root bit of HKEY_LOCAL_MACHINE in rollback records.
 const WORD MACHINE_BIT = 8;
 
-std::vector<std::string> g_boxes;
-
-int RecordingSink(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
-
 // A backslash path of `parts` names below a tree's top.
 std::string DeepPath(int parts)
 {
@@ -55,13 +47,10 @@ class DamagedPackageTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
-        m_previousSink = SetMessageBoxSink(RecordingSink);
         m_path = m_folder.Path("damaged.exe");
         m_package.AddFile(fixtures::InRoot(fixtures::ROOT_WINDOWS, "App\\tool.exe"), fixtures::FILEDESC().Size(10));
         m_package.SetSectionContent("User_Bmp_0", BYTEVEC(TWO_BLOCKS, 0x41));
     }
-    void TearDown() override { SetMessageBoxSink(m_previousSink); }
 
     std::unique_ptr<IWFILE> Open(int mode)
     {
@@ -72,16 +61,16 @@ protected:
 
     void ExpectCorruptMessage()
     {
-        ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_NE(std::string::npos, g_boxes[0].find("are corrupt")) << g_boxes[0];
-        EXPECT_NE(std::string::npos, g_boxes[0].find("damaged.exe")) << g_boxes[0];
+        ASSERT_EQ(1u, m_boxes.Boxes().size());
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("are corrupt")) << m_boxes.Boxes()[0];
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("damaged.exe")) << m_boxes.Boxes()[0];
     }
 
     TEMPFOLDER m_folder;
     std::string m_path;
     PACKAGEBUILDER m_package;
     int m_result = -1;
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(DamagedPackageTest, SoundPackageOpensWithEverySection)
@@ -94,7 +83,7 @@ TEST_F(DamagedPackageTest, SoundPackageOpensWithEverySection)
     ASSERT_TRUE(attached);
     EXPECT_EQ(TWO_BLOCKS, attached->GetSize());
     EXPECT_EQ(IWOPEN_OK, file->GetOpenStatus());
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 // Each damage fails the open with the message of a corrupt file, where the
@@ -131,7 +120,7 @@ TEST_F(DamagedPackageTest, DamagedSectionFailsTheOpen)
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        g_boxes.clear();
+        m_boxes.Clear();
         PACKAGEBUILDER package = m_package;
         if (c.build)
             c.build(package);
@@ -185,7 +174,7 @@ TEST_F(DamagedPackageTest, RollbackPathPastTheDepthLimitIsRefusedAndNeverSaved)
     } cases[] = {{MAX_REGTREE_DEPTH, true}, {MAX_REGTREE_DEPTH + 1, false}, {30000, false}};
     for (const auto& c : cases) {
         SCOPED_TRACE(c.parts);
-        g_boxes.clear();
+        m_boxes.Clear();
         const std::string deep = DeepPath(c.parts);
         PACKAGEBUILDER package = m_package;
         package.SetSectionContent("RB_Regs", fixtures::WriteRollbackRegistry(
@@ -208,7 +197,7 @@ TEST_F(DamagedPackageTest, RollbackPathPastTheDepthLimitIsRefusedAndNeverSaved)
             continue;
         }
         // What was saved reads back: the picture holds the deepest key.
-        EXPECT_TRUE(g_boxes.empty());
+        EXPECT_TRUE(m_boxes.Boxes().empty());
         std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
         ASSERT_TRUE(file);
         REGHIERKEY* saved = file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, false, nullptr, false);

@@ -1,8 +1,8 @@
 #include "foundation/app.h"
-#include "foundation/msgbox.h"
 #include "packagefiles/fcheck.h"
 #include "packagefiles/iwfile.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -11,40 +11,27 @@
 
 namespace {
 
-std::vector<std::string> g_questions;
-int g_answer = IDNO;
-
-int AnsweringSink(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_questions.push_back(text);
-    return g_answer;
-}
-
 class FileCheckTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_questions.clear();
-        m_previousSink = SetMessageBoxSink(AnsweringSink);
         m_path = m_folder.Path("checked.exe");
     }
-    void TearDown() override { SetMessageBoxSink(m_previousSink); }
 
     TEMPFOLDER m_folder;
     std::string m_path;
-
-private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    // Questions are answered No unless a test says otherwise.
+    MSGRECORDER m_boxes{IDNO};
 };
 
 TEST_F(FileCheckTest, NoName)
 {
     FCHECK check("");
     EXPECT_EQ(FCHECK_NO_NAME, check.Open(nullptr, IWMODE_READ, false, false, nullptr, false));
-    EXPECT_TRUE(g_questions.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
     EXPECT_EQ(FCHECK_NO_NAME, check.Open(nullptr, IWMODE_READ, false, false, nullptr, true));
-    ASSERT_EQ(1u, g_questions.size());
-    EXPECT_EQ("You must supply a file name.", g_questions[0]);
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_EQ("You must supply a file name.", m_boxes.Boxes()[0]);
 }
 
 TEST_F(FileCheckTest, ExistingFileIsOverwrittenOnlyWhenConfirmed)
@@ -52,19 +39,19 @@ TEST_F(FileCheckTest, ExistingFileIsOverwrittenOnlyWhenConfirmed)
     m_folder.Write("checked.exe", "keep me");
     FCHECK check(m_path.c_str());
     EXPECT_EQ(FCHECK_NOT_OVERWRITTEN, check.Open(nullptr, IWMODE_CREATE, false, false, nullptr, false));
-    EXPECT_TRUE(g_questions.empty());
-    g_answer = IDNO;
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+    m_boxes.SetAnswer(IDNO);
     EXPECT_EQ(FCHECK_NOT_OVERWRITTEN, check.Open(nullptr, IWMODE_CREATE, false, false, nullptr, true));
-    ASSERT_EQ(1u, g_questions.size());
-    EXPECT_NE(std::string::npos, g_questions[0].find("already exists"));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("already exists"));
     EXPECT_EQ("keep me", TEMPFOLDER::Read(m_path));
 
-    g_answer = IDYES;
+    m_boxes.SetAnswer(IDYES);
     EXPECT_EQ(0, check.Open(nullptr, IWMODE_CREATE, false, false, nullptr, true));
     ASSERT_TRUE(check.GetFile());
     EXPECT_TRUE(check.IsOverwriteConfirmed());
     EXPECT_EQ(0, check.Open(nullptr, IWMODE_CREATE, false, false, nullptr, true));
-    EXPECT_EQ(2u, g_questions.size());
+    EXPECT_EQ(2u, m_boxes.Boxes().size());
 }
 
 TEST_F(FileCheckTest, AFileOpenInThisProgramIsInUse)
@@ -78,8 +65,8 @@ TEST_F(FileCheckTest, AFileOpenInThisProgramIsInUse)
 
     FCHECK second(m_path.c_str());
     EXPECT_EQ(FCHECK_IN_USE, second.Open(nullptr, IWMODE_READ, false, false, nullptr, true));
-    ASSERT_EQ(1u, g_questions.size());
-    EXPECT_NE(std::string::npos, g_questions[0].find("is in use by another process"));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("is in use by another process"));
     EXPECT_EQ(nullptr, second.GetFile());
 
     first.Reset("");

@@ -1,5 +1,4 @@
 #include "foundation/gmem.h"
-#include "foundation/msgbox.h"
 #include "foundation/yielder.h"
 #include "packagefiles/blockchain.h"
 #include "packagefiles/cmpdesc.h"
@@ -10,6 +9,7 @@
 #include "packagefiles/newiwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -53,23 +53,12 @@ std::string Serialised(const std::function<bool(GMEM&)>& write)
     return std::string(reinterpret_cast<const char*>(stream.DataAt(0)), stream.GetSize());
 }
 
-std::vector<std::string> g_boxes;
-
-int RecordingSink(HWND, LPCSTR text, LPCSTR, UINT)
-{
-    g_boxes.push_back(text);
-    return IDOK;
-}
-
 class FamilyFileTest : public testing::Test {
 protected:
     void SetUp() override
     {
-        g_boxes.clear();
-        m_previousSink = SetMessageBoxSink(RecordingSink);
         m_path = m_folder.Path("family.exe");
     }
-    void TearDown() override { SetMessageBoxSink(m_previousSink); }
 
     std::unique_ptr<IWFILE> Open(int mode, WORD kind = IWKIND_PACKAGE)
     {
@@ -111,8 +100,7 @@ protected:
     std::string m_path;
     int m_result = -1;
 
-private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(FamilyFileTest, NewFileLayout)
@@ -150,7 +138,7 @@ TEST_F(FamilyFileTest, NewFileLayout)
     EXPECT_LE(recsAt + recsLength, bytes.size());
     // "IW_Info" is the directory's first entry and its block comes first.
     EXPECT_EQ(4990u, DwordAt(bytes, p2 + 16) & 0xFFFF);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FamilyFileTest, EverySectionReadsBackAsSaved)
@@ -214,7 +202,7 @@ TEST_F(FamilyFileTest, EverySectionReadsBackAsSaved)
     REGHIERKEY* key = tree->FindKeyByPath("Software\\Sample", false);
     ASSERT_TRUE(key && key->FindValueByName("Answer", nullptr));
     EXPECT_EQ(42u, *reinterpret_cast<const DWORD*>(key->FindValueByName("Answer", nullptr)->GetData()));
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FamilyFileTest, KindCodeOfAPackageLeavesTheExtensionFieldEmpty)
@@ -313,7 +301,7 @@ TEST_F(FamilyFileTest, StoredDataTakeAnAppendedBlockOnlyAsLargeAsWritten)
     IWSFILE missing(m_folder.Path("missing.txt").c_str(), false, REPORT_SILENT);
     EXPECT_FALSE(file->StoreRecordData(nullptr, *record, CMPREC_FILE, missing, nullptr));
     EXPECT_EQ(0, record->flags & CMPREC_STORED);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FamilyFileTest, RawRecordDataAreTheStoredBlocks)
@@ -550,13 +538,13 @@ TEST_F(FamilyFileTest, OpenStatusOfDamagedFiles)
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
-        g_boxes.clear();
+        m_boxes.Clear();
         m_folder.Write("family.exe", c.bytes);
         EXPECT_FALSE(Open(IWMODE_READ));
         EXPECT_EQ(c.result, m_result);
-        ASSERT_EQ(1u, g_boxes.size());
-        EXPECT_NE(std::string::npos, g_boxes[0].find(c.message)) << g_boxes[0];
-        EXPECT_NE(std::string::npos, g_boxes[0].find("family.exe")) << g_boxes[0];
+        ASSERT_EQ(1u, m_boxes.Boxes().size());
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find(c.message)) << m_boxes.Boxes()[0];
+        EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("family.exe")) << m_boxes.Boxes()[0];
     }
 }
 
@@ -564,13 +552,13 @@ TEST_F(FamilyFileTest, MissingFileAndRefusedCreation)
 {
     EXPECT_FALSE(Open(IWMODE_READ));
     EXPECT_EQ(10, m_result);
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::string::npos, g_boxes[0].find("does not exist"));
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("does not exist"));
     // No package program of this kind: the creation fails and leaves no file.
-    g_boxes.clear();
+    m_boxes.Clear();
     EXPECT_FALSE(Open(IWMODE_CREATE, 802));
     EXPECT_EQ(8, m_result);
-    EXPECT_EQ(1u, g_boxes.size());
+    EXPECT_EQ(1u, m_boxes.Boxes().size());
     EXPECT_EQ("<missing>", Bytes());
 }
 
@@ -592,8 +580,8 @@ TEST_F(FamilyFileTest, UnreadableSectionFailsTheOpen)
     m_folder.Write("family.exe", bytes);
     EXPECT_FALSE(Open(IWMODE_READ));
     EXPECT_EQ(9, m_result);
-    ASSERT_EQ(1u, g_boxes.size());
-    EXPECT_NE(std::string::npos, g_boxes[0].find("are corrupt")) << g_boxes[0];
+    ASSERT_EQ(1u, m_boxes.Boxes().size());
+    EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("are corrupt")) << m_boxes.Boxes()[0];
 }
 
 TEST_F(FamilyFileTest, SaveAsCopiesOnlyToTheSameKind)
@@ -685,7 +673,7 @@ TEST_F(FamilyFileTest, OpeningStoppedThroughTheYielder)
     EXPECT_EQ(nullptr, OpenIWFile(nullptr, m_path.c_str(), IWMODE_READ, REPORT_SHOW, m_result, &stopped, false,
                                   IWKIND_PACKAGE));
     EXPECT_EQ(22, m_result);
-    EXPECT_TRUE(g_boxes.empty());
+    EXPECT_TRUE(m_boxes.Boxes().empty());
 }
 
 TEST_F(FamilyFileTest, ConvertedSelfInstallingPackageHasAnEmptyUninstallRecord)

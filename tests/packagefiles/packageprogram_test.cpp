@@ -1,7 +1,6 @@
 #include "foundation/app.h"
 #include "foundation/gmem.h"
 #include "foundation/iwsfile.h"
-#include "foundation/msgbox.h"
 #include "foundation/resdata.h"
 #include "foundation/settings.h"
 #include "packagefiles/cmprec.h"
@@ -11,6 +10,7 @@
 #include "packagefiles/newiwfile.h"
 #include "packagefiles/packageprogram.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -174,21 +174,16 @@ TEST_F(StubTest, ALargerProgramMovesTheFamilyDataUp)
 
 class SupportFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previousSink = SetMessageBoxSink([](HWND, LPCSTR, LPCSTR, UINT) { return IDOK; });
-    }
     void TearDown() override
     {
         SetSettingString(SELF_INSTALLING_SETTINGS, "Pending Path", "");
         SetSettingString(SELF_INSTALLING_SETTINGS, "Last Pending Version", "");
-        SetMessageBoxSink(m_previousSink);
     }
 
     TEMPFOLDER m_folder;
 
 private:
-    MESSAGEBOXSINK m_previousSink = nullptr;
+    MSGRECORDER m_boxes;
 };
 
 TEST_F(SupportFileTest, ACurrentRegisteredCopyIsUsedAsItIs)
