@@ -12,6 +12,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class CMPREC;
 class CXFILE;
 class CXOPTIONS;
@@ -35,9 +37,38 @@ public:
     // are unknown, or both pairs of words are equal.
     bool Equal(const VERSTRINGS& other) const;
 
+    // The strings of file's version resource when they still need reading
+    // (state STATE_NUMBERS or STATE_NOT_STORED): state STATE_NO_VERSION when
+    // the file has none, STATE_READ and the strings when it could be read;
+    // a resource that cannot be read leaves the state as it was. Silent.
+    void ReadFromFile(LPCSTR file);
+    // The items of a block that GetFileVersionInfoA filled, in the first
+    // translation; an item that is not there, or all of them when the block
+    // has no translation, is empty. Unknown version words are taken from the
+    // block's fixed information.
+    void ReadStrings(const std::vector<BYTE>& block);
+
+    // Item index (ITEM_FILE_VERSION to ITEM_PRODUCT_VERSION), null outside.
+    const STR* GetItem(int index) const;
+    const STR& GetDescription() const { return items[ITEM_DESCRIPTION]; }
+    const STR& GetLegalNotice() const { return items[ITEM_COPYRIGHT]; }
+
+    enum {
+        ITEM_FILE_VERSION,
+        ITEM_DESCRIPTION,
+        ITEM_COPYRIGHT,
+        ITEM_COMPANY,
+        ITEM_INTERNAL_NAME,
+        ITEM_ORIGINAL_NAME,
+        ITEM_PRODUCT_NAME,
+        ITEM_PRODUCT_VERSION,
+        ITEM_COUNT
+    };
+
     DWORD ms = 0xFFFFFFFF;
     DWORD ls = 0xFFFFFFFF;
     DWORD state = STATE_NUMBERS;
+    STR items[ITEM_COUNT];
 };
 
 // A record that installs the file. The package must outlive the record.

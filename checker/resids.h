@@ -64,6 +64,25 @@
 #define IDS_ENTER_CONFIG_NAME 645
 #define IDS_ENTER_REPORT_NAME 646
 
+// Option sheet and page titles, and the option pages' warnings.
+#define IDS_OPTIONS 647
+#define IDS_ALL_CONFLICTS_IGNORED 649
+#define IDS_ENTER_ONE_CHARACTER 650
+#define IDS_INVALID_EXTENSION 651
+#define IDS_IGNORE_BOTH_FILE_KINDS 652
+#define IDS_NO_PROGRAM_EXTENSIONS 653
+#define IDS_PROGRAM_EXTENSION 654
+#define IDS_NO_SYSTEM_EXTENSIONS 655
+#define IDS_SYSTEM_EXTENSION 656
+
+// The version details' list: the CRC, then the names of version items 3 to 7.
+#define IDS_CRC32 648
+#define IDS_COMPANY_NAME 660
+#define IDS_INTERNAL_NAME 661
+#define IDS_ORIGINAL_FILENAME 662
+#define IDS_PRODUCT_NAME 663
+#define IDS_PRODUCT_VERSION 664
+
 // The file kind a report is saved as.
 #define IDS_TEXT_DOCUMENTS 15029
 

@@ -83,16 +83,14 @@ bool RunBodyGuarded(BODY& body)
     return RunGuarded([](void* context) { (*static_cast<BODY*>(context))(); }, &body);
 }
 
-// VerQueryValueA of subBlock in a version block; false also when reading
-// the (damaged) block raised an exception.
+} // namespace
+
 bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length)
 {
     BOOL found = FALSE;
     auto query = [&] { found = VerQueryValueA(block, subBlock, &value, &length); };
     return RunBodyGuarded(query) && found && value;
 }
-
-} // namespace
 
 DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call)
 {

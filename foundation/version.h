@@ -25,6 +25,10 @@ DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL cal
 // damaged resource makes the reading raise an exception.
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
+// VerQueryValueA of subBlock in a block that GetFileVersionInfoA filled;
+// false also when reading the (damaged) block raised an exception.
+bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length);
+
 class VERSION {
 public:
     // Unset.

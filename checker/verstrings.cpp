@@ -1,0 +1,94 @@
+// Reading a record's version strings from an extracted copy of its file.
+#include "checker/cxentrydata.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstring>
+
+namespace {
+
+// The names of the items in the string information, by item index.
+const char* const ITEM_NAMES[VERSTRINGS::ITEM_COUNT] = {
+    "FileVersion", "FileDescription", "LegalCopyright", "CompanyName",
+    "InternalName", "OriginalFilename", "ProductName", "ProductVersion",
+};
+
+// The first translation of block, language in the high word and code page
+// in the low word (the order of the string information's block names);
+// false without a whole pair.
+bool FirstTranslation(const std::vector<BYTE>& block, DWORD& translation)
+{
+    void* value = nullptr;
+    UINT length = 0;
+    if (!QueryVersionValue(block.data(), "\\VarFileInfo\\Translation", value, length) || length < 4)
+        return false;
+    WORD pair[2];
+    memcpy(pair, value, sizeof pair);
+    translation = MAKELONG(pair[1], pair[0]);
+    return true;
+}
+
+// The text at value, at most length characters and never past the end of
+// block (a damaged block can give a length that reaches beyond it, or a
+// text without its terminator); empty when value lies outside block.
+STR TextWithin(const std::vector<BYTE>& block, const void* value, UINT length)
+{
+    const char* text = static_cast<const char*>(value);
+    const char* begin = reinterpret_cast<const char*>(block.data());
+    // GetFileVersionInfoA may keep the converted texts after the block it
+    // was asked for, inside the buffer it was given: the buffer is the bound.
+    const char* end = begin + block.size();
+    if (text < begin || text >= end)
+        return STR();
+    const size_t limit = std::min<size_t>(length, end - text);
+    return STR(CString(text, static_cast<int>(strnlen(text, limit))));
+}
+
+}  // namespace
+
+void VERSTRINGS::ReadFromFile(LPCSTR file)
+{
+    if (state != STATE_NUMBERS && state != STATE_NOT_STORED)
+        return;
+    DWORD handle = 0;
+    if (GuardedVersionInfoSize(file, &handle) == 0) {
+        state = STATE_NO_VERSION;
+        return;
+    }
+    std::vector<BYTE> block;
+    if (!ReadVersionInfoBlock(file, block))
+        return;
+    state = STATE_READ;
+    ReadStrings(block);
+}
+
+void VERSTRINGS::ReadStrings(const std::vector<BYTE>& block)
+{
+    for (STR& item : items)
+        item.Empty();
+    if (block.empty())
+        return;
+    if (ms == 0xFFFFFFFF && ls == 0xFFFFFFFF) {
+        VERSION fixed;
+        if (fixed.FromVersionBlock(block.data()))
+            ms = fixed.GetMS(), ls = fixed.GetLS();
+    }
+    DWORD translation = 0;
+    if (!FirstTranslation(block, translation))
+        return;
+    for (int index = 0; index < ITEM_COUNT; ++index) {
+        char query[64];
+        snprintf(query, sizeof query, "\\StringFileInfo\\%08lX\\%s", translation, ITEM_NAMES[index]);
+        void* value = nullptr;
+        UINT length = 0;
+        if (QueryVersionValue(block.data(), query, value, length))
+            items[index] = TextWithin(block, value, length);
+    }
+}
+
+const STR* VERSTRINGS::GetItem(int index) const
+{
+    if (index < 0 || index >= ITEM_COUNT)
+        return nullptr;
+    return &items[index];
+}
