@@ -2,7 +2,7 @@
 #include "checker/cxoptions.h"
 #include "checker/optpagechecks.h"
 
-#include "tests/checker/msgrecorder.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
