@@ -98,21 +98,13 @@ bool ConvertToFloat(LPCSTR text, float& value)
 namespace {
 
 // The number minus the offset, refused when it leaves the kind's range.
-bool SubtractOffset(long number, long offset, long& value)
+template <class T>
+bool SubtractOffset(T number, T offset, T& value)
 {
     const long long difference = static_cast<long long>(number) - offset;
-    if (difference < LONG_MIN || difference > LONG_MAX)
+    if (difference < std::numeric_limits<T>::min() || difference > std::numeric_limits<T>::max())
         return false;
-    value = static_cast<long>(difference);
-    return true;
-}
-
-bool SubtractOffset(int number, int offset, int& value)
-{
-    const long long difference = static_cast<long long>(number) - offset;
-    if (difference < INT_MIN || difference > INT_MAX)
-        return false;
-    value = static_cast<int>(difference);
+    value = static_cast<T>(difference);
     return true;
 }
 

@@ -7,7 +7,7 @@ packages=(
   cmake make python3 file
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   libz-mingw-w64-dev googletest dynamite
-  wine wine32:i386 wine64 fonts-wine
+  wine wine32:i386 wine64
   xvfb xauth imagemagick
   ghostscript
 )
