@@ -103,6 +103,11 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
 
 BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
+    // Commands go to what fills the frame first (a splitter splits itself).
+    CWnd* pane = FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+    const bool command = code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI;
+    if (command && pane && pane->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
     if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
         return TRUE;
     CWinApp* app = AfxGetApp();

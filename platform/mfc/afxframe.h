@@ -73,7 +73,8 @@ public:
 
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL PreTranslateMessage(MSG* msg) override;
-    // The frame's own map first, then the application's.
+    // Commands go to the client pane's map, then the frame's own, then the
+    // application's; notifications to the frame's and the application's.
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
     static const RECT rectDefault;
