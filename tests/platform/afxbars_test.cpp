@@ -231,23 +231,24 @@ TEST_F(ControlBars, FlyByHelpShowsInTheStatusBarAndGivesTheTextBack)
     CStatusBar& status = m_frame->m_statusBar;
     m_frame->SetMessageText("Waiting");
     EXPECT_STREQ("Waiting", status.GetPaneText(0));
-    auto hover = [this](UINT command, DWORD flags) {
-        NMTBHOTITEM hot = {};
-        hot.hdr = {m_frame->m_toolBar.m_hWnd, AFX_IDW_TOOLBAR, static_cast<UINT>(TBN_HOTITEMCHANGE)};
-        hot.idNew = static_cast<int>(command);
-        hot.dwFlags = flags;
-        m_frame->SendMessage(WM_NOTIFY, AFX_IDW_TOOLBAR, reinterpret_cast<LPARAM>(&hot));
+    // The pointer as the mouse moves it over the buttons and off the bar.
+    CToolBar& bar = m_frame->m_toolBar;
+    auto hover = [&bar](UINT command) {
+        CRect button;
+        bar.GetItemRect(bar.CommandToIndex(command), button);
+        bar.SendMessage(WM_MOUSEMOVE, 0, MAKELPARAM(button.CenterPoint().x, button.CenterPoint().y));
     };
-    hover(ID_TEST_ADD, HICF_MOUSE | HICF_ENTERING);
+    auto leave = [&bar]() { bar.SendMessage(WM_MOUSELEAVE); };
+    hover(ID_TEST_ADD);
     EXPECT_STREQ("Adds files to the list", status.GetPaneText(0));
-    hover(ID_TEST_STOP, HICF_MOUSE);
+    hover(ID_TEST_STOP);
     EXPECT_STREQ("Stops the check", status.GetPaneText(0));
-    hover(0, HICF_MOUSE | HICF_LEAVING);
+    leave();
     EXPECT_STREQ("Waiting", status.GetPaneText(0));
     // A text the program sets meanwhile stays.
-    hover(ID_TEST_ADD, HICF_MOUSE);
+    hover(ID_TEST_ADD);
     m_frame->SetMessageText("Checking");
-    hover(0, HICF_MOUSE | HICF_LEAVING);
+    leave();
     EXPECT_STREQ("Checking", status.GetPaneText(0));
 }
 
