@@ -4,6 +4,7 @@
 #include "checker/cxentryextract.h"
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
+#include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/pathtext.h"
 #include "foundation/resstr.h"
@@ -64,6 +65,11 @@ int CXDATA::Compare(const BASEOBJ& other) const
 STR CXDATA::GetDisplayPath() const
 {
     return FormatVariablePath(folder);
+}
+
+STR CXDATA::GetVersionText() const
+{
+    return version.ms == 0xFFFFFFFF ? STR() : FormatVersionWords(version.ms, version.ls);
 }
 
 bool CXDATA::Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& options)

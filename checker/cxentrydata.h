@@ -83,6 +83,8 @@ public:
     // The folder as shown (variable markers dropped).
     virtual STR GetDisplayPath() const;
     virtual bool IsDeletion() const { return false; }
+    // The version words as text; "" while they are unknown.
+    STR GetVersionText() const;
 
     // Whether this record and other, two records of the file entryName,
     // differ: size, version, then the time, which with "Ignore Timestamp

@@ -86,6 +86,9 @@
 // The file kind a report is saved as.
 #define IDS_TEXT_DOCUMENTS 15029
 
+// The about box's title.
+#define IDS_ABOUT 7500
+
 // The previous file list could not be written to the registry.
 #define IDS_PREVIOUS_LIST_WRITE_ERROR 690
 
