@@ -66,13 +66,26 @@ LPCSTR ABOUTDLG::GetLinkTarget(int index)
 BOOL ABOUTDLG::OnInitDialog()
 {
     IWSDLG::OnInitDialog();
-    if (m_picture.SubclassDlgItem(IDC_ABOUT_PICTURE, this))
-        m_picture.LoadBitmap(IDB_ABOUT);
+    ShowPicture();
     MakeBoldFont();
     SetDialogControlText(*this, IDC_ABOUT_TITLE, TitleLine());
     SetDialogControlText(*this, IDC_ABOUT_NOTICE, NOTICE);
     MakeLinks();
     return TRUE;
+}
+
+void ABOUTDLG::ShowPicture()
+{
+    RECT picture;
+    if (!m_picture.SubclassDlgItem(IDC_ABOUT_PICTURE, this) || !m_picture.LoadBitmap(IDB_ABOUT) ||
+        !m_picture.GetBitmapRect(picture))
+        return;
+    // Drawn one to one, centred across the top: a stretched picture blurs.
+    RECT client;
+    ::GetClientRect(m_hWnd, &client);
+    const int width = picture.right - picture.left;
+    ::SetWindowPos(m_picture.m_hWnd, nullptr, (client.right - width) / 2, 0, width, picture.bottom - picture.top,
+                   SWP_NOZORDER | SWP_NOACTIVATE);
 }
 
 void ABOUTDLG::MakeBoldFont()

@@ -27,6 +27,7 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void ShowPicture();
     void MakeBoldFont();
     void MakeLinks();
 

@@ -10,7 +10,8 @@ import os
 import struct
 import sys
 
-WIDTH, HEIGHT = 410, 254
+# A little wider than the about box, which shows it centred and unscaled.
+WIDTH, HEIGHT = 500, 254
 
 # Palette: a 64-step blue gradient for the background, then the colours of
 # the sign and the lettering.

@@ -7,6 +7,7 @@
 #include "checker/dlgids.h"
 #include "tests/checker/checkerreg.h"
 #include "tests/checker/scripteduser.h"
+#include "tests/gui/helpapp.h"
 #include "tests/gui/screenshot.h"
 #include "tests/platform/modalscript.h"
 #include "tests/support/msgrecorder.h"
@@ -355,6 +356,26 @@ TEST_F(OptionSheetTest, RemoveIsEnabledOnlyWithASelection)
     EXPECT_FALSE(atOpening);
     EXPECT_TRUE(selected);
     EXPECT_FALSE(afterRemove);
+}
+
+TEST_F(OptionSheetTest, HelpShowsTheActivePagesHelp)
+{
+    const DWORD helpIds[PAGE_COUNT] = {27, 28, 29, 30, 35};
+    HELPAPP app;
+    RunSheet(
+        [&](HWND sheet) {
+            for (int index = 0; index < PAGE_COUNT; ++index) {
+                ShowPage(sheet, index);
+                PropSheet_PressButton(sheet, PSBTN_HELP);
+                PumpMessages();
+            }
+        },
+        {});
+    ASSERT_EQ(app.m_calls.size(), size_t(PAGE_COUNT));
+    for (int index = 0; index < PAGE_COUNT; ++index) {
+        EXPECT_EQ(app.m_calls[index].command, UINT(HELP_CONTEXT)) << index;
+        EXPECT_EQ(app.m_calls[index].data, ULONG_PTR(helpIds[index])) << index;
+    }
 }
 
 // Every page as the screen shows it, for a person to look at, and the
