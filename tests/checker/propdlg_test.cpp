@@ -106,18 +106,25 @@ struct PAGECASE {
     const char* dll;
     const char* fileVersion;   // null: the field and its label are hidden
     const char* reason;        // the explanation's second line; null: the strings are shown
+    const char* description;
+    const char* copyright;
 };
 
 const char NOT_AVAILABLE[] = "Other version and copyright information is not available.\r\n";
 
 const PAGECASE PAGE_CASES[] = {
-    {"stored with a version resource", true, VERSION(0x00020005, 0x00000011), "english", "2.5.0.17", nullptr},
-    {"stored, words taken from the copy", true, VERSION(), "english", "2.5.0.17", nullptr},
+    {"stored with a version resource", true, VERSION(0x00020005, 0x00000011), "english", "2.5.0.17", nullptr,
+     "Test Controls", "Copyright (C) Velmora"},
+    {"stored, words taken from the copy", true, VERSION(), "english", "2.5.0.17", nullptr, "Test Controls",
+     "Copyright (C) Velmora"},
+    // Read, but nothing could be taken from it: the fields stay empty.
+    {"stored with a damaged version resource", true, VERSION(), "truncated", "", nullptr, "", ""},
     {"stored without a version resource", true, VERSION(), "none", nullptr,
-     "The entry does not contain version information."},
-    {"stored, the copy not read", true, VERSION(), nullptr, nullptr, "Version information not stored with the entry."},
+     "The entry does not contain version information.", "", ""},
+    {"stored, the copy not read", true, VERSION(), nullptr, nullptr, "Version information not stored with the entry.",
+     "", ""},
     {"not stored", false, VERSION(0x00010002, 0x00030004), nullptr, "1.2.3.4",
-     "File contents were not stored in the file."},
+     "File contents were not stored in the file.", "", ""},
 };
 
 TEST(PropertiesSheet, VersionPageShowsWhatIsKnown)
@@ -158,12 +165,9 @@ TEST(PropertiesSheet, VersionPageShowsWhatIsKnown)
         EXPECT_EQ(fileVersion, c.fileVersion ? c.fileVersion : "");
         EXPECT_EQ(explanationShown, c.reason != nullptr);
         EXPECT_EQ(stringsShown, std::vector<bool>(std::size(STRING_CONTROLS), c.reason == nullptr));
-        if (c.reason) {
-            EXPECT_EQ(explanation, std::string(NOT_AVAILABLE) + c.reason);
-        } else {
-            EXPECT_EQ(description, "Test Controls");
-            EXPECT_EQ(copyright, "Copyright (C) Velmora");
-        }
+        EXPECT_EQ(explanation, c.reason ? std::string(NOT_AVAILABLE) + c.reason : "");
+        EXPECT_EQ(description, c.description);
+        EXPECT_EQ(copyright, c.copyright);
     }
 }
 
