@@ -11,22 +11,12 @@
 #include "gui/gendlg.h"
 #include "gui/strhandler.h"
 
-#include <memory>
-
 namespace {
 
 const char DEFAULT_TEMPORARY_FOLDER[] = "%TEMP%";
 
 // The longest text the entry dialogs take.
 const int MAX_ENTRY_LENGTH = MAX_PATH;
-
-// Brings page, a page window of sheet, to the front.
-void ShowSheetPage(HWND sheet, HWND page)
-{
-    const LRESULT index = ::SendMessageA(sheet, PSM_HWNDTOINDEX, reinterpret_cast<WPARAM>(page), 0);
-    if (index >= 0)
-        PropSheet_SetCurSel(sheet, nullptr, index);
-}
 
 } // namespace
 
@@ -45,30 +35,39 @@ bool OPTPGBASE::Validate(HWND) { return true; }
 
 BOOL OPTPGBASE::OnApply()
 {
-    if (!StoreSheetPages())
+    // The checks of every page run here, also of pages the user never
+    // opened: a switch on one page can make another page's settings wrong.
+    CPropertySheet* sheet = dynamic_cast<CPropertySheet*>(CWnd::FromHandlePermanent(::GetParent(m_hWnd)));
+    if (!sheet || !StoreSheetPages(*sheet) || !ValidateSheetPages(*sheet))
         return FALSE;
-    HWND sheet = ::GetParent(m_hWnd);
-    if (!Validate(sheet)) {
-        // The user sees the page whose settings were refused.
-        ShowSheetPage(sheet, m_hWnd);
-        return FALSE;
-    }
     SetModified(FALSE);
     return TRUE;
 }
 
-bool OPTPGBASE::StoreSheetPages()
+bool OPTPGBASE::StoreSheetPages(CPropertySheet& sheet)
 {
-    HWND sheet = ::GetParent(m_hWnd);
-    for (HWND child = ::GetWindow(sheet, GW_CHILD); child; child = ::GetWindow(child, GW_HWNDNEXT)) {
-        PROPPAGE* page = dynamic_cast<PROPPAGE*>(CWnd::FromHandlePermanent(child));
-        if (!page)
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        PROPPAGE* page = dynamic_cast<PROPPAGE*>(sheet.GetPage(index));
+        if (!page || !page->m_hWnd)
             continue;
         if (!page->GetHandlerList().ValidateAll(*page)) {
-            ShowSheetPage(sheet, child);
+            sheet.SetActivePage(index);
             return false;
         }
         page->GetHandlerList().StoreAll();
+    }
+    return true;
+}
+
+bool OPTPGBASE::ValidateSheetPages(CPropertySheet& sheet)
+{
+    for (int index = 0; index < sheet.GetPageCount(); ++index) {
+        OPTPGBASE* page = dynamic_cast<OPTPGBASE*>(sheet.GetPage(index));
+        if (page && !page->Validate(sheet.m_hWnd)) {
+            // The user sees the page whose settings were refused.
+            sheet.SetActivePage(index);
+            return false;
+        }
     }
     return true;
 }

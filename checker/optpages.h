@@ -20,14 +20,15 @@ public:
 };
 
 // A page over an options record, which must outlive the page. On OK every
-// page of the sheet stores its controls first, so that a page's checks see
-// the switches of the others.
+// page of the sheet stores its controls first, then the checks of every
+// page run on the whole record, so that each sees the switches of the
+// others and a page the user never opened is checked too.
 class OPTPGBASE : public PROPPAGEBASE {
 public:
     OPTPGBASE(UINT templateId, int helpId, CXOPTIONS* options);
 
     // The page's checks on the whole record; false (after a warning owned
-    // by owner) keeps the sheet open.
+    // by owner) keeps the sheet open on this page.
     virtual bool Validate(HWND owner);
 
     BOOL OnApply() override;
@@ -40,9 +41,11 @@ protected:
     CXOPTIONS* m_options;
 
 private:
-    // Validates and stores the controls of every page of the sheet that has
-    // a window; false when a control was refused.
-    bool StoreSheetPages();
+    // Validates and stores the controls of every page of sheet that has a
+    // window; false, that page shown, when a control was refused.
+    static bool StoreSheetPages(CPropertySheet& sheet);
+    // Every page's checks; false, that page shown, at the first refusal.
+    static bool ValidateSheetPages(CPropertySheet& sheet);
 };
 
 // The check page: three switches and the temporary folder.

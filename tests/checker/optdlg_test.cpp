@@ -250,6 +250,17 @@ TEST_F(OptionSheetTest, EditsAreCheckedOnOkAndSavedOnlyWhenAccepted)
     }
 }
 
+// The program page is never opened; its check still runs on OK.
+TEST_F(OptionSheetTest, PagesNotOpenedAreCheckedToo)
+{
+    SetDword(OPTIONS_KEY, "Ignore Program File Conflicts", 1);
+    const SHEETRUN run = RunSheet([](HWND sheet) { Press(ShowPage(sheet, SYSTEM_PAGE), IDC_IGNORE_FILE_KIND); }, {});
+    EXPECT_TRUE(run.refused);
+    EXPECT_EQ(run.refusedOnPage, PROGRAM_PAGE);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{"Cannot ignore both system file and program file conflicts."});
+    EXPECT_EQ(RawValues(OPTIONS_KEY), std::vector<std::string>{"Ignore Program File Conflicts=4:1"});
+}
+
 TEST_F(OptionSheetTest, CancelSavesNothing)
 {
     MSGRECORDER boxes;
