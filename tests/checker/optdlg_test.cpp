@@ -4,6 +4,7 @@
 #include "checker/optdlg.h"
 
 #include "checker/cxoptions.h"
+#include "checker/cxpathdlg.h"
 #include "checker/dlgids.h"
 #include "tests/checker/checkerreg.h"
 #include "tests/checker/scripteduser.h"
@@ -387,6 +388,37 @@ TEST_F(OptionSheetTest, HelpShowsTheActivePagesHelp)
         EXPECT_EQ(app.m_calls[index].command, UINT(HELP_CONTEXT)) << index;
         EXPECT_EQ(app.m_calls[index].data, ULONG_PTR(helpIds[index])) << index;
     }
+}
+
+TEST(FolderToIgnoreDialog, OffersFolderNamesBesidesTypingAndBrowsing)
+{
+    STR folder;
+    std::vector<std::string> names;
+    std::string frame, prompt;
+    bool helpShown = false;
+    SCRIPTEDUSER user({{"Folder to ignore", [&](HWND dialog) {
+                            frame = ItemText(dialog, IDC_PATH_FRAME);
+                            prompt = ItemText(dialog, IDC_PATH_PROMPT);
+                            helpShown = IsWindowVisible(GetDlgItem(dialog, IDHELP)) != FALSE;
+                            const LRESULT count = SendDlgItemMessageA(dialog, IDC_PATH, CB_GETCOUNT, 0, 0);
+                            for (LRESULT i = 0; i < count; ++i) {
+                                char text[100] = "";
+                                SendDlgItemMessageA(dialog, IDC_PATH, CB_GETLBTEXT, WPARAM(i), LPARAM(text));
+                                names.push_back(text);
+                            }
+                            SendDlgItemMessageA(dialog, IDC_PATH, CB_SETCURSEL, 1, 0);
+                            RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+                            EXPECT_TRUE(SaveWindowPng(dialog, "output\\folder_to_ignore.png"));
+                            Press(dialog, IDOK);
+                        }}});
+    CXPATHDLG dialog(nullptr, &folder, "Folder to ignore", "Select a folder to ignore when checking for conflicts");
+    EXPECT_TRUE(dialog.IsModalOK());
+    EXPECT_TRUE(user.Finished());
+    EXPECT_EQ(names, (std::vector<std::string>{"System", "Windows"}));
+    EXPECT_EQ(frame, "Folder to ignore");
+    EXPECT_EQ(prompt, "Select a folder to ignore when checking for conflicts");
+    EXPECT_TRUE(helpShown);
+    EXPECT_STREQ(folder, "Windows");
 }
 
 // Every page as the screen shows it, for a person to look at, and the
