@@ -62,4 +62,12 @@
                      target->OnChar(static_cast<UINT>(call.wParam), LOWORD(call.lParam), HIWORD(call.lParam)))
 #endif
 
+#ifndef ON_WM_INITMENUPOPUP
+// void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu)
+#define ON_WM_INITMENUPOPUP() \
+    AFX_MSGMAP_THUNK(WM_INITMENUPOPUP, 0, 0, 0, nullptr, \
+                     target->OnInitMenuPopup(reinterpret_cast<HMENU>(call.wParam), LOWORD(call.lParam), \
+                                             HIWORD(call.lParam)))
+#endif
+
 #endif
