@@ -39,13 +39,14 @@ bool ReadToolBarResource(const BYTE* data, DWORD size, int& width, int& height, 
 }
 
 // The pictures of a strip of width by height pictures as a masked image
-// list owned by the caller; null when the strip is not one such row.
+// list owned by the caller (columns after the last whole picture are left
+// out); null when the strip is not one such row.
 HIMAGELIST MakeButtonImages(HBITMAP strip, int width, int height)
 {
     BITMAP shape;
     if (!::GetObjectA(strip, sizeof shape, &shape) || shape.bmHeight != height || shape.bmWidth < width)
         return nullptr;
-    const int stripWidth = shape.bmWidth - shape.bmWidth % width;
+    const int stripWidth = shape.bmWidth;
     BITMAPINFO format = {};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = stripWidth;
