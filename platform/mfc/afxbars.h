@@ -35,6 +35,11 @@
 
 class CFrameWnd;
 
+// A command's string holds its prompt, shown in the status bar, then after a
+// "\n" its tool tip. The prompt (part 0) or the tip (part 1); empty when
+// the string or the part is missing.
+CString AfxLoadCommandText(UINT command, int part);
+
 class CControlBar : public CWnd {
     DECLARE_DYNAMIC(CControlBar)
 

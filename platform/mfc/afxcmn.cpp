@@ -225,6 +225,8 @@ IMPLEMENT_DYNAMIC(CProgressCtrl, CCommonCtrl)
 
 BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
 {
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&classes);
     return CWnd::Create(PROGRESS_CLASSA, nullptr, style, rect, parent, id);
 }
 

@@ -10,6 +10,7 @@
 
 #include "mfc/afxcontext.h"
 #include "mfc/afxres.h"
+#include "mfc/afxstring.h"
 #include "mfc/afxwinmsg.h"
 #include "mfc/afxwnd.h"
 
@@ -98,6 +99,9 @@ protected:
     // Each command item of a popup about to open is asked of the update
     // handlers; commands nobody handles are greyed.
     void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu);
+    // While a menu is open the status bar shows the prompt of the item under
+    // the pointer; its earlier text comes back when the menu closes.
+    void OnMenuSelect(UINT item, UINT flags, HMENU menu);
     // wParam: disable commands without a handler. Updates every bar's buttons
     // and does a delayed layout.
     LRESULT OnIdleUpdateCmdUI(WPARAM wParam, LPARAM lParam);
@@ -111,6 +115,9 @@ protected:
     BOOL m_bAddToTitle = FALSE;
     DWORD m_dwDockStyle = 0;
     BOOL m_bDelayedLayout = FALSE;
+    // The status text a menu's prompts replaced, while they show.
+    CString m_textBeforeMenu;
+    BOOL m_bShowingMenuPrompt = FALSE;
 };
 
 #endif

@@ -150,6 +150,26 @@ void CFrameWnd::OnInitMenuPopup(HMENU popup, UINT, BOOL sysMenu)
     }
 }
 
+void CFrameWnd::OnMenuSelect(UINT item, UINT flags, HMENU menu)
+{
+    CWnd* statusBar = GetMessageBar();
+    if (!statusBar)
+        return;
+    const bool closed = flags == 0xFFFF && !menu;
+    if (closed) {
+        if (m_bShowingMenuPrompt)
+            SetMessageText(m_textBeforeMenu);
+        m_bShowingMenuPrompt = FALSE;
+        return;
+    }
+    if (!m_bShowingMenuPrompt)
+        statusBar->GetWindowText(m_textBeforeMenu);
+    m_bShowingMenuPrompt = TRUE;
+    // Popups, separators and the system menu have nothing to explain.
+    const bool command = !(flags & (MF_POPUP | MF_SEPARATOR | MF_SYSMENU));
+    SetMessageText(command ? AfxLoadCommandText(item, 0) : CString());
+}
+
 LRESULT CFrameWnd::OnIdleUpdateCmdUI(WPARAM wParam, LPARAM)
 {
     if (m_bDelayedLayout) {

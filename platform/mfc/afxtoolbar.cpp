@@ -39,13 +39,14 @@ bool ReadToolBarResource(const BYTE* data, DWORD size, int& width, int& height, 
 }
 
 // The pictures of a strip of width by height pictures as a masked image
-// list owned by the caller; null when the strip is not one such row.
+// list owned by the caller (columns after the last whole picture are left
+// out); null when the strip is not one such row.
 HIMAGELIST MakeButtonImages(HBITMAP strip, int width, int height)
 {
     BITMAP shape;
     if (!::GetObjectA(strip, sizeof shape, &shape) || shape.bmHeight != height || shape.bmWidth < width)
         return nullptr;
-    const int stripWidth = shape.bmWidth - shape.bmWidth % width;
+    const int stripWidth = shape.bmWidth;
     BITMAPINFO format = {};
     format.bmiHeader.biSize = sizeof format.bmiHeader;
     format.bmiHeader.biWidth = stripWidth;
@@ -108,19 +109,17 @@ public:
     void SetText(LPCSTR) override {}
 };
 
-// The part of command's string before the "\n" (part 0) or after it (part 1).
-std::string CommandStringPart(UINT command, int part)
-{
-    char text[512] = "";
-    ::LoadStringA(AfxGetResourceHandle(), command, text, sizeof text);
-    const std::string whole = text;
-    const size_t newline = whole.find('\n');
-    if (part == 0)
-        return whole.substr(0, newline);
-    return newline == std::string::npos ? std::string() : whole.substr(newline + 1);
-}
-
 } // namespace
+
+CString AfxLoadCommandText(UINT command, int part)
+{
+    CString whole;
+    whole.LoadString(command);
+    const int newline = whole.Find('\n');
+    if (part == 0)
+        return newline < 0 ? whole : whole.Left(newline);
+    return newline < 0 ? CString() : whole.Mid(newline + 1);
+}
 
 IMPLEMENT_DYNAMIC(CToolBar, CControlBar)
 
@@ -301,7 +300,7 @@ BOOL CToolBar::OnChildNotify(UINT message, WPARAM wParam, LPARAM lParam, LRESULT
 
 std::string CToolBar::ToolTipOf(UINT command) const
 {
-    return (m_dwStyle & CBRS_TOOLTIPS) ? CommandStringPart(command, 1) : std::string();
+    return (m_dwStyle & CBRS_TOOLTIPS) ? std::string(AfxLoadCommandText(command, 1)) : std::string();
 }
 
 void CToolBar::OnToolTipTextA(NMHDR* header, LRESULT* result)
@@ -345,7 +344,7 @@ BOOL CToolBar::OnHotItemChange(NMHDR* header, LRESULT*)
     }
     if (!m_showingFlyBy || shown.Compare(m_flyByText) != 0)
         m_textBeforeFlyBy = shown;
-    m_flyByText = CommandStringPart(static_cast<UINT>(hot->idNew), 0).c_str();
+    m_flyByText = AfxLoadCommandText(static_cast<UINT>(hot->idNew), 0);
     frame->SetMessageText(m_flyByText);
     m_showingFlyBy = true;
     return FALSE;

@@ -70,4 +70,11 @@
                                              HIWORD(call.lParam)))
 #endif
 
+#ifndef ON_WM_MENUSELECT
+// void OnMenuSelect(UINT item, UINT flags, HMENU menu)
+#define ON_WM_MENUSELECT() \
+    AFX_MSGMAP_THUNK(WM_MENUSELECT, 0, 0, 0, nullptr, \
+                     target->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), reinterpret_cast<HMENU>(call.lParam)))
+#endif
+
 #endif

@@ -252,6 +252,31 @@ TEST_F(ControlBars, FlyByHelpShowsInTheStatusBarAndGivesTheTextBack)
     EXPECT_STREQ("Checking", status.GetPaneText(0));
 }
 
+TEST_F(ControlBars, MenuItemsShowTheirPromptsWhileTheMenuIsOpen)
+{
+    m_frame->SetMessageText("Waiting");
+    const HMENU files = GetSubMenu(GetMenu(m_frame->m_hWnd), 0);
+    struct CASE {
+        UINT item;
+        UINT flags;
+        HMENU menu;
+        const char* shown;
+    };
+    const CASE cases[] = {
+        {ID_TEST_ADD, MF_HILITE, files, "Adds files to the list"},
+        {ID_TEST_STOP, MF_HILITE | MF_MOUSESELECT, files, "Stops the check"},
+        {6, MF_POPUP | MF_HILITE, files, ""},
+        {0, MF_SEPARATOR, files, ""},
+        {0, 0xFFFF, nullptr, "Waiting"},   // the menu closed
+        {ID_TEST_START, MF_HILITE, files, "Starts the check"},
+        {0, 0xFFFF, nullptr, "Waiting"},
+    };
+    for (const CASE& c : cases) {
+        m_frame->SendMessage(WM_MENUSELECT, MAKEWPARAM(c.item, c.flags), reinterpret_cast<LPARAM>(c.menu));
+        EXPECT_STREQ(c.shown, m_frame->m_statusBar.GetPaneText(0)) << c.item;
+    }
+}
+
 TEST_F(ControlBars, StatusBarPanesHoldTheirTexts)
 {
     CStatusBar& status = m_frame->m_statusBar;
