@@ -422,12 +422,15 @@ TEST_F(ControlBars, ScreenshotShowsPicturesTextAndProgress)
     m_frame->m_startEnabled = false;
     m_frame->m_stopChecked = true;
     m_frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    m_frame->SetMessageText("Checking Office Suite 2.1.qzc");
     m_frame->m_progress.MoveWindow(180, 4, 100, 12);
     m_frame->m_progress.SetRange32(0, 100);
     m_frame->m_progress.SetPos(60);
     m_frame->SetForegroundWindow();
-    ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    // A new text repaints the pane without painting over the progress bar.
+    m_frame->SetMessageText("Checking Office Suite 2.1.qzc");
+    m_frame->m_statusBar.UpdateWindow();
     EXPECT_TRUE(SaveWindowPng(m_frame->m_hWnd, "output\\controlbars.png"));
 }
 
