@@ -198,7 +198,20 @@ TEST_F(ControlBars, DisabledCommandsAreRefusedFromButtonsAcceleratorsAndMenus)
 
 TEST_F(ControlBars, ToolTipsAreTheTextAfterTheLineBreak)
 {
-    EXPECT_NE(0, m_frame->m_toolBar.SendMessage(TB_GETTOOLTIPS));
+    // What the tool bar's tip window shows for a button.
+    const HWND tips = reinterpret_cast<HWND>(m_frame->m_toolBar.SendMessage(TB_GETTOOLTIPS));
+    ASSERT_NE(nullptr, tips);
+    char shown[100] = "";
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_frame->m_toolBar.m_hWnd;
+    tool.uId = ID_TEST_ADD;
+    tool.lpszText = shown;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+    ASSERT_NE(nullptr, tool.lpszText);
+    EXPECT_STREQ("Add Files", tool.lpszText);
+
+    // Both forms of the question the tip window asks.
     struct CASE {
         UINT command;
         bool wide;
