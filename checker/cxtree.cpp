@@ -8,8 +8,6 @@
 #include "checker/resids.h"
 #include "foundation/strarray.h"
 
-#include <mbstring.h>
-
 namespace {
 
 std::string Upper(LPCSTR text)
@@ -246,6 +244,7 @@ void CXTREE::RemoveRegistryConflicts(const REGCONFLICTS& ended, const CXDOC& doc
 
 bool CXTREE::RefreshConflicts(const CXDOC& document)
 {
+    const VIEWREDRAWOFF quiet(m_hWnd);
     const unsigned changes = m_changes;
     const CXENTARR* arrays[2] = {&document.GetSystemEntries(), &document.GetProgramEntries()};
     for (int root = SYSTEM_ROOT; root <= PROGRAM_ROOT; ++root) {
@@ -348,8 +347,7 @@ int CXTREE::CompareItems(LPARAM data1, LPARAM data2, LPARAM)
 {
     const CXTREEITEM* item1 = reinterpret_cast<const CXTREEITEM*>(data1);
     const CXTREEITEM* item2 = reinterpret_cast<const CXTREEITEM*>(data2);
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(item1->GetPlainText())),
-                    reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(item2->GetPlainText())));
+    return item1->GetSortKey().compare(item2->GetSortKey());
 }
 
 BOOL CXTREE::OnItemExpandingNotify(NMHDR* notification, LRESULT* result)
