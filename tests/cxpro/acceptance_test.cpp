@@ -82,10 +82,11 @@ TEST_P(StartTest, LoadsThePreviousListWithoutChecking)
 
     // F5 with nothing to check does nothing; otherwise it checks with a summary.
     cxdriver::PressKey(frame, VK_F5);
-    if (!c.startEnabled)
+    if (!c.startEnabled) {
         EXPECT_EQ("(none)", Answer(IDOK, 2000));
-    else
+    } else {
         EXPECT_NE("(none)", Answer(IDOK, CHECK_MS));
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartTest, testing::ValuesIn(START_CASES),
@@ -137,10 +138,12 @@ TEST_P(CommandLineTest, ChecksAtOnceAndOpensTheReport)
 
     std::vector<std::string> messages;
     const std::string report = WaitForFullReport(&messages);
-    if (c.report)
+    if (c.report) {
         EXPECT_EQ(c.report, report);
-    if (c.reportStart)
+    }
+    if (c.reportStart) {
         EXPECT_EQ(c.reportStart, FirstLine(report));
+    }
     ASSERT_EQ(c.messages.size(), messages.size());
     for (size_t i = 0; i < messages.size(); ++i)
         EXPECT_NE(std::string::npos, messages[i].find(c.messages[i])) << messages[i];
