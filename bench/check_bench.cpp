@@ -129,7 +129,7 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     doc->LoadFiles(nullptr, true, nullptr);
     const Clock::time_point start = Clock::now();
     doc->SetChecking(true);
-    doc->Check(nullptr, nullptr, false, false);
+    doc->Check(nullptr, nullptr, false, CXEND_QUIET);
     times.check = Seconds(start);
 
     const Clock::time_point reportStart = Clock::now();

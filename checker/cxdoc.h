@@ -19,6 +19,13 @@ class CXRPTMEM;
 class CXSTATUS;
 class STRARRAY;
 
+// What the end of a check shows.
+enum CXCHECKEND {
+    CXEND_QUIET,     // nothing
+    CXEND_SUMMARY,   // the summary box
+    CXEND_REPORT,    // the full report
+};
+
 class CXDOC {
 public:
     CXDOC();
@@ -28,6 +35,8 @@ public:
 
     // Takes the names given on the command line; null: none.
     void SetCommandLineList(std::unique_ptr<STRARRAY> names);
+    // Appends a copy of name to the command-line list, made on the first call.
+    void AddCommandLineFile(LPCSTR name);
 
     // Fills the list anew: from the command-line list when one was given,
     // else from configFile when given, else from the previous file list.
@@ -57,12 +66,12 @@ public:
     // file to check and then every previously checked file that needs it,
     // through a CXYIELD on owner that the checking flag steers, and ends
     // with Finish. status (may be null) shows the progress.
-    void Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, bool showSummary);
+    void Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, CXCHECKEND end);
     // Ends a check: nothing when the checking flag is already clear (it was
-    // stopped). Clears the flag, hides the progress and, with showSummary
-    // and unless every file failed, shows the summary in an information box
-    // owned by owner. Stop calls it without summary.
-    void Finish(HWND owner, CXSTATUS* status, bool showSummary);
+    // stopped). Clears the flag, hides the progress and shows what end asks
+    // for: the summary in an information box owned by owner (unless every
+    // file failed), or the full report. Stop calls it with CXEND_QUIET.
+    void Finish(HWND owner, CXSTATUS* status, CXCHECKEND end);
     // Empties the entries and the merged registry and sets every file to
     // CXFILE_NEVER_CHECKED, so that the next check reads all of them again.
     void ResetAll(CXSTATUS* status);
