@@ -4,6 +4,7 @@
 #include "tests/cxpro/cxprofixture.h"
 
 #include "checker/cmdids.h"
+#include "checker/dlgids.h"
 #include "tests/gui/dialogdriver.h"
 #include "tests/gui/screenshot.h"
 
@@ -243,6 +244,96 @@ TEST_F(CxproTest, SavesAndReopensAConfiguration)
         << cxdriver::WindowText(frame);
     EXPECT_EQ(Names({"other", "small1"}), ListedFiles());
 }
+
+// Options after a check: a changed switch runs the rules again over what was
+// read; a changed extension list reads every package again. One package is
+// damaged after the check with its time kept, so that only a new reading
+// notices it.
+HWND ShowPage(HWND sheet, int index)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, WPARAM(index), 0);
+    return HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void IgnoreTimestamps(HWND sheet)
+{
+    HWND page = ShowPage(sheet, 0);
+    cxdriver::ClickButton(GetDlgItem(page, IDC_IGNORE_TIMESTAMPS));
+    EXPECT_TRUE(cxdriver::WaitFor(
+        [&] { return SendMessageA(GetDlgItem(page, IDC_IGNORE_TIMESTAMPS), BM_GETCHECK, 0, 0) == BST_CHECKED; },
+        STEP_MS));
+}
+
+void DropComFromProgramFiles(HWND sheet)
+{
+    HWND page = ShowPage(sheet, 2);
+    HWND list = GetDlgItem(page, IDC_ITEM_LIST);
+    const Names before = cxdriver::ListBoxTexts(list);
+    const auto com = std::find(before.begin(), before.end(), "COM");
+    ASSERT_NE(before.end(), com);
+    cxdriver::SelectListBoxItem(list, int(com - before.begin()));
+    cxdriver::ClickButton(GetDlgItem(page, IDC_REMOVE));
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return cxdriver::ListBoxTexts(list) == Names({"EXE"}); }, STEP_MS));
+}
+
+// Overwrites the file and gives it back its last-write time.
+void DamageKeepingTime(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    FILETIME written = {};
+    GetFileTime(file, nullptr, nullptr, &written);
+    const char garbage[] = "no longer a package";
+    DWORD count = 0;
+    WriteFile(file, garbage, sizeof garbage, &count, nullptr);
+    SetEndOfFile(file);
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
+struct OPTIONSCASE {
+    const char* name;
+    void (*change)(HWND sheet);
+    Names boxes; // a part of each message box that follows, in order
+};
+
+const OPTIONSCASE OPTIONS_CASES[] = {
+    {"switch_reruns_rules",
+     IgnoreTimestamps,
+     {"1 potential file conflict and\nno registry conflicts found\nin 2 files."}},
+    {"extension_list_reads_again", DropComFromProgramFiles, {"opt2.pkg", "No conflicts found"}},
+};
+
+class OptionsTest : public CxproTest, public testing::WithParamInterface<OPTIONSCASE> { };
+
+TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
+{
+    const std::string first = Folder() + "\\opt1.pkg";
+    const std::string second = Folder() + "\\opt2.pkg";
+    ASSERT_TRUE(CopyFileA(Package("small1").c_str(), first.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(Package("small2").c_str(), second.c_str(), FALSE));
+    SetPreviousFiles({first, second});
+    Launch({});
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return IsStartEnabled(); }, STEP_MS));
+    cxdriver::PostCommand(frame, ID_CHECK_START);
+    ASSERT_EQ("1 potential file conflict and\nno registry conflicts found\nin 2 files.", Answer(IDOK, CHECK_MS));
+    DamageKeepingTime(second);
+
+    cxdriver::PostCommand(frame, ID_CHECK_OPTIONS);
+    HWND sheet = cxdriver::WaitForDialog(program.GetId(), "Options", STEP_MS);
+    ASSERT_NE(nullptr, sheet);
+    GetParam().change(sheet);
+    cxdriver::PressButton(sheet, IDOK);
+    ASSERT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
+    for (const std::string& part : GetParam().boxes) {
+        const std::string box = Answer(IDOK, CHECK_MS);
+        EXPECT_NE(std::string::npos, box.find(part)) << box;
+    }
+    EXPECT_EQ("(none)", Answer(IDOK, 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsTest, testing::ValuesIn(OPTIONS_CASES),
+                         [](const testing::TestParamInfo<OPTIONSCASE>& info) { return info.param.name; });
 
 // Closing is refused while a check runs; Stop ends the check.
 TEST_F(CxproTest, CloseIsRefusedWhileChecking)

@@ -402,6 +402,29 @@ bool ClickListItem(HWND list, int item)
         5000);
 }
 
+// List boxes and buttons ---------------------------------------------------
+
+std::vector<std::string> ListBoxTexts(HWND listBox)
+{
+    std::vector<std::string> texts;
+    REMOTEMEMORY memory(listBox, TEXT_SIZE);
+    for (int item = 0, count = int(Send(listBox, LB_GETCOUNT, 0, 0)); item < count; ++item) {
+        if (Send(listBox, LB_GETTEXTLEN, WPARAM(item), 0) >= LRESULT(TEXT_SIZE))
+            break;
+        Send(listBox, LB_GETTEXT, WPARAM(item), LPARAM(memory.At()));
+        texts.push_back(memory.ReadText(0, TEXT_SIZE));
+    }
+    return texts;
+}
+
+void SelectListBoxItem(HWND listBox, int index)
+{
+    Send(listBox, LB_SETCURSEL, WPARAM(index), 0);
+    Send(GetParent(listBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(listBox), LBN_SELCHANGE), LPARAM(listBox));
+}
+
+void ClickButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
+
 // Tree views ---------------------------------------------------------------
 
 std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent)

@@ -130,6 +130,15 @@ int FindListItem(HWND list, const std::string& text);
 // Clicks the item: the list takes the focus and selects it alone.
 bool ClickListItem(HWND list, int item);
 
+// List boxes and buttons ---------------------------------------------------
+
+std::vector<std::string> ListBoxTexts(HWND listBox);
+// Selects the item and tells the list's parent, as a click would.
+void SelectListBoxItem(HWND listBox, int index);
+// A click on the button, posted: a button that opens a dialog does not
+// hold the caller up.
+void ClickButton(HWND button);
+
 // Tree views ---------------------------------------------------------------
 
 std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent); // parent null: the roots
