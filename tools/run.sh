@@ -48,10 +48,13 @@ for package in "$@"; do
 done
 
 if [ ${#packages[@]} -eq 0 ]; then
+  # Into a file, not a pipe: Wine's services would hold a pipe open.
   mkdir -p "$run/samples"
+  "$build/winerun.sh" "$build/tests/cxpro/cxsamples.exe" "$(windows_path "$run/samples")" \
+    >"$run/samples.txt" </dev/null
   while IFS= read -r line; do
     packages+=("${line%$'\r'}")
-  done < <("$build/winerun.sh" "$build/tests/cxpro/cxsamples.exe" "$(windows_path "$run/samples")" 2>/dev/null)
+  done <"$run/samples.txt"
   echo "Sample packages written to $run/samples"
 fi
 

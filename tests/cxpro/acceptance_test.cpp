@@ -323,6 +323,8 @@ TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
     HWND sheet = cxdriver::WaitForDialog(program.GetId(), "Options", STEP_MS);
     ASSERT_NE(nullptr, sheet);
     GetParam().change(sheet);
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(sheet, ("output\\cxpro-options-" + std::string(GetParam().name) + ".png").c_str()));
     cxdriver::PressButton(sheet, IDOK);
     ASSERT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
     for (const std::string& part : GetParam().boxes) {
@@ -418,6 +420,27 @@ TEST_F(CxproTest, ShowsTheConflictsOfTheSamples)
     Sleep(500); // painting comes when the program's queue is empty
     CreateDirectoryA("output", nullptr);
     EXPECT_TRUE(SaveWindowPng(frame, "output\\cxpro-conflicts.png"));
+}
+
+// The about box opens from the Help menu, names the program and closes.
+TEST_F(CxproTest, AboutBoxOpensAndCloses)
+{
+    Launch({});
+    cxdriver::PostCommand(frame, ID_APP_ABOUT);
+    HWND about = nullptr;
+    ASSERT_TRUE(cxdriver::WaitFor(
+        [&] {
+            const std::vector<HWND> dialogs = cxdriver::Dialogs(program.GetId());
+            about = dialogs.empty() ? nullptr : dialogs.front();
+            return about != nullptr;
+        },
+        STEP_MS));
+    EXPECT_NE(std::string::npos, cxdriver::WindowText(GetDlgItem(about, IDC_ABOUT_TITLE)).find("Collidex"));
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(about, "output\\cxpro-about.png"));
+    cxdriver::PressButton(about, IDOK);
+    EXPECT_TRUE(cxdriver::WaitForGone(about, STEP_MS));
+    EXPECT_TRUE(program.IsRunning());
 }
 
 } // namespace
