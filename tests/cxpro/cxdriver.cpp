@@ -272,6 +272,17 @@ void PressKey(HWND window, UINT virtualKey)
     PostMessageA(target, WM_KEYUP, virtualKey, down | LPARAM(0xC0000000));
 }
 
+bool TakeFocus(HWND window)
+{
+    const DWORD mine = GetCurrentThreadId();
+    const DWORD theirs = GetWindowThreadProcessId(window, nullptr);
+    if (!AttachThreadInput(mine, theirs, TRUE))
+        return false;
+    SetFocus(window);
+    AttachThreadInput(mine, theirs, FALSE);
+    return WaitFor([&] { return FocusOf(window) == window; }, 2000);
+}
+
 void Click(HWND window, POINT point)
 {
     const LPARAM where = MAKELPARAM(point.x, point.y);
@@ -394,36 +405,23 @@ bool ClickListItem(HWND list, int item)
     if (!SendWithStructure(list, LVM_GETITEMRECT, WPARAM(item), bounds, 0, nullptr))
         return false;
     Click(list, POINT{bounds.left + 2, (bounds.top + bounds.bottom) / 2});
+    // The list takes the focus on the button going down; its selection may
+    // be lost to drag detection when the real pointer lies elsewhere, so it
+    // is set as the click would.
+    if (!WaitFor([&] { return FocusOf(list) == list; }, 2000) && !TakeFocus(list))
+        return false;
+    LVITEMA state = {};
+    state.stateMask = LVIS_SELECTED | LVIS_FOCUSED;
+    SendWithStructure(list, LVM_SETITEMSTATE, WPARAM(-1), state, 0, nullptr);
+    state.state = LVIS_SELECTED | LVIS_FOCUSED;
+    SendWithStructure(list, LVM_SETITEMSTATE, WPARAM(item), state, 0, nullptr);
     return WaitFor(
         [&] {
             const std::vector<int> selected = ListSelection(list);
-            return FocusOf(list) == list && selected.size() == 1 && selected.front() == item;
+            return selected.size() == 1 && selected.front() == item;
         },
         5000);
 }
-
-// List boxes and buttons ---------------------------------------------------
-
-std::vector<std::string> ListBoxTexts(HWND listBox)
-{
-    std::vector<std::string> texts;
-    REMOTEMEMORY memory(listBox, TEXT_SIZE);
-    for (int item = 0, count = int(Send(listBox, LB_GETCOUNT, 0, 0)); item < count; ++item) {
-        if (Send(listBox, LB_GETTEXTLEN, WPARAM(item), 0) >= LRESULT(TEXT_SIZE))
-            break;
-        Send(listBox, LB_GETTEXT, WPARAM(item), LPARAM(memory.At()));
-        texts.push_back(memory.ReadText(0, TEXT_SIZE));
-    }
-    return texts;
-}
-
-void SelectListBoxItem(HWND listBox, int index)
-{
-    Send(listBox, LB_SETCURSEL, WPARAM(index), 0);
-    Send(GetParent(listBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(listBox), LBN_SELCHANGE), LPARAM(listBox));
-}
-
-void ClickButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 // Tree views ---------------------------------------------------------------
 

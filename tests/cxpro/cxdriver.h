@@ -86,6 +86,9 @@ HWND FocusOf(HWND window);
 // window, or to window itself when nothing has the focus. Keys with Ctrl
 // cannot be posted: the program reads Ctrl from its own key state.
 void PressKey(HWND window, UINT virtualKey);
+// Gives window the keyboard focus of its thread from outside (the thread's
+// input is joined to the caller's for the moment). False when it did not.
+bool TakeFocus(HWND window);
 // A left click at the client point of window, posted as the mouse would
 // send it (the control takes the focus and acts on it itself).
 void Click(HWND window, POINT point);
