@@ -6,15 +6,11 @@
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: check_bench [PACKAGES]   (default 50)
+#include "bench/benchpackages.h"
 #include "checker/cxdoc.h"
 #include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/strarray.h"
-#include "packagefiles/cmprec.h"
-#include "packagefiles/cmproots.h"
-#include "packagefiles/iwfile.h"
-#include "packagefiles/reghierkey.h"
-#include "tests/cxpro/packagewriter.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -24,7 +20,6 @@
 #include <cstdio>
 #include <cstdlib>
 #include <memory>
-#include <random>
 #include <string>
 #include <vector>
 
@@ -33,69 +28,9 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
-const int FILE_RECORDS = 2000;
-const int REGISTRY_VALUES = 2000;
-// Names that packages share: each package takes SHARED_PER_PACKAGE of the
-// pool's file names and as many values of the shared keys.
-const int SHARED_POOL = 1000;
-const int SHARED_PER_PACKAGE = 300;
-const int SUBFOLDERS = 20;
-const int SUBKEYS = 40;
-
 double Seconds(Clock::time_point start)
 {
     return std::chrono::duration<double>(Clock::now() - start).count();
-}
-
-std::string Text(const char* format, int a, int b = 0)
-{
-    char text[128];
-    std::snprintf(text, sizeof text, format, a, b);
-    return text;
-}
-
-FILETIME Time(DWORD low)
-{
-    return FILETIME{low, 0x01C10000};
-}
-
-// Package index: its own program folder, program files and keys, and a share
-// of the system DLLs, SharedDLLs counts and class keys that others carry too,
-// in versions and data that sometimes differ.
-bool WritePackage(const std::string& path, int index)
-{
-    int result = 0;
-    std::unique_ptr<IWFILE> file(
-        OpenIWFile(nullptr, path.c_str(), IWMODE_CREATE, REPORT_SHOW, result, nullptr, false, IWKIND_PACKAGE));
-    if (!file)
-        return false;
-    std::mt19937 random(index + 1);
-    CMPREC& top = *file->GetRecordTree();
-    const std::string own = Text("Windows\\Program%d", index);
-    for (int i = 0; i < FILE_RECORDS - SHARED_PER_PACKAGE; ++i) {
-        const char* extension = i % 4 == 0 ? "exe" : i % 4 == 1 ? "dll" : i % 4 == 2 ? "ocx" : "txt";
-        AddFileRecord(top, own + Text("\\Part%d", i % SUBFOLDERS), Text("p%dfile%d.", index, i) + extension,
-                      1000 + i, VERSION(0x10000, DWORD(i)), Time(DWORD(index)));
-    }
-    REGHIERKEY& machine = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true);
-    REGHIERKEY& classes = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_CLASSES, true, nullptr, true);
-    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
-        const int shared = int(random() % SHARED_POOL);
-        const int flavour = int(random() % 3);
-        AddFileRecord(top, "System", Text("shared%d.dll", shared), 5000 + shared, VERSION(0x50000, DWORD(flavour)),
-                      Time(DWORD(flavour)));
-        AddTextValue(machine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
-                     Text("C:\\Windows\\System\\shared%d.dll", shared), Text("%d", flavour + 1));
-    }
-    for (int i = 0; i < REGISTRY_VALUES - 2 * SHARED_PER_PACKAGE; ++i)
-        AddTextValue(machine, Text("Software\\Vendor%d\\Product\\Key%d", index, i % SUBKEYS), Text("Value%d", i),
-                     Text("data %d of %d", i, index));
-    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
-        const int shared = int(random() % SHARED_POOL);
-        AddTextValue(classes, Text("CLSID\\{%08d-0000-0000-0000-000000000000}\\InprocServer32", shared), "",
-                     Text("C:\\Windows\\System\\shared%d.dll", shared));
-    }
-    return file->WriteFile(nullptr, nullptr);
 }
 
 double ReadAndCrc(const std::vector<std::string>& paths, size_t count)

@@ -10,6 +10,7 @@ namespace {
 
 const char NOTICE[] = "Collidex is a product of Velmora.";
 
+// The maker's web site, sales and support, in the order of the labels.
 const char* const LINK_TARGETS[ABOUTDLG::LINK_COUNT] = {
     "https://collidex.example/",
     "https://collidex.example/sales",
@@ -56,11 +57,6 @@ ABOUTDLG::~ABOUTDLG()
 {
     if (m_boldFont)
         DeleteObject(m_boldFont);
-}
-
-LPCSTR ABOUTDLG::GetLinkTarget(int index)
-{
-    return index >= 0 && index < LINK_COUNT ? LINK_TARGETS[index] : nullptr;
 }
 
 BOOL ABOUTDLG::OnInitDialog()

@@ -16,8 +16,6 @@ public:
 
     BOOL OnInitDialog() override;
 
-    // Where the links lead, in the order of their labels.
-    static LPCSTR GetLinkTarget(int index);
     enum { LINK_COUNT = 3 };
 
 protected:

@@ -17,6 +17,7 @@ class CWnd;
 class CXREPORTSELECTION;
 class CXRPTMEM;
 class CXSTATUS;
+class FILESPLIT;
 class STRARRAY;
 
 // What the end of a check shows.
@@ -43,6 +44,30 @@ public:
     // Without professional every file becomes a file to check. False when the
     // configuration file was refused (its message was shown owned by owner).
     bool LoadFiles(HWND owner, bool professional, LPCSTR configFile);
+
+    // LoadFiles with the views: they are emptied first and show the files
+    // (and the previously checked row when any file is one) afterwards.
+    bool LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile);
+    // The views show the document's files and conflicts anew; the
+    // previously checked row is shown when any file is previously checked.
+    // After Open and loading.
+    void ShowFiles(FILESPLIT& splitter, bool professional);
+    // Add: the names the add dialog returned are added (AddNames) and the
+    // new files appended to the files to check. True when any was new.
+    bool AddFiles(const STRARRAY& names, FILESPLIT& splitter);
+    // Remove: the files selected in the focused file list leave the
+    // document (RemoveFiles) and the views. Nothing without a focused file
+    // list or a selection.
+    void RemoveSelected(FILESPLIT& splitter);
+    // Move: the files selected in the files to check become previously
+    // checked (MoveToPreviouslyChecked, which may ask first); the
+    // previously checked row is shown and the views show the rules' new
+    // result. True when the files were moved.
+    bool MoveSelected(HWND owner, FILESPLIT& splitter, bool professional);
+    // New with the views emptied.
+    void Clear(FILESPLIT& splitter);
+    // A file entry or a registry conflict has a record of the package.
+    bool IsInConflicts(const CXFILE& file) const;
 
     // Adds the files of names not listed yet; added gets the new ones. Sets
     // modified when at least one was new. True when any was added.
@@ -135,8 +160,11 @@ public:
     const TMPFILES& GetFilesToCheck() const { return m_filesToCheck; }
     const TMPFILES& GetPreviouslyChecked() const { return m_previouslyChecked; }
     EXECENTARR& GetSystemEntries() { return m_systemEntries; }
+    const EXECENTARR& GetSystemEntries() const { return m_systemEntries; }
     PROGENTARR& GetProgramEntries() { return m_programEntries; }
+    const PROGENTARR& GetProgramEntries() const { return m_programEntries; }
     CXREGSTATE& GetRegistryState() { return m_registry; }
+    const CXREGSTATE& GetRegistryState() const { return m_registry; }
 
 private:
     // Empties both entry arrays and the merged registry.

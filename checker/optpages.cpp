@@ -11,6 +11,8 @@
 #include "gui/gendlg.h"
 #include "gui/strhandler.h"
 
+#include <memory>
+
 namespace {
 
 const char DEFAULT_TEMPORARY_FOLDER[] = "%TEMP%";
@@ -140,7 +142,7 @@ void LISTBASE::OnAdd()
     SSTRARRAY& list = GetList();
     bool found = false;
     const unsigned position = list.FindInsertPos(&text, &found);
-    if (found || !list.InsertAt(new STR(text), position))
+    if (found || !list.InsertAt(std::make_unique<STR>(text), position))
         return;
     SendDlgItemMessage(IDC_ITEM_LIST, LB_INSERTSTRING, position, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(text)));
     OnListChanged();

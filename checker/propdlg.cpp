@@ -96,16 +96,19 @@ BOOL VERPROPS::OnInitDialog()
     if (!HasVersionStrings())
         return TRUE;
     // Item data: 0 for the CRC, else the version item's index.
-    SendDlgItemMessage(IDC_VERSION_ITEMS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(m_crcLabel)));
-    for (int item = VERSTRINGS::ITEM_COMPANY; item <= VERSTRINGS::ITEM_PRODUCT_VERSION; ++item) {
-        const STR label = VersionItemLabel(item);
-        const LRESULT index =
-            SendDlgItemMessage(IDC_VERSION_ITEMS, LB_ADDSTRING, 0, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(label)));
-        SendDlgItemMessage(IDC_VERSION_ITEMS, LB_SETITEMDATA, static_cast<WPARAM>(index), item);
-    }
+    AddListItem(m_crcLabel, 0);
+    for (int item = VERSTRINGS::ITEM_COMPANY; item <= VERSTRINGS::ITEM_PRODUCT_VERSION; ++item)
+        AddListItem(VersionItemLabel(item), item);
     SendDlgItemMessage(IDC_VERSION_ITEMS, LB_SETCURSEL, 0);
     OnSelectItem();
     return TRUE;
+}
+
+void VERPROPS::AddListItem(const STR& label, int item)
+{
+    const LRESULT index = SendDlgItemMessage(IDC_VERSION_ITEMS, LB_ADDSTRING, 0,
+                                             reinterpret_cast<LPARAM>(static_cast<LPCSTR>(label)));
+    SendDlgItemMessage(IDC_VERSION_ITEMS, LB_SETITEMDATA, static_cast<WPARAM>(index), item);
 }
 
 void VERPROPS::OnSelectItem()
@@ -113,9 +116,13 @@ void VERPROPS::OnSelectItem()
     const LRESULT selected = SendDlgItemMessage(IDC_VERSION_ITEMS, LB_GETCURSEL);
     if (selected == LB_ERR)
         return;
-    const int item = static_cast<int>(SendDlgItemMessage(IDC_VERSION_ITEMS, LB_GETITEMDATA, static_cast<WPARAM>(selected)));
-    const STR* value = m_record.version.GetItem(item);
-    SetDialogControlText(*this, IDC_VERSION_VALUE, item == 0 ? CrcText(m_record.crc) : value ? *value : STR());
+    const LRESULT item = SendDlgItemMessage(IDC_VERSION_ITEMS, LB_GETITEMDATA, static_cast<WPARAM>(selected));
+    if (item == 0) {
+        SetDialogControlText(*this, IDC_VERSION_VALUE, CrcText(m_record.crc));
+        return;
+    }
+    const STR* value = m_record.version.GetItem(static_cast<int>(item));
+    SetDialogControlText(*this, IDC_VERSION_VALUE, value ? static_cast<LPCSTR>(*value) : "");
 }
 
 BEGIN_MESSAGE_MAP(PROPDLG, CPropertySheet)

@@ -52,6 +52,8 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    void AddListItem(const STR& label, int item);
+
     STR m_crcLabel;
 };
 

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <functional>
 #include <string>
 #include <vector>
@@ -419,6 +420,37 @@ TEST(FolderToIgnoreDialog, OffersFolderNamesBesidesTypingAndBrowsing)
     EXPECT_EQ(prompt, "Select a folder to ignore when checking for conflicts");
     EXPECT_TRUE(helpShown);
     EXPECT_STREQ(folder, "Windows");
+}
+
+BOOL CALLBACK CollectChildText(HWND child, LPARAM texts)
+{
+    char text[256] = "";
+    GetWindowTextA(child, text, sizeof text);
+    reinterpret_cast<std::vector<std::string>*>(texts)->push_back(text);
+    return TRUE;
+}
+
+// The browse button opens the shell's folder browser titled with the
+// prompt; cancelling it leaves the typed folder as it was.
+TEST(FolderToIgnoreDialog, BrowsingCancelledKeepsTheTypedFolder)
+{
+    STR folder;
+    std::vector<std::string> browserTexts;
+    SCRIPTEDUSER user({{"Folder to ignore",
+                        [&](HWND dialog) {
+                            SetDlgItemTextA(dialog, IDC_PATH, "C:\\Typed");
+                            Press(dialog, IDC_BROWSE);
+                            Press(dialog, IDOK);
+                        }},
+                       {"Browse for Folder", [&](HWND browser) {
+                            EnumChildWindows(browser, &CollectChildText, reinterpret_cast<LPARAM>(&browserTexts));
+                            PostMessageA(browser, WM_COMMAND, IDCANCEL, 0);
+                        }}});
+    CXPATHDLG dialog(nullptr, &folder, "Folder to ignore", "Pick a folder");
+    EXPECT_TRUE(dialog.IsModalOK());
+    EXPECT_TRUE(user.Finished()) << user.Pending();
+    EXPECT_NE(std::find(browserTexts.begin(), browserTexts.end(), "Pick a folder"), browserTexts.end());
+    EXPECT_STREQ(folder, "C:\\Typed");
 }
 
 // Every page as the screen shows it, for a person to look at, and the
