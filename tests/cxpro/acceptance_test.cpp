@@ -5,12 +5,17 @@
 
 #include "checker/cmdids.h"
 #include "checker/dlgids.h"
+#include "packagebuilder.h"
 #include "tests/gui/dialogdriver.h"
 #include "tests/gui/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <zlib.h>
+
 #include <algorithm>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
@@ -441,6 +446,57 @@ TEST_F(CxproTest, AboutBoxOpensAndCloses)
     cxdriver::PressButton(about, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(about, STEP_MS));
     EXPECT_TRUE(program.IsRunning());
+}
+
+// The properties sheet of a stored file that two packages install in
+// different sizes: the version fields of its stored copy and the copy's CRC.
+TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
+{
+    std::ifstream dll(WindowsPath(VERSIONED_DLL), std::ios::binary);
+    const fixtures::BYTEVEC bytes{std::istreambuf_iterator<char>(dll), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    fixtures::PACKAGEBUILDER stored, other;
+    stored.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "testctl.dll"),
+                   fixtures::FILEDESC().Stored(bytes).Version(0x00020005, 0x00000011));
+    other.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "testctl.dll"),
+                  fixtures::FILEDESC().Size(1).Version(0x00020005, 0x00000011));
+    const std::string storedPath = Folder() + "\\prop1.pkg";
+    ASSERT_TRUE(stored.Build(storedPath));
+    ASSERT_TRUE(other.Build(Folder() + "\\prop2.pkg"));
+    Launch({storedPath, Folder() + "\\prop2.pkg"});
+    WaitForFullReport();
+
+    HWND tree = cxpro::ConflictTree(frame);
+    HTREEITEM root = cxdriver::FindTreeChild(tree, nullptr, "System File Conflicts (1)");
+    ASSERT_NE(nullptr, root);
+    cxdriver::ExpandTreeItem(tree, root);
+    HTREEITEM entry = cxdriver::FindTreeChild(tree, root, "testctl.dll");
+    ASSERT_NE(nullptr, entry);
+    cxdriver::SelectTreeItem(tree, entry);
+    HWND detail = cxpro::ConflictDetail(frame);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) == 2; }, STEP_MS));
+    ASSERT_TRUE(cxdriver::ClickListItem(detail, cxdriver::FindListItem(detail, storedPath)));
+
+    cxdriver::PostCommand(frame, ID_DETAIL_PROPERTIES);
+    HWND sheet = nullptr;
+    ASSERT_TRUE(cxdriver::WaitFor(
+        [&] {
+            const std::vector<HWND> dialogs = cxdriver::Dialogs(program.GetId());
+            sheet = dialogs.empty() ? nullptr : dialogs.front();
+            return sheet != nullptr;
+        },
+        STEP_MS));
+    EXPECT_NE(std::string::npos, cxdriver::WindowText(sheet).find("Properties")) << cxdriver::WindowText(sheet);
+    HWND page = HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%8lX", crc32(0, bytes.data(), uInt(bytes.size())));
+    EXPECT_EQ("2.5.0.17", cxdriver::WindowText(GetDlgItem(page, IDC_FILE_VERSION)));
+    EXPECT_EQ("Test Controls", cxdriver::WindowText(GetDlgItem(page, IDC_DESCRIPTION)));
+    EXPECT_EQ(crc, cxdriver::WindowText(GetDlgItem(page, IDC_VERSION_VALUE)));
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(sheet, "output\\cxpro-properties.png"));
+    cxdriver::PressButton(sheet, IDOK);
+    EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
 }
 
 } // namespace

@@ -20,15 +20,7 @@ const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 const int SLOW_PACKAGES = 12;
 const int SLOW_RECORDS = 20000;
 
-// cxpro.exe as the prefix sees it: the build folder is drive Y:.
-std::string CxproPath()
-{
-    std::string path = CXPRO_EXE;
-    const std::string build = BUILD_ROOT;
-    path = "Y:" + path.substr(build.size());
-    std::replace(path.begin(), path.end(), '/', '\\');
-    return path;
-}
+std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 
 void WriteSizePackage(const std::string& path, DWORD size)
 {
@@ -68,6 +60,13 @@ std::string ReplaceAll(std::string text, const std::string& from, const std::str
 }
 
 } // namespace
+
+std::string WindowsPath(const std::string& buildPath)
+{
+    std::string path = "Y:" + buildPath.substr(std::string(BUILD_ROOT).size());
+    std::replace(path.begin(), path.end(), '/', '\\');
+    return path;
+}
 
 std::string CxproTest::Folder()
 {

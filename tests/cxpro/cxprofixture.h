@@ -12,6 +12,9 @@
 #include <string>
 #include <vector>
 
+// A path of the build folder as the prefix sees it: on drive Y:.
+std::string WindowsPath(const std::string& buildPath);
+
 // Waits: the start of the program, one step of it, a whole check.
 const DWORD START_MS = 60000;
 const DWORD STEP_MS = 30000;
