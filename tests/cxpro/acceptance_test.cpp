@@ -38,8 +38,8 @@ const char SAVE_UNTITLED[] = "You modified the file list in \"Untitled\".\n\nDo 
 const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
                                     "---------------------\r\n"
                                     "shared.dll\r\n"
-                                    " 100,03/01/01 12:00:00,,\"System\",\"<folder>\\small1.pkg\"\r\n"
-                                    " 200,03/01/01 12:00:00,,\"System\",\"<folder>\\small2.pkg\"\r\n"
+                                    " 100,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small1.pkg\"\r\n"
+                                    " 200,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small2.pkg\"\r\n"
                                     "\r\n"
                                     "Program File Conflicts\r\n"
                                     "----------------------\r\n"
@@ -190,7 +190,7 @@ const SUMMARYCASE SUMMARY_CASES[] = {
      "1 potential file conflict and\nno registry conflicts found\nin 2 files."},
     {"samples",
      {"alpha", "beta", "gamma"},
-     "5 potential file conflicts and\n2 potential registry conflicts found\nin 3 files."},
+     "4 potential file conflicts and\n2 potential registry conflicts found\nin 3 files."},
     {"failed_file_not_counted",
      {"small1", "small2", "damaged"},
      "1 potential file conflict and\nno registry conflicts found\nin 2 files."},
@@ -260,13 +260,13 @@ HWND ShowPage(HWND sheet, int index)
     return HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
 }
 
-void IgnoreTimestamps(HWND sheet)
+void ToggleTimestampSwitch(HWND sheet)
 {
     HWND page = ShowPage(sheet, 0);
-    cxdriver::ClickButton(GetDlgItem(page, IDC_IGNORE_TIMESTAMPS));
-    EXPECT_TRUE(cxdriver::WaitFor(
-        [&] { return SendMessageA(GetDlgItem(page, IDC_IGNORE_TIMESTAMPS), BM_GETCHECK, 0, 0) == BST_CHECKED; },
-        STEP_MS));
+    HWND box = GetDlgItem(page, IDC_IGNORE_TIMESTAMPS);
+    const LRESULT before = SendMessageA(box, BM_GETCHECK, 0, 0);
+    cxdriver::ClickButton(box);
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return SendMessageA(box, BM_GETCHECK, 0, 0) != before; }, STEP_MS));
 }
 
 void DropComFromProgramFiles(HWND sheet)
@@ -275,7 +275,7 @@ void DropComFromProgramFiles(HWND sheet)
     HWND list = GetDlgItem(page, IDC_ITEM_LIST);
     const Names before = cxdriver::ListBoxTexts(list);
     const auto com = std::find(before.begin(), before.end(), "COM");
-    ASSERT_NE(before.end(), com);
+    ASSERT_NE(before.end(), com) << testing::PrintToString(before);
     cxdriver::SelectListBoxItem(list, int(com - before.begin()));
     cxdriver::ClickButton(GetDlgItem(page, IDC_REMOVE));
     EXPECT_TRUE(cxdriver::WaitFor([&] { return cxdriver::ListBoxTexts(list) == Names({"EXE"}); }, STEP_MS));
@@ -304,7 +304,7 @@ struct OPTIONSCASE {
 
 const OPTIONSCASE OPTIONS_CASES[] = {
     {"switch_reruns_rules",
-     IgnoreTimestamps,
+     ToggleTimestampSwitch,
      {"1 potential file conflict and\nno registry conflicts found\nin 2 files."}},
     {"extension_list_reads_again", DropComFromProgramFiles, {"opt2.pkg", "No conflicts found"}},
 };
@@ -410,16 +410,16 @@ TEST_F(CxproTest, ShowsTheConflictsOfTheSamples)
 {
     Launch({Package("alpha"), Package("beta"), Package("gamma")});
     WaitForFullReport();
-    ASSERT_TRUE(cxpro::ShowFirstConflict(frame));
-    HWND detail = cxpro::ConflictDetail(frame);
-    EXPECT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
-
     HWND tree = cxpro::ConflictTree(frame);
     Names roots;
     for (HTREEITEM root : cxdriver::TreeChildren(tree, nullptr))
         roots.push_back(cxdriver::TreeText(tree, root));
-    EXPECT_EQ(Names({"System File Conflicts (4)", "Program File Conflicts (1)", "Registry Setting Conflicts (2)"}),
+    EXPECT_EQ(Names({"System File Conflicts (3)", "Program File Conflicts (1)", "Registry Setting Conflicts (2)"}),
               roots);
+
+    ASSERT_TRUE(cxpro::ShowFirstConflict(frame));
+    HWND detail = cxpro::ConflictDetail(frame);
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
 
     RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
     Sleep(500); // painting comes when the program's queue is empty

@@ -423,6 +423,33 @@ bool ClickListItem(HWND list, int item)
         5000);
 }
 
+// List boxes and buttons ---------------------------------------------------
+
+std::vector<std::string> ListBoxTexts(HWND listBox)
+{
+    // List box messages lie below WM_USER: the system carries their texts
+    // across processes itself.
+    std::vector<std::string> texts;
+    for (int item = 0, count = int(Send(listBox, LB_GETCOUNT, 0, 0)); item < count; ++item) {
+        std::string text(size_t(std::max<LRESULT>(0, Send(listBox, LB_GETTEXTLEN, WPARAM(item), 0))) + 1, '\0');
+        const LRESULT length = Send(listBox, LB_GETTEXT, WPARAM(item), LPARAM(&text[0]));
+        text.resize(size_t(std::max<LRESULT>(0, std::min<LRESULT>(length, LRESULT(text.size()) - 1))));
+        texts.push_back(text);
+    }
+    return texts;
+}
+
+void SelectListBoxItem(HWND listBox, int index)
+{
+    Send(listBox, LB_SETCURSEL, WPARAM(index), 0);
+    Send(GetParent(listBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(listBox), LBN_SELCHANGE), LPARAM(listBox));
+}
+
+void ClickButton(HWND button)
+{
+    PostMessageA(button, BM_CLICK, 0, 0);
+}
+
 // Tree views ---------------------------------------------------------------
 
 std::vector<HTREEITEM> TreeChildren(HWND tree, HTREEITEM parent)

@@ -6,6 +6,7 @@
 //                                 and saves the main window as a PNG file
 //   cxdriver close [SECONDS]      closes cxpro (answering No to a save
 //                                 question) and waits for it to end
+//   cxdriver windows              prints cxpro's windows: class, id, text
 // Exit code 0 on success, 1 when the step failed, 2 for a wrong call.
 #include "tests/cxpro/cxdriver.h"
 #include "tests/cxpro/cxprowindows.h"
@@ -115,9 +116,29 @@ int Close(DWORD timeoutMs)
     return ended ? 0 : 1;
 }
 
+BOOL CALLBACK PrintChild(HWND window, LPARAM frame)
+{
+    int depth = 0;
+    for (HWND up = GetParent(window); up && up != HWND(frame); up = GetParent(up))
+        ++depth;
+    std::printf("%*s%s 0x%X \"%s\"\n", 2 * depth + 2, "", cxdriver::WindowClass(window).c_str(),
+                GetDlgCtrlID(window), cxdriver::WindowText(window).c_str());
+    return TRUE;
+}
+
+int Windows()
+{
+    HWND frame = WaitForFrame();
+    if (!frame)
+        return 1;
+    std::printf("%s \"%s\"\n", cxdriver::WindowClass(frame).c_str(), cxdriver::WindowText(frame).c_str());
+    EnumChildWindows(frame, PrintChild, LPARAM(frame));
+    return 0;
+}
+
 int Usage()
 {
-    std::fprintf(stderr, "usage: cxdriver wait-report SECONDS | screenshot PATH | close [SECONDS]\n");
+    std::fprintf(stderr, "usage: cxdriver wait-report SECONDS | screenshot PATH | close [SECONDS] | windows\n");
     return 2;
 }
 
@@ -133,6 +154,8 @@ int main(int argc, char** argv)
         return WaitReport(Seconds(argument, 300000));
     if (command == "screenshot" && argument)
         return Screenshot(argument);
+    if (command == "windows")
+        return Windows();
     if (command == "close")
         return Close(Seconds(argument, 30000));
     return Usage();

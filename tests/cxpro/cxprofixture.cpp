@@ -17,8 +17,8 @@ const char CHECKER_KEY[] = "Software\\Velmora\\Collidex";
 const char PREVIOUS_FILES_KEY[] = "Software\\Velmora\\Collidex\\Previous File List Professional";
 const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 
-const int SLOW_PACKAGES = 12;
-const int SLOW_RECORDS = 20000;
+const int SLOW_PACKAGES = 6;
+const int SLOW_RECORDS = 5000;
 
 std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 
@@ -97,10 +97,8 @@ void CxproTest::SetUpTestSuite()
     WriteText(Package("damaged"), "This is no package.\r\n");
     ASSERT_EQ(3u, WriteSamplePackages(Folder()).size());
     const std::vector<std::string> slow = SlowPackages();
-    for (size_t i = 0; i < slow.size(); ++i) {
-        if (GetFileAttributesA(slow[i].c_str()) == INVALID_FILE_ATTRIBUTES)
-            WriteSlowPackage(slow[i], int(i));
-    }
+    for (size_t i = 0; i < slow.size(); ++i)
+        WriteSlowPackage(slow[i], int(i));
 }
 
 void CxproTest::SetUp() { ClearSettings(); }

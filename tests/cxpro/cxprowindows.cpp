@@ -40,7 +40,30 @@ HTREEITEM FirstLeaf(HWND tree, HTREEITEM item)
     return nullptr;
 }
 
+// The direct child of the frame's splitter that is no files-to-check pane
+// and whose class is (or is not, when not isList) a list view.
+HWND LowerPane(HWND frame, bool isList)
+{
+    HWND splitter = GetDlgItem(frame, SPLITTER);
+    for (HWND child = splitter ? GetWindow(splitter, GW_CHILD) : nullptr; child;
+         child = GetWindow(child, GW_HWNDNEXT)) {
+        if (GetDlgCtrlID(child) != FILES_TO_CHECK && (cxdriver::WindowClass(child) == WC_LISTVIEWA) == isList)
+            return child;
+    }
+    return nullptr;
+}
+
 } // namespace
+
+HWND PreviouslyChecked(HWND frame)
+{
+    return LowerPane(frame, true);
+}
+
+HWND ConflictSplitter(HWND frame)
+{
+    return LowerPane(frame, false);
+}
 
 HWND FindFrame()
 {

@@ -17,11 +17,11 @@ const char FULL_REPORT_CAPTION[] = "Conflicts Report for all files";
 const int TOOL_BAR = 0xE800;
 const int STATUS_BAR = 0xE801;
 const int PROGRESS_BAR = 17234;
-// The splitter's panes: row r, column c is 0xE900 + r * 16 + c.
+// The splitter's panes carry the class library's pane ids (row r, column c:
+// 0xE900 + r * 16 + c) while shown; a hidden row's pane is renumbered beyond
+// the rows, so the panes below the first are found by their class.
 const int SPLITTER = 0xE900;
 const int FILES_TO_CHECK = 0xE900;
-const int PREVIOUSLY_CHECKED = 0xE910;
-const int CONFLICT_SPLITTER = 0xE920;
 const int CONFLICT_TREE = 0xE900;
 const int CONFLICT_DETAIL = 0xE901;
 const int REPORT_TEXT = 102;
@@ -29,14 +29,14 @@ const int REPORT_TEXT = 102;
 inline HWND ToolBar(HWND frame) { return cxdriver::ChildByIdPath(frame, {TOOL_BAR}); }
 inline HWND StatusBar(HWND frame) { return cxdriver::ChildByIdPath(frame, {STATUS_BAR}); }
 inline HWND FilesToCheck(HWND frame) { return cxdriver::ChildByIdPath(frame, {SPLITTER, FILES_TO_CHECK}); }
-inline HWND PreviouslyChecked(HWND frame) { return cxdriver::ChildByIdPath(frame, {SPLITTER, PREVIOUSLY_CHECKED}); }
-inline HWND ConflictTree(HWND frame)
-{
-    return cxdriver::ChildByIdPath(frame, {SPLITTER, CONFLICT_SPLITTER, CONFLICT_TREE});
-}
+// The list of previously checked files, shown or not.
+HWND PreviouslyChecked(HWND frame);
+// The nested splitter that holds the tree and the detail list.
+HWND ConflictSplitter(HWND frame);
+inline HWND ConflictTree(HWND frame) { return cxdriver::ChildByIdPath(ConflictSplitter(frame), {CONFLICT_TREE}); }
 inline HWND ConflictDetail(HWND frame)
 {
-    return cxdriver::ChildByIdPath(frame, {SPLITTER, CONFLICT_SPLITTER, CONFLICT_DETAIL});
+    return cxdriver::ChildByIdPath(ConflictSplitter(frame), {CONFLICT_DETAIL});
 }
 
 // The first visible frame of any process whose caption is cxpro's, or null.

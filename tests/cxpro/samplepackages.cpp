@@ -18,10 +18,11 @@ REGHIERKEY& Registry(IWFILE& file, int rootType)
     return *file.GetRegistryTree(nullptr, rootType, true, nullptr, true);
 }
 
-// alpha and beta disagree on a system file's version and size, on a system
-// file's date alone, on the folder of a system file, on a program file in
-// one folder and on two registry values; their setup programs lie in
-// folders of their own, which is no conflict.
+// alpha and beta disagree on a system file's version and size, on the folder
+// of a system file, on a program file in one folder and on two registry
+// values; a system file's date alone is a conflict only once date and time
+// conflicts are no longer ignored (they are by default). Their setup
+// programs lie in folders of their own, which is no conflict.
 void FillAlpha(IWFILE& file)
 {
     CMPREC& top = *file.GetRecordTree();
