@@ -4,6 +4,7 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
+#include "tests/cxpro/packagewriter.h"
 
 #include <windows.h>
 
@@ -20,21 +21,9 @@ const int SHARED_PER_PACKAGE = 300;
 const int SUBFOLDERS = 20;
 const int SUBKEYS = 40;
 
-void AddFile(CMPREC& top, const std::string& folder, const std::string& name, DWORD size, const VERSION& version,
-             DWORD timeLow)
+FILETIME Time(DWORD low)
 {
-    const FILETIME time = {timeLow, 0x01C10000};
-    CMPREC* record = top.EnsureFolderPath(folder.c_str(), false)
-                         ->AddChild(new CMPREC(name.c_str(), nullptr, -1, size, CMPREC_FILE, FILE_ATTRIBUTE_ARCHIVE,
-                                               &time),
-                                    false);
-    record->version = version;
-}
-
-void AddValue(REGHIERKEY& tree, const std::string& key, const std::string& name, const std::string& data)
-{
-    tree.FindKeyByPath(key.c_str(), true)
-        ->AddValueData(name.c_str(), REG_SZ, DWORD(data.size() + 1), reinterpret_cast<const BYTE*>(data.c_str()));
+    return FILETIME{low, 0x01C10000};
 }
 
 }  // namespace
@@ -61,26 +50,26 @@ bool WritePackage(const std::string& path, int index)
     const std::string own = Text("Windows\\Program%d", index);
     for (int i = 0; i < FILE_RECORDS - SHARED_PER_PACKAGE; ++i) {
         const char* extension = i % 4 == 0 ? "exe" : i % 4 == 1 ? "dll" : i % 4 == 2 ? "ocx" : "txt";
-        AddFile(top, own + Text("\\Part%d", i % SUBFOLDERS), Text("p%dfile%d.", index, i) + extension,
-                1000 + i, VERSION(0x10000, DWORD(i)), DWORD(index));
+        AddFileRecord(top, own + Text("\\Part%d", i % SUBFOLDERS), Text("p%dfile%d.", index, i) + extension,
+                      1000 + i, VERSION(0x10000, DWORD(i)), Time(DWORD(index)));
     }
     REGHIERKEY& machine = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true);
     REGHIERKEY& classes = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_CLASSES, true, nullptr, true);
     for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
         const int shared = int(random() % SHARED_POOL);
         const int flavour = int(random() % 3);
-        AddFile(top, "System", Text("shared%d.dll", shared), 5000 + shared, VERSION(0x50000, DWORD(flavour)),
-                DWORD(flavour));
-        AddValue(machine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
-                 Text("C:\\Windows\\System\\shared%d.dll", shared), Text("%d", flavour + 1));
+        AddFileRecord(top, "System", Text("shared%d.dll", shared), 5000 + shared, VERSION(0x50000, DWORD(flavour)),
+                      Time(DWORD(flavour)));
+        AddTextValue(machine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
+                     Text("C:\\Windows\\System\\shared%d.dll", shared), Text("%d", flavour + 1));
     }
     for (int i = 0; i < REGISTRY_VALUES - 2 * SHARED_PER_PACKAGE; ++i)
-        AddValue(machine, Text("Software\\Vendor%d\\Product\\Key%d", index, i % SUBKEYS), Text("Value%d", i),
-                 Text("data %d of %d", i, index));
+        AddTextValue(machine, Text("Software\\Vendor%d\\Product\\Key%d", index, i % SUBKEYS), Text("Value%d", i),
+                     Text("data %d of %d", i, index));
     for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
         const int shared = int(random() % SHARED_POOL);
-        AddValue(classes, Text("CLSID\\{%08d-0000-0000-0000-000000000000}\\InprocServer32", shared), "",
-                 Text("C:\\Windows\\System\\shared%d.dll", shared));
+        AddTextValue(classes, Text("CLSID\\{%08d-0000-0000-0000-000000000000}\\InprocServer32", shared), "",
+                     Text("C:\\Windows\\System\\shared%d.dll", shared));
     }
     return file->WriteFile(nullptr, nullptr);
 }

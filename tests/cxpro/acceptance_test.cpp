@@ -1,0 +1,502 @@
+// cxpro.exe as a person uses it: started with and without packages, checking,
+// its summary and report, saving and opening a configuration, and the
+// commands it refuses while a check runs.
+#include "tests/cxpro/cxprofixture.h"
+
+#include "checker/cmdids.h"
+#include "checker/dlgids.h"
+#include "packagebuilder.h"
+#include "tests/gui/dialogdriver.h"
+#include "tests/gui/screenshot.h"
+
+#include <gtest/gtest.h>
+
+#include <zlib.h>
+
+#include <algorithm>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace {
+
+using cxdriver::ListCount;
+using cxdriver::ListStateImage;
+using Names = std::vector<std::string>;
+
+const char NOT_ALL_CHECKED[] = "Warning:  Not all the files have been checked for conflicts.";
+const char CHECK_COMPLETE[] = "Conflict checking complete";
+const char CHECK_CANCELLED[] = "Conflict checking cancelled";
+const char CANNOT_EXIT[] =
+    "You cannot exit Collidex while conflict checking is in progress.  Select the Stop Conflict Checking command or "
+    "wait for the conflict checking to complete before exiting.";
+const char SAVE_UNTITLED[] = "You modified the file list in \"Untitled\".\n\nDo you want to save the changes?";
+
+// The report of small1 and small2: one system file that the two install in
+// different sizes.
+const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
+                                    "---------------------\r\n"
+                                    "shared.dll\r\n"
+                                    " 100,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small1.pkg\"\r\n"
+                                    " 200,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small2.pkg\"\r\n"
+                                    "\r\n"
+                                    "Program File Conflicts\r\n"
+                                    "----------------------\r\n"
+                                    "No conflicts found\r\n"
+                                    "\r\n"
+                                    "Registry Setting Conflicts\r\n"
+                                    "--------------------------\r\n"
+                                    "No conflicts found\r\n"
+                                    "\r\n";
+
+std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// No arguments: the previous file list of the registry is loaded and no
+// check starts.
+struct STARTCASE {
+    const char* name;
+    Names toCheck; // in the previous file list, to check
+    Names previouslyChecked; // in it as previously checked files
+    Names listed; // what the files-to-check view shows
+    bool startEnabled;
+};
+
+const STARTCASE START_CASES[] = {
+    {"empty", {}, {}, {}, false},
+    {"previous list", {"small2", "other"}, {"small1"}, {"other", "small2"}, true},
+};
+
+class StartTest : public CxproTest, public testing::WithParamInterface<STARTCASE> { };
+
+TEST_P(StartTest, LoadsThePreviousListWithoutChecking)
+{
+    const STARTCASE& c = GetParam();
+    std::vector<std::string> toCheck, previous;
+    for (const std::string& name : c.toCheck)
+        toCheck.push_back(Package(name));
+    for (const std::string& name : c.previouslyChecked)
+        previous.push_back(Package(name));
+    SetPreviousFiles(toCheck);
+    SetPreviousFiles(previous, true);
+    Launch({});
+
+    EXPECT_EQ(cxpro::UNTITLED_CAPTION, cxdriver::WindowText(frame));
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return IsStartEnabled() == c.startEnabled; }, STEP_MS));
+    EXPECT_EQ(c.listed, ListedFiles());
+    EXPECT_EQ(c.previouslyChecked.size(), size_t(ListCount(cxpro::PreviouslyChecked(frame))));
+
+    // F5 with nothing to check does nothing; otherwise it checks with a summary.
+    cxdriver::PressKey(frame, VK_F5);
+    if (!c.startEnabled) {
+        EXPECT_EQ("(none)", Answer(IDOK, 2000));
+    } else {
+        EXPECT_NE("(none)", Answer(IDOK, CHECK_MS));
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, StartTest, testing::ValuesIn(START_CASES),
+                         [](const testing::TestParamInfo<STARTCASE>& info) {
+                             std::string name = info.param.name;
+                             std::replace(name.begin(), name.end(), ' ', '_');
+                             return name;
+                         });
+
+// Packages on the command line: checked at once, the full report opened at
+// the end in place of the summary, the previous file list left alone.
+struct COMMANDLINECASE {
+    const char* name;
+    Names arguments; // package names, each with the prefix it is given with
+    Names listed;
+    Names messages; // parts of the message boxes shown during the check
+    const char* report; // the whole report, or null
+    const char* reportStart; // its first line, or null
+};
+
+const COMMANDLINECASE COMMAND_LINE_CASES[] = {
+    {"size_conflict", {"small1", "small2"}, {"small1", "small2"}, {}, SIZE_CONFLICT_REPORT, nullptr},
+    {"switch_characters_dropped",
+     {"/small1", "-small2", "other"},
+     {"other", "small1", "small2"},
+     {},
+     nullptr,
+     "System File Conflicts"},
+    {"duplicate_listed_once", {"small1", "small2", "small1"}, {"small1", "small2"}, {}, SIZE_CONFLICT_REPORT, nullptr},
+    {"unreadable_package",
+     {"small1", "damaged", "small2"},
+     {"damaged", "small1", "small2"},
+     {"damaged.pkg"},
+     nullptr,
+     NOT_ALL_CHECKED},
+};
+
+class CommandLineTest : public CxproTest, public testing::WithParamInterface<COMMANDLINECASE> { };
+
+TEST_P(CommandLineTest, ChecksAtOnceAndOpensTheReport)
+{
+    const COMMANDLINECASE& c = GetParam();
+    std::vector<std::string> arguments;
+    for (const std::string& argument : c.arguments) {
+        const bool prefixed = argument[0] == '/' || argument[0] == '-';
+        arguments.push_back(prefixed ? argument[0] + Package(argument.substr(1)) : Package(argument));
+    }
+    Launch(arguments);
+
+    std::vector<std::string> messages;
+    const std::string report = WaitForFullReport(&messages);
+    if (c.report) {
+        EXPECT_EQ(c.report, report);
+    }
+    if (c.reportStart) {
+        EXPECT_EQ(c.reportStart, FirstLine(report));
+    }
+    ASSERT_EQ(c.messages.size(), messages.size());
+    for (size_t i = 0; i < messages.size(); ++i)
+        EXPECT_NE(std::string::npos, messages[i].find(c.messages[i])) << messages[i];
+    EXPECT_EQ(c.listed, ListedFiles());
+    EXPECT_TRUE(WaitForStatus(CHECK_COMPLETE));
+
+    Quit();
+    EXPECT_EQ(Names(), PreviousFiles());
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, CommandLineTest, testing::ValuesIn(COMMAND_LINE_CASES),
+                         [](const testing::TestParamInfo<COMMANDLINECASE>& info) { return info.param.name; });
+
+// A package that cannot be read is marked failed; the others are checked.
+TEST_F(CxproTest, UnreadablePackageIsMarkedFailed)
+{
+    Launch({Package("small1"), Package("damaged")});
+    WaitForFullReport();
+    HWND list = cxpro::FilesToCheck(frame);
+    ASSERT_EQ(Names({"damaged", "small1"}), ListedFiles());
+    const int failed = ListStateImage(list, 0);
+    const int checked = ListStateImage(list, 1);
+    EXPECT_NE(0, failed);
+    EXPECT_NE(failed, checked);
+}
+
+// F5 over the previous file list: the summary box's text.
+struct SUMMARYCASE {
+    const char* name;
+    Names packages;
+    const char* summary;
+};
+
+const SUMMARYCASE SUMMARY_CASES[] = {
+    {"no_conflict", {"other"}, "No conflicts found"},
+    {"one_file_conflict",
+     {"small1", "small2"},
+     "1 potential file conflict and\nno registry conflicts found\nin 2 files."},
+    {"samples",
+     {"alpha", "beta", "gamma"},
+     "4 potential file conflicts and\n2 potential registry conflicts found\nin 3 files."},
+    {"failed_file_not_counted",
+     {"small1", "small2", "damaged"},
+     "1 potential file conflict and\nno registry conflicts found\nin 2 files."},
+};
+
+class SummaryTest : public CxproTest, public testing::WithParamInterface<SUMMARYCASE> { };
+
+TEST_P(SummaryTest, F5ShowsTheSummary)
+{
+    std::vector<std::string> paths;
+    for (const std::string& name : GetParam().packages)
+        paths.push_back(Package(name));
+    SetPreviousFiles(paths);
+    Launch({});
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return IsStartEnabled(); }, STEP_MS));
+
+    cxdriver::PressKey(frame, VK_F5);
+    std::string summary = Answer(IDOK, CHECK_MS);
+    if (summary.find("damaged.pkg") != std::string::npos) // the unreadable file's message first
+        summary = Answer(IDOK, CHECK_MS);
+    EXPECT_EQ(GetParam().summary, summary);
+    EXPECT_TRUE(WaitForStatus(CHECK_COMPLETE));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, SummaryTest, testing::ValuesIn(SUMMARY_CASES),
+                         [](const testing::TestParamInfo<SUMMARYCASE>& info) { return info.param.name; });
+
+// Save As writes a configuration; Open reads it back into an empty program.
+TEST_F(CxproTest, SavesAndReopensAConfiguration)
+{
+    const std::string config = Folder() + "\\saved.cxc";
+    DeleteFileA(config.c_str());
+    SetPreviousFiles({Package("small1"), Package("other")});
+    Launch({});
+
+    cxdriver::PostCommand(frame, ID_FILE_SAVE_CONFIG_AS);
+    HWND save = cxdriver::WaitForDialog(program.GetId(), "Enter a name for the configuration file", STEP_MS);
+    ASSERT_NE(nullptr, save);
+    SetWindowTextA(DIALOGDRIVER::FileNameBox(save), config.c_str());
+    cxdriver::PressButton(save, IDOK);
+    const std::string titled = "Collidex Professional - [" + config + "]";
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return cxdriver::WindowText(frame) == titled; }, STEP_MS))
+        << cxdriver::WindowText(frame);
+    Quit();
+    ASSERT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(config.c_str()));
+
+    ClearSettings();
+    Launch({});
+    ASSERT_EQ(Names(), ListedFiles());
+    cxdriver::PostCommand(frame, ID_FILE_OPEN_CONFIG);
+    HWND open = cxdriver::WaitForDialog(program.GetId(), "Select a configuration file", STEP_MS);
+    ASSERT_NE(nullptr, open);
+    SetWindowTextA(DIALOGDRIVER::FileNameBox(open), config.c_str());
+    cxdriver::PressButton(open, IDOK);
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return cxdriver::WindowText(frame) == titled; }, STEP_MS))
+        << cxdriver::WindowText(frame);
+    EXPECT_EQ(Names({"other", "small1"}), ListedFiles());
+}
+
+// Options after a check: a changed switch runs the rules again over what was
+// read; a changed extension list reads every package again. One package is
+// damaged after the check with its time kept, so that only a new reading
+// notices it.
+HWND ShowPage(HWND sheet, int index)
+{
+    SendMessageA(sheet, PSM_SETCURSEL, WPARAM(index), 0);
+    return HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+}
+
+void ToggleTimestampSwitch(HWND sheet)
+{
+    HWND page = ShowPage(sheet, 0);
+    HWND box = GetDlgItem(page, IDC_IGNORE_TIMESTAMPS);
+    const LRESULT before = SendMessageA(box, BM_GETCHECK, 0, 0);
+    cxdriver::ClickButton(box);
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return SendMessageA(box, BM_GETCHECK, 0, 0) != before; }, STEP_MS));
+}
+
+void DropComFromProgramFiles(HWND sheet)
+{
+    HWND page = ShowPage(sheet, 2);
+    HWND list = GetDlgItem(page, IDC_ITEM_LIST);
+    const Names before = cxdriver::ListBoxTexts(list);
+    const auto com = std::find(before.begin(), before.end(), "COM");
+    ASSERT_NE(before.end(), com) << testing::PrintToString(before);
+    cxdriver::SelectListBoxItem(list, int(com - before.begin()));
+    cxdriver::ClickButton(GetDlgItem(page, IDC_REMOVE));
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return cxdriver::ListBoxTexts(list) == Names({"EXE"}); }, STEP_MS));
+}
+
+// Overwrites the file and gives it back its last-write time.
+void DamageKeepingTime(const std::string& path)
+{
+    HANDLE file = CreateFileA(path.c_str(), GENERIC_READ | GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    FILETIME written = {};
+    GetFileTime(file, nullptr, nullptr, &written);
+    const char garbage[] = "no longer a package";
+    DWORD count = 0;
+    WriteFile(file, garbage, sizeof garbage, &count, nullptr);
+    SetEndOfFile(file);
+    SetFileTime(file, nullptr, nullptr, &written);
+    CloseHandle(file);
+}
+
+struct OPTIONSCASE {
+    const char* name;
+    void (*change)(HWND sheet);
+    Names boxes; // a part of each message box that follows, in order
+};
+
+const OPTIONSCASE OPTIONS_CASES[] = {
+    {"switch_reruns_rules",
+     ToggleTimestampSwitch,
+     {"1 potential file conflict and\nno registry conflicts found\nin 2 files."}},
+    {"extension_list_reads_again", DropComFromProgramFiles, {"opt2.pkg", "No conflicts found"}},
+};
+
+class OptionsTest : public CxproTest, public testing::WithParamInterface<OPTIONSCASE> { };
+
+TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
+{
+    const std::string first = Folder() + "\\opt1.pkg";
+    const std::string second = Folder() + "\\opt2.pkg";
+    ASSERT_TRUE(CopyFileA(Package("small1").c_str(), first.c_str(), FALSE));
+    ASSERT_TRUE(CopyFileA(Package("small2").c_str(), second.c_str(), FALSE));
+    SetPreviousFiles({first, second});
+    Launch({});
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return IsStartEnabled(); }, STEP_MS));
+    cxdriver::PostCommand(frame, ID_CHECK_START);
+    ASSERT_EQ("1 potential file conflict and\nno registry conflicts found\nin 2 files.", Answer(IDOK, CHECK_MS));
+    DamageKeepingTime(second);
+
+    cxdriver::PostCommand(frame, ID_CHECK_OPTIONS);
+    HWND sheet = cxdriver::WaitForDialog(program.GetId(), "Options", STEP_MS);
+    ASSERT_NE(nullptr, sheet);
+    GetParam().change(sheet);
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(sheet, ("output\\cxpro-options-" + std::string(GetParam().name) + ".png").c_str()));
+    cxdriver::PressButton(sheet, IDOK);
+    ASSERT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
+    for (const std::string& part : GetParam().boxes) {
+        const std::string box = Answer(IDOK, CHECK_MS);
+        EXPECT_NE(std::string::npos, box.find(part)) << box;
+    }
+    EXPECT_EQ("(none)", Answer(IDOK, 1000));
+}
+
+INSTANTIATE_TEST_SUITE_P(Cases, OptionsTest, testing::ValuesIn(OPTIONS_CASES),
+                         [](const testing::TestParamInfo<OPTIONSCASE>& info) { return info.param.name; });
+
+// Closing is refused while a check runs; Stop ends the check.
+TEST_F(CxproTest, CloseIsRefusedWhileChecking)
+{
+    SetPreviousFiles(SlowPackages());
+    Launch({});
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return IsStartEnabled(); }, STEP_MS));
+    cxdriver::PostCommand(frame, ID_CHECK_START);
+    ASSERT_TRUE(WaitForStatus("Checking file", true, STEP_MS));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(CANNOT_EXIT, Answer(IDOK));
+    EXPECT_TRUE(program.IsRunning());
+    EXPECT_NE(std::string::npos, cxdriver::StatusText(cxpro::StatusBar(frame)).find("Checking file"));
+
+    cxdriver::PostCommand(frame, ID_CHECK_STOP);
+    EXPECT_TRUE(WaitForStatus(CHECK_CANCELLED, false, STEP_MS));
+    EXPECT_EQ("(none)", Answer(IDOK, 1000)); // a stopped check shows no summary
+}
+
+// Closing a modified list asks to save: Cancel keeps the program, No ends it.
+TEST_F(CxproTest, ClosingAModifiedListAsksToSave)
+{
+    SetPreviousFiles({Package("small1"), Package("small2")});
+    Launch({});
+    HWND list = cxpro::FilesToCheck(frame);
+    ASSERT_TRUE(cxdriver::ClickListItem(list, 0));
+    cxdriver::PressKey(frame, VK_DELETE);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(list) == 1; }, STEP_MS));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(SAVE_UNTITLED, Answer(IDCANCEL));
+    EXPECT_FALSE(program.WaitForExit(500));
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(SAVE_UNTITLED, Answer(IDNO));
+    EXPECT_TRUE(program.WaitForExit(STEP_MS));
+    // The list is kept for the next start all the same.
+    EXPECT_EQ(Names({Package("small2")}), PreviousFiles());
+}
+
+// Delete on the file being checked removes nothing, also from the keyboard.
+TEST_F(CxproTest, DeleteRemovesNoFileBeingChecked)
+{
+    const std::vector<std::string> slow = SlowPackages();
+    SetPreviousFiles(slow);
+    Launch({});
+    HWND list = cxpro::FilesToCheck(frame);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(list) == int(slow.size()); }, STEP_MS));
+    ASSERT_TRUE(cxdriver::ClickListItem(list, 0));
+    const int unchecked = ListStateImage(list, 0);
+
+    cxdriver::PressKey(frame, VK_F5);
+    ASSERT_TRUE(WaitForStatus("Checking file 1 of", true, STEP_MS));
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListStateImage(list, 0) != unchecked; }, STEP_MS));
+    cxdriver::PressKey(frame, VK_DELETE);
+    cxdriver::PostCommand(frame, ID_FILE_REMOVE);
+    // Both arrive while the first file is still read.
+    EXPECT_TRUE(WaitForStatus("Checking file", true, 0));
+
+    Answer(IDOK, CHECK_MS); // the summary
+    EXPECT_EQ(int(slow.size()), ListCount(list));
+}
+
+// The main window after a check, its tree expanded and the detail list
+// filled, as a picture in the output folder.
+TEST_F(CxproTest, ShowsTheConflictsOfTheSamples)
+{
+    Launch({Package("alpha"), Package("beta"), Package("gamma")});
+    WaitForFullReport();
+    HWND tree = cxpro::ConflictTree(frame);
+    Names roots;
+    for (HTREEITEM root : cxdriver::TreeChildren(tree, nullptr))
+        roots.push_back(cxdriver::TreeText(tree, root));
+    EXPECT_EQ(Names({"System File Conflicts (3)", "Program File Conflicts (1)", "Registry Setting Conflicts (2)"}),
+              roots);
+
+    ASSERT_TRUE(cxpro::ShowFirstConflict(frame));
+    HWND detail = cxpro::ConflictDetail(frame);
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
+
+    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(500); // painting comes when the program's queue is empty
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(frame, "output\\cxpro-conflicts.png"));
+}
+
+// The about box opens from the Help menu, names the program and closes.
+TEST_F(CxproTest, AboutBoxOpensAndCloses)
+{
+    Launch({});
+    cxdriver::PostCommand(frame, ID_APP_ABOUT);
+    HWND about = nullptr;
+    ASSERT_TRUE(cxdriver::WaitFor(
+        [&] {
+            const std::vector<HWND> dialogs = cxdriver::Dialogs(program.GetId());
+            about = dialogs.empty() ? nullptr : dialogs.front();
+            return about != nullptr;
+        },
+        STEP_MS));
+    EXPECT_NE(std::string::npos, cxdriver::WindowText(GetDlgItem(about, IDC_ABOUT_TITLE)).find("Collidex"));
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(about, "output\\cxpro-about.png"));
+    cxdriver::PressButton(about, IDOK);
+    EXPECT_TRUE(cxdriver::WaitForGone(about, STEP_MS));
+    EXPECT_TRUE(program.IsRunning());
+}
+
+// The properties sheet of a stored file that two packages install in
+// different sizes: the version fields of its stored copy and the copy's CRC.
+TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
+{
+    std::ifstream dll(WindowsPath(VERSIONED_DLL), std::ios::binary);
+    const fixtures::BYTEVEC bytes{std::istreambuf_iterator<char>(dll), std::istreambuf_iterator<char>()};
+    ASSERT_FALSE(bytes.empty());
+    fixtures::PACKAGEBUILDER stored, other;
+    stored.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "testctl.dll"),
+                   fixtures::FILEDESC().Stored(bytes).Version(0x00020005, 0x00000011));
+    other.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "testctl.dll"),
+                  fixtures::FILEDESC().Size(1).Version(0x00020005, 0x00000011));
+    const std::string storedPath = Folder() + "\\prop1.pkg";
+    ASSERT_TRUE(stored.Build(storedPath));
+    ASSERT_TRUE(other.Build(Folder() + "\\prop2.pkg"));
+    Launch({storedPath, Folder() + "\\prop2.pkg"});
+    WaitForFullReport();
+
+    HWND tree = cxpro::ConflictTree(frame);
+    HTREEITEM root = cxdriver::FindTreeChild(tree, nullptr, "System File Conflicts (1)");
+    ASSERT_NE(nullptr, root);
+    cxdriver::ExpandTreeItem(tree, root);
+    HTREEITEM entry = cxdriver::FindTreeChild(tree, root, "testctl.dll");
+    ASSERT_NE(nullptr, entry);
+    cxdriver::SelectTreeItem(tree, entry);
+    HWND detail = cxpro::ConflictDetail(frame);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) == 2; }, STEP_MS));
+    ASSERT_TRUE(cxdriver::ClickListItem(detail, cxdriver::FindListItem(detail, storedPath)));
+
+    cxdriver::PostCommand(frame, ID_DETAIL_PROPERTIES);
+    HWND sheet = nullptr;
+    ASSERT_TRUE(cxdriver::WaitFor(
+        [&] {
+            const std::vector<HWND> dialogs = cxdriver::Dialogs(program.GetId());
+            sheet = dialogs.empty() ? nullptr : dialogs.front();
+            return sheet != nullptr;
+        },
+        STEP_MS));
+    EXPECT_NE(std::string::npos, cxdriver::WindowText(sheet).find("Properties")) << cxdriver::WindowText(sheet);
+    HWND page = HWND(SendMessageA(sheet, PSM_GETCURRENTPAGEHWND, 0, 0));
+    char crc[16];
+    std::snprintf(crc, sizeof crc, "%8lX", crc32(0, bytes.data(), uInt(bytes.size())));
+    EXPECT_EQ("2.5.0.17", cxdriver::WindowText(GetDlgItem(page, IDC_FILE_VERSION)));
+    EXPECT_EQ("Test Controls", cxdriver::WindowText(GetDlgItem(page, IDC_DESCRIPTION)));
+    EXPECT_EQ(crc, cxdriver::WindowText(GetDlgItem(page, IDC_VERSION_VALUE)));
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(sheet, "output\\cxpro-properties.png"));
+    cxdriver::PressButton(sheet, IDOK);
+    EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
+}
+
+} // namespace
