@@ -72,7 +72,7 @@ enum SECTIONSTATE { SECTION_ABSENT, SECTION_READ, SECTION_DAMAGED };
 class NEWIWFILE : public IWFILE, public BLOCKFILE {
 public:
     // Creates (mode IWMODE_CREATE) or opens the file; see GetOpenStatus.
-    NEWIWFILE(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+    NEWIWFILE(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
               WORD kindCode);
     ~NEWIWFILE() override;
 

@@ -35,10 +35,10 @@ public:
     }
     BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
     STR GetName() const override { return STR("Data"); }
-    bool Open(HWND, bool, int) override { return true; }
-    bool Read(HWND, void*, DWORD, int) override { return false; }
-    bool Seek(HWND, LONG, int, int) override { return false; }
-    bool SeekTo(HWND, DWORD position, int) override
+    bool Open(HWND, bool, REPORTMODE) override { return true; }
+    bool Read(HWND, void*, DWORD, REPORTMODE) override { return false; }
+    bool Seek(HWND, LONG, int, REPORTMODE) override { return false; }
+    bool SeekTo(HWND, DWORD position, REPORTMODE) override
     {
         if (position > m_size)
             return false;
@@ -46,7 +46,7 @@ public:
         return true;
     }
     DWORD GetSize() const override { return m_size; }
-    bool Write(HWND, const void*, DWORD count, int) override
+    bool Write(HWND, const void*, DWORD count, REPORTMODE) override
     {
         if (count > 0xFFFFFFFF - m_position)
             return false;

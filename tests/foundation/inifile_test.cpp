@@ -215,7 +215,7 @@ public:
         count = std::min(count, m_delivered - GetPosition());
         return bytes;
     }
-    bool Read(HWND owner, void* buffer, DWORD count, int report) override
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override
     {
         return GetPosition() + count <= m_delivered && GMEM::Read(owner, buffer, count, report);
     }
