@@ -4,6 +4,8 @@
 #include "foundation/knownfolders.h"
 #include "foundation/sysfolders.h"
 
+#include "tests/support/seamswap.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -152,14 +154,15 @@ SYSTEMTIME In2005(bool)
 
 TEST(FolderVariables, EnvironmentAndProgramVariablesOnRequest)
 {
-    SetClockSource(In2005);
     SetEnvironmentVariableA("FVTEST", "from env");
     STR text("%Fonts%\\%IW_year%-%IW_month%\\%FVTEST%\\%NOSUCH%");
     STR unexpanded(text);
-    ExpandPathVariables(text, true);
-    ExpandPathVariables(unexpanded, false);
+    {
+        const CLOCKSWAP in2005(In2005);
+        ExpandPathVariables(text, true);
+        ExpandPathVariables(unexpanded, false);
+    }
     SetEnvironmentVariableA("FVTEST", nullptr);
-    SetClockSource(nullptr);
 
     const STR& fonts = GetSpecialFolderPath(5);
     EXPECT_STREQ(Joined(fonts, "\\2005-03\\from env\\%NOSUCH%"), text);

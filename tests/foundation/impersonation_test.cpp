@@ -2,11 +2,13 @@
 #include "foundation/impwrappers.h"
 
 #include "tests/foundation/regfixture.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -91,13 +93,14 @@ protected:
     void SetUp() override
     {
         g_log = TOKENLOG();
-        IMPCALLS calls = GetImpCalls();
+        g_real = GetImpCalls();
+        IMPCALLS calls = g_real;
         calls.ImpersonateLoggedOnUser = &FakeImpersonate;
         calls.RevertToSelf = &FakeRevert;
         calls.GetDriveTypeA = &CountingGetDriveType;
         calls.RegCreateKeyExA = &MarkerWatchingCreateKey;
         calls.RegEnumKeyA = &CountingEnumKey;
-        g_real = SetImpCalls(calls);
+        m_faked.emplace(calls);
         SetProcessToken(FAKETOKEN);
     }
 
@@ -106,10 +109,11 @@ protected:
         data.AttachUncToken(INVALID_HANDLE_VALUE);
         SetProcessToken(INVALID_HANDLE_VALUE);
         SetServiceBridgeCloser(nullptr);
-        SetImpCalls(g_real);
+        m_faked.reset();
     }
 
     NTSECPROCDATA& data = NTSECPROCDATA::ThreadData();
+    std::optional<IMPCALLSWAP> m_faked;
 };
 
 TEST_F(ImpersonationTest, OnlyPathsOnFixedDrivesRunAsTheToken)

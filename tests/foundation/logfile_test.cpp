@@ -62,7 +62,6 @@ protected:
     void SetUp() override
     {
         setlocale(LC_ALL, "C");
-        m_clock = SetClockSource(FixedClock);
         CloseLogFile();
         SetLogIndent(0);
     }
@@ -70,7 +69,6 @@ protected:
     {
         CloseLogFile();
         SetLogIndent(0);
-        SetClockSource(m_clock);
     }
 
     std::string Header() const
@@ -97,7 +95,7 @@ protected:
 
     LOGAPP m_app;
     TEMPFOLDER m_folder;
-    CLOCKSOURCE m_clock = nullptr;
+    const CLOCKSWAP m_clock{FixedClock};
 };
 
 // Runs first: once a log was chosen the process never makes the default log

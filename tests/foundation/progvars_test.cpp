@@ -4,7 +4,8 @@
 #include "foundation/impwrappers.h"
 #include "foundation/osinfo.h"
 
-#include "tests/foundation/presentos.h"
+#include "tests/support/presentedos.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -52,23 +53,18 @@ STR Builtin(LPCSTR name)
 
 class ProgramVariables : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { g_now = At(0); }
+
+    static IMPCALLS WithFakeDrives()
     {
-        g_now = At(0);
-        SetClockSource(FixedClock);
-        m_savedCalls = GetImpCalls();
-        IMPCALLS calls = m_savedCalls;
+        IMPCALLS calls = GetImpCalls();
         calls.GetDriveTypeA = FakeDriveType;
-        SetImpCalls(calls);
-    }
-    void TearDown() override
-    {
-        SetClockSource(nullptr);
-        SetImpCalls(m_savedCalls);
-        SetOsVersionSource(nullptr);
+        return calls;
     }
 
-    IMPCALLS m_savedCalls{};
+    const CLOCKSWAP m_clock{FixedClock};
+    const IMPCALLSWAP m_calls{WithFakeDrives()};
+    PRESENTEDOS m_os;
 };
 
 struct VARIABLECASE {
@@ -133,7 +129,7 @@ TEST_F(ProgramVariables, KindOfSystem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Present(c.platform, c.major, c.minor);
+        m_os.Present(c.platform, c.major, c.minor);
         EXPECT_STREQ(c.family, Builtin("IW_majoros"));
         EXPECT_STREQ(c.family, Builtin("IW_os"));
         EXPECT_STREQ(c.name, Builtin("IW_minoros"));

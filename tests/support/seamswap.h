@@ -9,6 +9,7 @@
 #include "foundation/msgbox.h"
 #include "foundation/osinfo.h"
 #include "foundation/service.h"
+#include "foundation/settings.h"
 
 template <typename VALUE, typename PARAMETER, VALUE (*SET)(PARAMETER)>
 class SEAMSWAP {
@@ -32,5 +33,7 @@ using CLOCKSWAP = SEAMSWAP<CLOCKSOURCE, CLOCKSOURCE, &SetClockSource>;
 using OSVERSIONSWAP = SEAMSWAP<OSVERSIONSOURCE, OSVERSIONSOURCE, &SetOsVersionSource>;
 // The sink every message box goes to (MSGRECORDER records them instead).
 using MESSAGEBOXSWAP = SEAMSWAP<MESSAGEBOXSINK, MESSAGEBOXSINK, &SetMessageBoxSink>;
+// The product name the settings' registry places are made of.
+using PRODUCTNAMESWAP = SEAMSWAP<PRODUCTNAMESOURCE, PRODUCTNAMESOURCE, &SetProductNameSource>;
 
 #endif
