@@ -5,6 +5,7 @@
 #include "foundation/sysfolders.h"
 
 #include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -145,11 +146,7 @@ TEST(FolderVariables, EveryFolderRoundTrips)
 
 SYSTEMTIME In2005(bool)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2005;
-    time.wMonth = 3;
-    time.wDay = 7;
-    return time;
+    return SystemTimeOf(2005, 3, 7);
 }
 
 TEST(FolderVariables, EnvironmentAndProgramVariablesOnRequest)

@@ -3,6 +3,7 @@
 
 #include "tests/foundation/regfixture.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +17,6 @@ namespace {
 
 // Wine has no service to hand out tokens: the tests give the process a made-up
 // token and let fake impersonate/revert calls keep the token "on the thread".
-const HANDLE FAKETOKEN = reinterpret_cast<HANDLE>(0x4d2);
 const HANDLE FAKEUNCTOKEN = reinterpret_cast<HANDLE>(0x4d3);
 
 struct TOKENLOG {

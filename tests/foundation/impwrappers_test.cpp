@@ -3,6 +3,7 @@
 #include "foundation/impersonation.h"
 
 #include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -187,7 +188,6 @@ TEST_F(WrapperTest, RegistryRoundTrip)
 // With a made-up process token (Wine has no service to give one): fake
 // impersonate/revert calls, the revert clobbering the thread's last error as a
 // real one may, and doors that note whether they ran impersonating.
-const HANDLE FAKETOKEN = reinterpret_cast<HANDLE>(0x4d2);
 
 struct DOORLOG {
     int impersonations;

@@ -6,6 +6,7 @@
 #include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -487,9 +488,11 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     IMPCALLS calls = GetImpCalls();
     calls.MoveFileExA = FailMove;
     calls.ReplaceFileA = FailReplace;
-    const IMPCALLS previous = SetImpCalls(calls);
-    const bool written = file.WriteFile(nullptr, path.c_str(), REPORT_SHOW);
-    SetImpCalls(previous);
+    bool written = true;
+    {
+        const IMPCALLSWAP failing(calls);
+        written = file.WriteFile(nullptr, path.c_str(), REPORT_SHOW);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ("[Old]\r\n", TEMPFOLDER::Read(path));

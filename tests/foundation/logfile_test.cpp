@@ -9,6 +9,7 @@
 
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,7 @@ namespace {
 
 SYSTEMTIME FixedClock(bool)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2026;
-    time.wMonth = 3;
-    time.wDay = 4;
-    time.wHour = 5;
-    time.wMinute = 6;
-    time.wSecond = 7;
-    return time;
+    return SystemTimeOf(2026, 3, 4, 5, 6, 7);
 }
 
 const std::string NOW = "03/04/26 05:06:07";

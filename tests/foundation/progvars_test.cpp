@@ -5,6 +5,7 @@
 #include "foundation/osinfo.h"
 
 #include "tests/support/presentedos.h"
+#include "tests/support/testvalues.h"
 #include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
@@ -23,15 +24,7 @@ SYSTEMTIME FixedClock(bool)
 // Monday 7 March 2005, hour:30:05.
 SYSTEMTIME At(WORD hour)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2005;
-    time.wMonth = 3;
-    time.wDay = 7;
-    time.wDayOfWeek = 1;
-    time.wHour = hour;
-    time.wMinute = 30;
-    time.wSecond = 5;
-    return time;
+    return OnWeekDay(SystemTimeOf(2005, 3, 7, hour, 30, 5), 1);
 }
 
 // The drive roots the fake drive-type call reports as CD-ROM drives.

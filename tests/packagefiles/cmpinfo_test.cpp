@@ -5,6 +5,7 @@
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/tempstore.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +53,7 @@ private:
 
 FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
 {
-    SYSTEMTIME fields{};
-    fields.wYear = year;
-    fields.wMonth = month;
-    fields.wDay = day;
-    fields.wHour = hour;
-    fields.wMinute = minute;
-    fields.wSecond = second;
-    return FTIME(fields).Get();
+    return FTIME(SystemTimeOf(year, month, day, hour, minute, second)).Get();
 }
 
 } // namespace

@@ -6,6 +6,7 @@
 
 #include "foundation/clock.h"
 #include "foundation/impwrappers.h"
+#include "foundation/iwsfile.h"
 #include "foundation/msgbox.h"
 #include "foundation/osinfo.h"
 #include "foundation/service.h"
@@ -35,5 +36,7 @@ using OSVERSIONSWAP = SEAMSWAP<OSVERSIONSOURCE, OSVERSIONSOURCE, &SetOsVersionSo
 using MESSAGEBOXSWAP = SEAMSWAP<MESSAGEBOXSINK, MESSAGEBOXSINK, &SetMessageBoxSink>;
 // The product name the settings' registry places are made of.
 using PRODUCTNAMESWAP = SEAMSWAP<PRODUCTNAMESOURCE, PRODUCTNAMESOURCE, &SetProductNameSource>;
+// The hook that gives files opened by name a redirector.
+using FILEREDIRECTORSWAP = SEAMSWAP<FILEREDIRECTORHOOK, FILEREDIRECTORHOOK, &SetFileRedirectorHook>;
 
 #endif
