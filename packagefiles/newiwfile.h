@@ -60,7 +60,7 @@ const DWORD IW_INITIAL_DATA_ROOM = 65536;
 const DWORD IW_DIRECTORY_HEADER_SIZE = 16;
 
 // The entry of name, entered (block -1) when missing; null when the
-// directory cannot grow.
+// directory cannot grow, std::bad_alloc when memory runs out.
 INFOREC* EnterSection(INFORECS& directory, LPCSTR name);
 // "User_Bmp_" and the index: the section of an attached block.
 STR AttachedSectionName(int index);

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -67,11 +68,9 @@ INFOREC* EnterSection(INFORECS& directory, LPCSTR name)
     INFOREC* entry = directory.Find(name);
     if (entry)
         return entry;
-    entry = new INFOREC(name, -1, 0);
-    if (directory.InsertSorted(entry) == SORTED_INSERTED)
-        return entry;
-    delete entry;
-    return nullptr;
+    auto added = std::make_unique<INFOREC>(name, -1, 0);
+    entry = added.get();
+    return directory.InsertSorted(std::move(added)) == SORTED_INSERTED ? entry : nullptr;
 }
 
 INFORECS& NEWIWFILE::GetDirectory()
