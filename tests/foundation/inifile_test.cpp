@@ -93,17 +93,8 @@ std::string Written(const INIFILE& file)
 
 class IniFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previousRules = SetIniFileRules(&m_rules);
-    }
-    void TearDown() override
-    {
-        SetIniFileRules(m_previousRules);
-    }
-
     FAKERULES m_rules;
-    INIFILERULES* m_previousRules = nullptr;
+    const INIRULESSWAP m_rulesInUse{&m_rules};
     MSGRECORDER m_boxes;
 };
 

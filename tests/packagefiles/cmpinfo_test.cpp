@@ -5,6 +5,7 @@
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/tempstore.h"
+#include "tests/support/seamswap.h"
 #include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
@@ -84,11 +85,8 @@ TEST(TempStoreBuffer, OneStreamPerThreadHandedOutAtItsStart)
 
 class CmpInfoLines : public testing::Test {
 protected:
-    void SetUp() override { m_previous = SetIniFileRules(&m_rules); }
-    void TearDown() override { SetIniFileRules(m_previous); }
-
     LISTRULES m_rules;
-    INIFILERULES* m_previous = nullptr;
+    const INIRULESSWAP m_rulesInUse{&m_rules};
 };
 
 TEST_F(CmpInfoLines, TextAndIniFilesUpToTheSizeLimit)
