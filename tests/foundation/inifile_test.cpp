@@ -438,7 +438,7 @@ TEST_F(IniFileTest, TellsFileKindsByName)
     EXPECT_STREQ("b.ini", GetFileNamePart("C:\\a\\b.ini"));
     EXPECT_STREQ("Group", SplitTrailingNumber("Group#12"));
 
-    SetIniFileRules(nullptr);
+    const INIRULESSWAP noRules(nullptr);
     EXPECT_FALSE(INIFILE("C:\\autoexec.bat").IsTextMode());
     EXPECT_FALSE(INIFILE::IsIniFileName("win.ini"));
 }

@@ -290,7 +290,7 @@ TEST_F(YielderTest, WaitCursorsNest)
 
 TEST_F(YielderTest, CancelWithoutDialogFactoryPollsAndCancels)
 {
-    SetCancelDlgFactory(nullptr);
+    const CANCELDLGSWAP noDialog(nullptr);
     CANCEL yielder(nullptr, false, false, true);
     Post(2);
     EXPECT_TRUE(yielder.StatusAndContinue(0, "Copying"));
