@@ -7,6 +7,7 @@
 #include "checker/resids.h"
 #include "foundation/msgbox.h"
 #include "foundation/resstr.h"
+#include "mfc/afxwin.h"
 
 namespace {
 
@@ -80,7 +81,7 @@ bool CXFILES::CheckFiles(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN
     return complete;
 }
 
-void CXDOC::Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, bool showSummary)
+void CXDOC::Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, CXCHECKEND end)
 {
     if (!m_checking)
         return;
@@ -99,23 +100,25 @@ void CXDOC::Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, bool showS
             status->ShowProgress(true);
         CXFILES::CheckFiles(m_previouslyChecked, static_cast<unsigned>(m_filesToCheck.size()), run);
     }
-    Finish(owner, status, showSummary);
+    Finish(owner, status, end);
 }
 
-void CXDOC::Finish(HWND owner, CXSTATUS* status, bool showSummary)
+void CXDOC::Finish(HWND owner, CXSTATUS* status, CXCHECKEND end)
 {
     if (!m_checking)
         return;
     m_checking = false;
     if (status)
         status->ShowProgress(false);
-    if (showSummary && !m_allFiles.AllFailed()) {
+    RedrawFiles(status, nullptr);
+    if (end == CXEND_SUMMARY && !m_allFiles.AllFailed()) {
         STR text;
         BuildSummary(text, m_systemEntries.CountConflicts() + m_programEntries.CountConflicts(),
                      m_registry.GetConflicts().Count(), m_allFiles.CountChecked());
         AppMessageBox(owner, text, MB_ICONINFORMATION | MB_SETFOREGROUND);
+    } else if (end == CXEND_REPORT) {
+        ShowFullReport(CWnd::FromHandle(owner));
     }
-    RedrawFiles(status, nullptr);
 }
 
 void CXDOC::ResetAll(CXSTATUS* status)

@@ -82,6 +82,13 @@ CXDOC::~CXDOC()
     ClearAll();
 }
 
+void CXDOC::AddCommandLineFile(LPCSTR name)
+{
+    if (!m_commandLine)
+        m_commandLine = std::make_unique<STRARRAY>();
+    m_commandLine->AddText(name);
+}
+
 void CXDOC::SetCommandLineList(std::unique_ptr<STRARRAY> names)
 {
     m_commandLine = std::move(names);

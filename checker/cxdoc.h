@@ -17,7 +17,15 @@ class CWnd;
 class CXREPORTSELECTION;
 class CXRPTMEM;
 class CXSTATUS;
+class FILESPLIT;
 class STRARRAY;
+
+// What the end of a check shows.
+enum CXCHECKEND {
+    CXEND_QUIET,     // nothing
+    CXEND_SUMMARY,   // the summary box
+    CXEND_REPORT,    // the full report
+};
 
 class CXDOC {
 public:
@@ -28,12 +36,38 @@ public:
 
     // Takes the names given on the command line; null: none.
     void SetCommandLineList(std::unique_ptr<STRARRAY> names);
+    // Appends a copy of name to the command-line list, made on the first call.
+    void AddCommandLineFile(LPCSTR name);
 
     // Fills the list anew: from the command-line list when one was given,
     // else from configFile when given, else from the previous file list.
     // Without professional every file becomes a file to check. False when the
     // configuration file was refused (its message was shown owned by owner).
     bool LoadFiles(HWND owner, bool professional, LPCSTR configFile);
+
+    // LoadFiles with the views: they are emptied first and show the files
+    // (and the previously checked row when any file is one) afterwards.
+    bool LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile);
+    // The views show the document's files and conflicts anew; the
+    // previously checked row is shown when any file is previously checked.
+    // After Open and loading.
+    void ShowFiles(FILESPLIT& splitter, bool professional);
+    // Add: the names the add dialog returned are added (AddNames) and the
+    // new files appended to the files to check. True when any was new.
+    bool AddFiles(const STRARRAY& names, FILESPLIT& splitter);
+    // Remove: the files selected in the focused file list leave the
+    // document (RemoveFiles) and the views. Nothing without a focused file
+    // list or a selection.
+    void RemoveSelected(FILESPLIT& splitter);
+    // Move: the files selected in the files to check become previously
+    // checked (MoveToPreviouslyChecked, which may ask first); the
+    // previously checked row is shown and the views show the rules' new
+    // result. True when the files were moved.
+    bool MoveSelected(HWND owner, FILESPLIT& splitter, bool professional);
+    // New with the views emptied.
+    void Clear(FILESPLIT& splitter);
+    // A file entry or a registry conflict has a record of the package.
+    bool IsInConflicts(const CXFILE& file) const;
 
     // Adds the files of names not listed yet; added gets the new ones. Sets
     // modified when at least one was new. True when any was added.
@@ -57,12 +91,12 @@ public:
     // file to check and then every previously checked file that needs it,
     // through a CXYIELD on owner that the checking flag steers, and ends
     // with Finish. status (may be null) shows the progress.
-    void Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, bool showSummary);
+    void Check(HWND owner, CXSTATUS* status, bool rerunRulesFirst, CXCHECKEND end);
     // Ends a check: nothing when the checking flag is already clear (it was
-    // stopped). Clears the flag, hides the progress and, with showSummary
-    // and unless every file failed, shows the summary in an information box
-    // owned by owner. Stop calls it without summary.
-    void Finish(HWND owner, CXSTATUS* status, bool showSummary);
+    // stopped). Clears the flag, hides the progress and shows what end asks
+    // for: the summary in an information box owned by owner (unless every
+    // file failed), or the full report. Stop calls it with CXEND_QUIET.
+    void Finish(HWND owner, CXSTATUS* status, CXCHECKEND end);
     // Empties the entries and the merged registry and sets every file to
     // CXFILE_NEVER_CHECKED, so that the next check reads all of them again.
     void ResetAll(CXSTATUS* status);
@@ -126,8 +160,11 @@ public:
     const TMPFILES& GetFilesToCheck() const { return m_filesToCheck; }
     const TMPFILES& GetPreviouslyChecked() const { return m_previouslyChecked; }
     EXECENTARR& GetSystemEntries() { return m_systemEntries; }
+    const EXECENTARR& GetSystemEntries() const { return m_systemEntries; }
     PROGENTARR& GetProgramEntries() { return m_programEntries; }
+    const PROGENTARR& GetProgramEntries() const { return m_programEntries; }
     CXREGSTATE& GetRegistryState() { return m_registry; }
+    const CXREGSTATE& GetRegistryState() const { return m_registry; }
 
 private:
     // Empties both entry arrays and the merged registry.

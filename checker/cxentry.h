@@ -9,6 +9,7 @@
 #include "foundation/str.h"
 
 class CMPREC;
+class CXENTITEM;
 class CXFILE;
 class CXOPTIONS;
 
@@ -23,6 +24,8 @@ public:
     int Compare(const BASEOBJ& other) const override;
     // The kind's conflicts are not switched off by the options.
     virtual bool IsKindEnabled(const CXOPTIONS& options) const = 0;
+    // A new conflict-tree item of the entry's kind, owned by the caller.
+    virtual CXENTITEM* CreateTreeItem() const = 0;
     // The folder rule; none here.
     virtual bool HasFolderConflict(bool previouslyChecked, const CXOPTIONS& options) const;
 
@@ -74,6 +77,7 @@ public:
 
     // Unless "Ignore Program File Conflicts" is set.
     bool IsKindEnabled(const CXOPTIONS& options) const override;
+    CXENTITEM* CreateTreeItem() const override;
 };
 
 // A system file: the same file put into different folders conflicts.
@@ -88,6 +92,7 @@ public:
     // neither ignored nor, with previouslyChecked, of a previously checked
     // file.
     bool HasFolderConflict(bool previouslyChecked, const CXOPTIONS& options) const override;
+    CXENTITEM* CreateTreeItem() const override;
 };
 
 #endif

@@ -4,9 +4,11 @@
 #include "checker/cxentryextract.h"
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
+#include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/pathtext.h"
 #include "foundation/resstr.h"
+#include "foundation/waitcursor.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/resids.h"
@@ -66,6 +68,11 @@ STR CXDATA::GetDisplayPath() const
     return FormatVariablePath(folder);
 }
 
+STR CXDATA::GetVersionText() const
+{
+    return version.ms == 0xFFFFFFFF ? STR() : FormatVersionWords(version.ms, version.ls);
+}
+
 bool CXDATA::Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& options)
 {
     if (size != other.size || !version.Equal(other.version))
@@ -104,6 +111,28 @@ bool CXDATA::ExtractTo(HWND owner, const STR& entryName, LPCSTR target) const
     path += "\\";
     path += entryName;
     return package->ExtractFile(owner, path, target, IsDeletion());
+}
+
+bool CXDATA::ReadDetails(HWND owner, const STR& entryName)
+{
+    const bool versionMissing =
+        version.state == VERSTRINGS::STATE_NUMBERS || version.state == VERSTRINGS::STATE_NOT_STORED;
+    if (!stored || (crcComputed && !versionMissing))
+        return false;
+    const WAITCURSOR wait;
+    CXOPTIONS options;
+    options.Read();
+    const EXTRACT extract(options.temporaryFolder);
+    if (!extract.IsMade() || !ExtractTo(owner, entryName, extract.GetPath()))
+        return false;
+    DWORD value = 0;
+    if (!crcComputed && FileCrc32(owner, extract.GetPath(), value)) {
+        crc = value;
+        crcComputed = true;
+    }
+    if (versionMissing)
+        version.ReadFromFile(extract.GetPath());
+    return true;
 }
 
 STR CXDELDATA::GetDisplayPath() const

@@ -83,6 +83,8 @@ public:
     // The folder as shown (variable markers dropped).
     virtual STR GetDisplayPath() const;
     virtual bool IsDeletion() const { return false; }
+    // The version words as text; "" while they are unknown.
+    STR GetVersionText() const;
 
     // Whether this record and other, two records of the file entryName,
     // differ: size, version, then the time, which with "Ignore Timestamp
@@ -99,6 +101,13 @@ public:
     // target; true when it was written. Messages are owned by owner (none
     // when null).
     bool ExtractTo(HWND owner, const STR& entryName, LPCSTR target) const;
+    // What the properties sheet shows of the stored copy: extracts it once,
+    // under a wait cursor, when its CRC or its version strings are still
+    // missing, and takes both from it. True when a copy was extracted (the
+    // record's row may show more now); false without a stored copy, with
+    // nothing missing, or when the extraction failed (its message owned by
+    // owner).
+    bool ReadDetails(HWND owner, const STR& entryName);
 
     DWORD size;
     DWORD crc = 0;   // 0 until computed; a computed CRC may be 0 too

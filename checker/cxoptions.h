@@ -42,6 +42,8 @@ public:
 
     bool IsIgnored() const { return m_ignore; }
     void SetIgnored(bool ignore) { m_ignore = ignore; }
+    // The switch as a variable a dialog's check box can be bound to.
+    bool* GetSwitch() { return &m_ignore; }
 
 protected:
     virtual LPCSTR GetSwitchName() const = 0;

@@ -1,6 +1,7 @@
 #include "checker/cxrpt.h"
 
 #include "checker/cxdoc.h"
+#include "checker/cxfiledlgs.h"
 #include "checker/cxrptmem.h"
 #include "checker/cxoptions.h"
 #include "checker/cxselreport.h"
@@ -9,8 +10,6 @@
 #include "foundation/iwsfile.h"
 #include "foundation/resstr.h"
 #include "foundation/settings.h"
-#include "gui/browsemasks.h"
-#include "gui/filedlg.h"
 #include "gui/printjob.h"
 
 #include <richedit.h>
@@ -24,17 +23,9 @@ const int REPORT_HELP_ID = 21;
 // The rich edit's own limit is 32 KB of text, far below a full report.
 const DWORD SMALLEST_TEXT_LIMIT = 64 * 1024;
 
-// Where the last report was saved, under the checker's key.
-const char DIRECTORIES_SUBKEY[] = "Settings\\Directories";
-const char REPORT_FOLDER_VALUE[] = "Report Save As";
 // The face and size reports are printed in.
 const char PRINT_FACE[] = "Arial";
 const int PRINT_POINTS = 11;
-
-STR DirectoriesKeyPath()
-{
-    return GetCheckerKeyPath().AppendPathPart(DIRECTORIES_SUBKEY);
-}
 
 void LoadRichEdit()
 {
@@ -99,15 +90,8 @@ bool CXRPT::PrintReport()
 
 bool CXRPT::SaveReportAs()
 {
-    STR folder = ReadRegString(DirectoriesKeyPath(), REPORT_FOLDER_VALUE, "");
-    BROWSEMASKS masks;
-    masks.AddMask(ARESSTR(IDS_TEXT_DOCUMENTS), "*.TXT");
-    FILEDLG dialog(this, ARESSTR(IDS_ENTER_REPORT_NAME), &folder, &masks, nullptr, "TXT", -1, false);
     STR path;
-    if (!dialog.SaveFile(path, true, false))
-        return false;
-    WriteRegString(DirectoriesKeyPath(), REPORT_FOLDER_VALUE, folder);
-    return SaveTo(path);
+    return AskReportFile(this, path) && SaveTo(path);
 }
 
 INT_PTR ShowReportDialog(CWnd* owner, LPCSTR title, const GMEM& report)

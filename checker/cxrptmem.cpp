@@ -242,18 +242,23 @@ STR RegValueDataText(const REGHIERVAL& value)
     return RegValueDataText(value.GetDataType(), value.GetData(), value.GetDataLength());
 }
 
+STR FormatVersionWords(DWORD ms, DWORD ls)
+{
+    STR text;
+    text.Format("%u.%u", HIWORD(ms), LOWORD(ms));
+    STR tail;
+    if (LOWORD(ls) != 0)
+        tail.Format(".%u.%u", HIWORD(ls), LOWORD(ls));
+    else if (HIWORD(ls) != 0)
+        tail.Format(".%u", HIWORD(ls));
+    return text + tail;
+}
+
 STR VersionText(const VERSTRINGS& version)
 {
     if (version.state != VERSTRINGS::STATE_NUMBERS || version.ms == 0xFFFFFFFF)
         return STR();
-    STR text;
-    text.Format("%u.%u", HIWORD(version.ms), LOWORD(version.ms));
-    STR tail;
-    if (LOWORD(version.ls) != 0)
-        tail.Format(".%u.%u", HIWORD(version.ls), LOWORD(version.ls));
-    else if (HIWORD(version.ls) != 0)
-        tail.Format(".%u", HIWORD(version.ls));
-    return text + tail;
+    return FormatVersionWords(version.ms, version.ls);
 }
 
 STR KeyPathDisplayText(LPCSTR keyPath)

@@ -71,8 +71,10 @@ STR RegTypeName(DWORD type);
 STR RegValueDataText(DWORD type, const BYTE* data, DWORD length);
 STR RegValueDataText(const REGHIERVAL& value);
 // "a.b" of the most significant word, then ".c.d" of the least significant
-// one, or ".c" when d is 0, or nothing more when both are 0; "" when the
-// record carries no version numbers.
+// one, or ".c" when d is 0, or nothing more when both are 0.
+STR FormatVersionWords(DWORD ms, DWORD ls);
+// FormatVersionWords of the record's words; "" when the record carries no
+// version numbers.
 STR VersionText(const VERSTRINGS& version);
 // The key path with a backslash before each of its parts.
 STR KeyPathDisplayText(LPCSTR keyPath);

@@ -83,8 +83,15 @@
 #define IDS_PRODUCT_NAME 663
 #define IDS_PRODUCT_VERSION 664
 
-// The file kind a report is saved as.
+// The file kinds of the add dialog, and the one a report is saved as.
+#define IDS_PACKAGES_AND_PICTURES 15020
+#define IDS_PACKAGES 15021
+#define IDS_PICTURES 15022
+#define IDS_SELF_INSTALLING_FILES 15025
 #define IDS_TEXT_DOCUMENTS 15029
+
+// The about box's title.
+#define IDS_ABOUT 7500
 
 // The previous file list could not be written to the registry.
 #define IDS_PREVIOUS_LIST_WRITE_ERROR 690

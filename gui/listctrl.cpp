@@ -34,6 +34,11 @@ LISTCTRL::~LISTCTRL()
 
 IMAGELIST& LISTCTRL::GetImages(int which)
 {
+    if (m_sharedImages && which != LVSIL_NORMAL) {
+        if (m_hWnd && GetImageList(which) != m_sharedImages->GetSafeHandle())
+            SetImageList(m_sharedImages->GetSafeHandle(), which);
+        return *m_sharedImages;
+    }
     IMAGELIST*& images = which == LVSIL_NORMAL ? m_largeImages : which == LVSIL_STATE ? m_stateImages : m_smallImages;
     if (!images) {
         images = new IMAGELIST(which != LVSIL_NORMAL);
@@ -46,6 +51,19 @@ IMAGELIST& LISTCTRL::GetImages(int which)
 bool LISTCTRL::IsIconView() const
 {
     return (::GetWindowLongA(m_hWnd, GWL_STYLE) & LVS_TYPEMASK) == LVS_ICON;
+}
+
+void LISTCTRL::ShareImages(IMAGELIST& images)
+{
+    m_sharedImages = &images;
+    // Without this style the control destroys its image lists with itself.
+    if (!m_hWnd) {
+        m_style = (m_style ? m_style : static_cast<int>(DEFAULT_STYLE)) | LVS_SHAREIMAGELISTS;
+        return;
+    }
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+    GetImages(LVSIL_SMALL);
+    GetImages(LVSIL_STATE);
 }
 
 int LISTCTRL::AddIcon(UINT id, HICON icon, bool overlay)

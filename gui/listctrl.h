@@ -62,6 +62,11 @@ public:
     // As IMAGELIST::AddIcon on the list of the current view (large in the
     // icon view, else small).
     int AddIcon(UINT id, HICON icon, bool overlay);
+    // Takes images (kept by the caller, who makes it outlive the list) as
+    // the small and the state image list, in place of lists of its own:
+    // views that show the same icons share one list. Call before the first
+    // row is inserted.
+    void ShareImages(IMAGELIST& images);
 
     // Sorts the rows by column in the given direction (see LISTSORT), then
     // calls AfterSort. Nothing for fewer than 2 rows.
@@ -115,6 +120,7 @@ private:
     IMAGELIST* m_smallImages = nullptr;
     IMAGELIST* m_largeImages = nullptr;
     IMAGELIST* m_stateImages = nullptr;
+    IMAGELIST* m_sharedImages = nullptr;
     int m_sortColumn = 0;
     BYTE m_ownWindow;
     BYTE m_sortAscending = 1;

@@ -35,12 +35,24 @@ TREECTRL::~TREECTRL()
 
 IMAGELIST& TREECTRL::GetImages()
 {
+    if (m_sharedImages) {
+        if (m_hWnd && GetImageList(TVSIL_NORMAL) != m_sharedImages->GetSafeHandle())
+            SetImageList(m_sharedImages->GetSafeHandle(), TVSIL_NORMAL);
+        return *m_sharedImages;
+    }
     if (!m_images) {
         m_images = new IMAGELIST(true);
         if (m_hWnd)
             SetImageList(m_images->GetSafeHandle(), TVSIL_NORMAL);
     }
     return *m_images;
+}
+
+void TREECTRL::ShareImages(IMAGELIST& images)
+{
+    m_sharedImages = &images;
+    if (m_hWnd)
+        GetImages();
 }
 
 int TREECTRL::AddIcon(UINT id)

@@ -52,6 +52,10 @@ public:
     BOOL SelectItem(HTREEITEM handle);
     // The index of icon resource id in the tree's image list, -1 when none.
     int AddIcon(UINT id);
+    // Takes images (kept by the caller, who makes it outlive the tree) as
+    // the tree's image list in place of a list of its own. Call before the
+    // first item is inserted.
+    void ShareImages(IMAGELIST& images);
 
     // Sorts the children of parent by CompareItems with value.
     void SortChildren(HTREEITEM parent, LPARAM value);
@@ -90,6 +94,7 @@ private:
     BYTE m_sortLock = 0;
     BYTE m_ownWindow;
     IMAGELIST* m_images = nullptr;
+    IMAGELIST* m_sharedImages = nullptr;
 };
 
 #endif

@@ -143,3 +143,31 @@ BOOL CCmdUI::DoUpdate(CCmdTarget* target, BOOL disableIfNoHandler)
     }
     return handled;
 }
+
+namespace {
+
+// Answers the update question for a command, keeping only whether the
+// command is enabled.
+class ENABLEQUERY : public CCmdUI {
+public:
+    void Enable(BOOL on) override
+    {
+        m_enabled = on;
+        m_bEnableChanged = TRUE;
+    }
+    void SetCheck(int) override {}
+    void SetRadio(BOOL) override {}
+    void SetText(LPCSTR) override {}
+
+    BOOL m_enabled = TRUE;
+};
+
+} // namespace
+
+BOOL AfxIsCommandEnabled(CCmdTarget* target, UINT id)
+{
+    ENABLEQUERY query;
+    query.m_nID = id;
+    target->OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &query, nullptr);
+    return query.m_enabled;
+}

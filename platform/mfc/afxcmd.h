@@ -68,4 +68,9 @@ public:
     BOOL m_bContinueRouting = FALSE;
 };
 
+// Whether target's update handlers leave command id enabled; true when no
+// handler answers. Commands from menus, accelerators and control bars run
+// only while this holds.
+BOOL AfxIsCommandEnabled(CCmdTarget* target, UINT id);
+
 #endif

@@ -221,6 +221,40 @@ BOOL CListCtrl::SortItems(PFNLVCOMPARE compare, DWORD_PTR data)
                                             reinterpret_cast<LPARAM>(compare)));
 }
 
+IMPLEMENT_DYNAMIC(CProgressCtrl, CCommonCtrl)
+
+BOOL CProgressCtrl::Create(DWORD style, const RECT& rect, CWnd* parent, UINT id)
+{
+    INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_PROGRESS_CLASS};
+    ::InitCommonControlsEx(&classes);
+    return CWnd::Create(PROGRESS_CLASSA, nullptr, style, rect, parent, id);
+}
+
+void CProgressCtrl::SetRange32(int lower, int upper)
+{
+    SendToControl(PBM_SETRANGE32, static_cast<WPARAM>(lower), upper);
+}
+
+int CProgressCtrl::SetPos(int position)
+{
+    return static_cast<int>(SendToControl(PBM_SETPOS, static_cast<WPARAM>(position), 0));
+}
+
+int CProgressCtrl::SetStep(int step)
+{
+    return static_cast<int>(SendToControl(PBM_SETSTEP, static_cast<WPARAM>(step), 0));
+}
+
+int CProgressCtrl::StepIt()
+{
+    return static_cast<int>(SendToControl(PBM_STEPIT, 0, 0));
+}
+
+int CProgressCtrl::GetPos() const
+{
+    return static_cast<int>(SendToControl(PBM_GETPOS, 0, 0));
+}
+
 IMPLEMENT_DYNAMIC(CStatic, CWnd)
 
 BOOL CStatic::Create(LPCSTR text, DWORD style, const RECT& rect, CWnd* parent, UINT id)

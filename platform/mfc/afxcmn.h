@@ -1,5 +1,6 @@
-// Thin wrappers of the tree view, the list view and the static control: each
-// method is one message to the control and returns what the control answers.
+// Thin wrappers of the tree view, the list view, the progress bar and the
+// static control: each method is one message to the control and returns what
+// the control answers.
 #ifndef MFC_AFXCMN_H
 #define MFC_AFXCMN_H
 
@@ -75,6 +76,22 @@ public:
     HIMAGELIST SetImageList(HIMAGELIST list, int which);
     HIMAGELIST GetImageList(int which) const;
     BOOL SortItems(PFNLVCOMPARE compare, DWORD_PTR data);
+};
+
+class CProgressCtrl : public CCommonCtrl {
+    DECLARE_DYNAMIC(CProgressCtrl)
+
+public:
+    // Makes a progress bar child of parent.
+    BOOL Create(DWORD style, const RECT& rect, CWnd* parent, UINT id);
+
+    void SetRange32(int lower, int upper);
+    // SetPos and StepIt return the position before the call, SetStep the
+    // step before.
+    int SetPos(int position);
+    int SetStep(int step);
+    int StepIt();
+    int GetPos() const;
 };
 
 class CStatic : public CWnd {

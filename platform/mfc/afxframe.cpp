@@ -1,5 +1,7 @@
 #include "mfc/afxframe.h"
 
+#include "mfc/afxwin.h"
+
 #include <commctrl.h>
 
 namespace {
@@ -24,13 +26,6 @@ LPCSTR RegisterFrameClass()
     return ::RegisterClassA(&frame) ? FRAME_CLASS : nullptr;
 }
 
-// The child with id when it is shown, else null.
-HWND ShownChild(HWND parent, int id)
-{
-    const HWND child = ::GetDlgItem(parent, id);
-    return child && ::IsWindowVisible(child) ? child : nullptr;
-}
-
 } // namespace
 
 const RECT CFrameWnd::rectDefault = {CW_USEDEFAULT, CW_USEDEFAULT, 0, 0};
@@ -44,6 +39,15 @@ BEGIN_MESSAGE_MAP(CFrameWnd, CWnd)
     ON_WM_SIZE()
     ON_WM_SETFOCUS()
     ON_WM_DESTROY()
+    ON_WM_INITMENUPOPUP()
+    ON_WM_MENUSELECT()
+    ON_MESSAGE(WM_IDLEUPDATECMDUI, OnIdleUpdateCmdUI)
+    ON_COMMAND_EX(ID_VIEW_TOOLBAR, OnBarCheck)
+    ON_COMMAND_EX(ID_VIEW_STATUS_BAR, OnBarCheck)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_TOOLBAR, OnUpdateControlBarMenu)
+    ON_UPDATE_COMMAND_UI(ID_VIEW_STATUS_BAR, OnUpdateControlBarMenu)
+    ON_COMMAND(ID_HELP_FINDER, OnHelpFinder)
+    ON_COMMAND(ID_HELP, OnHelp)
 END_MESSAGE_MAP()
 
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR menuName,
@@ -98,6 +102,19 @@ BOOL CFrameWnd::PreTranslateMessage(MSG* msg)
            ::TranslateAcceleratorA(m_hWnd, m_hAccelTable, msg);
 }
 
+BOOL CFrameWnd::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
+{
+    // Commands go to what fills the frame first (a splitter splits itself).
+    CWnd* pane = FromHandlePermanent(::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST));
+    const bool command = code == CN_COMMAND || code == CN_UPDATE_COMMAND_UI;
+    if (command && pane && pane->OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    if (CWnd::OnCmdMsg(id, code, extra, handlerInfo))
+        return TRUE;
+    CWinApp* app = AfxGetApp();
+    return app && app->OnCmdMsg(id, code, extra, handlerInfo);
+}
+
 BOOL CFrameWnd::OnCreateClient(LPCREATESTRUCT, CCreateContext*)
 {
     return TRUE;
@@ -117,34 +134,6 @@ void CFrameWnd::InitialUpdateFrame(BOOL makeVisible)
     RecalcLayout();
     if (makeVisible)
         ShowWindow(SW_SHOW);
-}
-
-void CFrameWnd::RecalcLayout(BOOL)
-{
-    if (!m_hWnd)
-        return;
-    RECT client;
-    ::GetClientRect(m_hWnd, &client);
-    const HWND toolBar = ShownChild(m_hWnd, AFX_IDW_TOOLBAR);
-    if (toolBar) {
-        RECT bar;
-        ::GetWindowRect(toolBar, &bar);
-        const int height = bar.bottom - bar.top;
-        ::MoveWindow(toolBar, client.left, client.top, client.right - client.left, height, TRUE);
-        client.top += height;
-    }
-    const HWND statusBar = ShownChild(m_hWnd, AFX_IDW_STATUS_BAR);
-    if (statusBar) {
-        RECT bar;
-        ::GetWindowRect(statusBar, &bar);
-        const int height = bar.bottom - bar.top;
-        client.bottom -= height;
-        ::MoveWindow(statusBar, client.left, client.bottom, client.right - client.left, height, TRUE);
-    }
-    const HWND pane = ::GetDlgItem(m_hWnd, AFX_IDW_PANE_FIRST);
-    if (pane)
-        ::MoveWindow(pane, client.left, client.top, client.right - client.left,
-                     client.bottom > client.top ? client.bottom - client.top : 0, TRUE);
 }
 
 CWnd* CFrameWnd::GetMessageBar() const
@@ -199,4 +188,18 @@ void CFrameWnd::PostNcDestroy()
     if (AfxGetMainWnd() == this)
         ::PostQuitMessage(0);
     delete this;
+}
+
+void CFrameWnd::OnHelpFinder()
+{
+    CWinApp* app = AfxGetApp();
+    if (app)
+        app->CallWinHelp(m_hWnd, HELP_FINDER, 0);
+}
+
+void CFrameWnd::OnHelp()
+{
+    CWinApp* app = AfxGetApp();
+    if (app)
+        app->CallWinHelp(m_hWnd, HELP_CONTENTS, 0);
 }

@@ -30,6 +30,9 @@ class CCmdUI;
 
 // Sent to every descendant of a frame once its views exist.
 #define WM_INITIALUPDATE 0x0364
+// Sent to the main window when the message loop idles (wParam: disable
+// commands without a handler): its control bars update their buttons.
+#define WM_IDLEUPDATECMDUI 0x0363
 
 // What a thunk gets: the message and, for commands and notifications, the
 // control id and the routed extra (CCmdUI* for updates, AFX_NOTIFY* for

@@ -1,5 +1,7 @@
 #include "mfc/afxsplit.h"
 
+#include "mfc/afxres.h"
+
 #include <algorithm>
 
 IMPLEMENT_DYNAMIC(CSplitterWnd, CWnd)
@@ -14,7 +16,17 @@ BEGIN_MESSAGE_MAP(CSplitterWnd, CWnd)
     ON_WM_CANCELMODE()
     ON_WM_CAPTURECHANGED()
     ON_WM_SETFOCUS()
+    ON_WM_KEYDOWN()
+    ON_COMMAND(ID_WINDOW_SPLIT, OnWindowSplit)
+    ON_UPDATE_COMMAND_UI(ID_WINDOW_SPLIT, OnUpdateWindowSplit)
 END_MESSAGE_MAP()
+
+namespace {
+
+// How far one arrow key moves a split bar.
+const int KEY_STEP = 8;
+
+} // namespace
 
 BOOL CSplitterWnd::CreateStatic(CWnd* parent, int rows, int cols, DWORD style, UINT id)
 {
@@ -268,18 +280,107 @@ void CSplitterWnd::OnLButtonDown(UINT, CPoint point)
         Default();
         return;
     }
+    StartTracking(bar, bar.horizontal ? point.y : point.x);
+    ::SetCapture(m_hWnd);
+}
+
+void CSplitterWnd::StartTracking(const SPLITBAR& bar, int grabbedAt)
+{
     const RECT cell = bar.horizontal ? CellRect(bar.index, 0) : CellRect(0, bar.index);
     m_trackBar = bar;
     m_trackPosition = bar.horizontal ? cell.bottom : cell.right;
-    m_trackOffset = (bar.horizontal ? point.y : point.x) - m_trackPosition;
+    m_trackOffset = grabbedAt - m_trackPosition;
     m_tracking = true;
+    InvertTracker(m_trackPosition);
+}
+
+bool CSplitterWnd::NextBar(SPLITBAR& bar) const
+{
+    // Bars in order: between rows 0 and 1, ..., then between columns.
+    const int rowBars = m_nRows - 1;
+    const int count = rowBars + m_nCols - 1;
+    if (count <= 0)
+        return false;
+    const int current = m_tracking ? (m_trackBar.horizontal ? m_trackBar.index : rowBars + m_trackBar.index) : -1;
+    const int next = (current + 1) % count;
+    bar = next < rowBars ? SPLITBAR{true, next} : SPLITBAR{false, next - rowBars};
+    return true;
+}
+
+BOOL CSplitterWnd::DoKeyboardSplit()
+{
+    SPLITBAR bar;
+    if (m_tracking || !NextBar(bar))
+        return FALSE;
+    StartTracking(bar, 0);
+    m_trackingKeys = true;
+    // The keys come to the splitter, a click anywhere ends the move.
+    ::SetFocus(m_hWnd);
     ::SetCapture(m_hWnd);
+    return TRUE;
+}
+
+void CSplitterWnd::OnWindowSplit()
+{
+    DoKeyboardSplit();
+}
+
+void CSplitterWnd::OnUpdateWindowSplit(CCmdUI* ui)
+{
+    SPLITBAR bar;
+    ui->Enable(!m_tracking && NextBar(bar));
+}
+
+void CSplitterWnd::OnKeyDown(UINT key, UINT, UINT)
+{
+    if (!m_trackingKeys) {
+        Default();
+        return;
+    }
+    int step = 0;
+    switch (key) {
+    case VK_RETURN:
+        StopTracking(true);
+        return;
+    case VK_ESCAPE:
+        StopTracking(false);
+        return;
+    case VK_TAB: {
+        SPLITBAR bar;
+        NextBar(bar);
+        InvertTracker(m_trackPosition);
+        StartTracking(bar, 0);
+        return;
+    }
+    case VK_UP:
+    case VK_LEFT:
+        step = -KEY_STEP;
+        break;
+    case VK_DOWN:
+    case VK_RIGHT:
+        step = KEY_STEP;
+        break;
+    default:
+        return;
+    }
+    // Only the keys along the bar's axis move it.
+    const bool vertical = key == VK_UP || key == VK_DOWN;
+    if (vertical != m_trackBar.horizontal)
+        return;
+    int low = 0;
+    int high = 0;
+    BarLimits(m_trackBar, low, high);
+    const int position = std::min(std::max(m_trackPosition + step, low), high);
+    if (position == m_trackPosition)
+        return;
+    InvertTracker(m_trackPosition);
+    m_trackPosition = position;
     InvertTracker(m_trackPosition);
 }
 
 void CSplitterWnd::OnMouseMove(UINT, CPoint point)
 {
-    if (!m_tracking) {
+    if (!m_tracking || m_trackingKeys) {
         Default();
         return;
     }
@@ -312,6 +413,8 @@ void CSplitterWnd::OnCancelMode()
 
 void CSplitterWnd::OnSetFocus(CWnd*)
 {
+    if (m_trackingKeys)
+        return;
     // The splitter takes no keys: the focus goes on to the active pane.
     CWnd* pane = ::IsWindow(m_activePane) ? CWnd::FromHandle(m_activePane) : nullptr;
     if (!IsChildPane(pane, nullptr, nullptr))
@@ -333,6 +436,11 @@ void CSplitterWnd::StopTracking(bool accept)
     InvertTracker(m_trackPosition);
     if (::GetCapture() == m_hWnd)
         ::ReleaseCapture();
+    if (m_trackingKeys) {
+        m_trackingKeys = false;
+        if (::GetFocus() == m_hWnd)
+            OnSetFocus(nullptr);
+    }
     if (!accept)
         return;
     std::vector<CRowColInfo>& info = m_trackBar.horizontal ? m_pRowInfo : m_pColInfo;

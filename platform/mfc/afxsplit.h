@@ -1,7 +1,9 @@
 // CSplitterWnd: a static splitter. It lays its panes out in rows and columns
 // fixed at creation, each pane a child window whose id names its place
 // (AFX_IDW_PANE_FIRST + 16 * row + column), and lets the user move the split
-// bars between them with the mouse.
+// bars between them with the mouse, or with the keyboard after the Split
+// command (ID_WINDOW_SPLIT): the arrow keys move the bar, Tab goes to the
+// next bar, Enter or a click keeps the new place and Escape the old one.
 #ifndef MFC_AFXSPLIT_H
 #define MFC_AFXSPLIT_H
 
@@ -65,6 +67,10 @@ public:
     // Gives the focus to wnd, or to the pane at row, col when wnd is null.
     virtual void SetActivePane(int row, int col, CWnd* wnd = nullptr);
 
+    // Starts moving the first split bar with the keyboard; false when there
+    // is no bar or one is being moved already.
+    virtual BOOL DoKeyboardSplit();
+
     // Sets the cur sizes of count rows or columns to fit extent pixels, with
     // gap pixels between neighbours (see RecalcLayout).
     static void LayoutRowCol(CRowColInfo* info, int count, int extent, int gap);
@@ -82,6 +88,9 @@ protected:
     void OnCancelMode();
     void OnCaptureChanged(CWnd* wnd);
     void OnSetFocus(CWnd* oldWnd);
+    void OnKeyDown(UINT key, UINT repeat, UINT flags);
+    void OnWindowSplit();
+    void OnUpdateWindowSplit(CCmdUI* ui);
     BOOL OnCommand(WPARAM wParam, LPARAM lParam) override;
     BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     DECLARE_MESSAGE_MAP()
@@ -107,6 +116,11 @@ private:
 
     // The cell of row, col (pane and its edge) in client coordinates.
     RECT CellRect(int row, int col) const;
+    // The first bar after bar (rows' bars, then columns'), from the start
+    // after the last; false when there is none.
+    bool NextBar(SPLITBAR& bar) const;
+    // Starts showing the tracker over bar where it stands.
+    void StartTracking(const SPLITBAR& bar, int grabbedAt);
     // The split bar under point; false when there is none.
     bool HitTestBar(POINT point, SPLITBAR& bar) const;
     // The band a bar occupies at position (its top or left edge).
@@ -118,6 +132,7 @@ private:
 
     HWND m_activePane = nullptr;
     bool m_tracking = false;
+    bool m_trackingKeys = false;   // moved by the keyboard, not the mouse
     SPLITBAR m_trackBar = {};
     int m_trackOffset = 0;     // from the bar's edge to where it was grabbed
     int m_trackPosition = 0;   // the tracked bar's edge, as drawn

@@ -1,7 +1,9 @@
 #include "mfc/afxwin.h"
 
 #include "mfc/afxapp.h"
+#include "mfc/afxres.h"
 
+#include <cstdlib>
 #include <cstring>
 
 namespace {
@@ -42,15 +44,24 @@ void CWinApp::SetAppName(LPCSTR name)
     AfxSetAppName(m_pszAppName);
 }
 
+BEGIN_MESSAGE_MAP(CWinApp, CCmdTarget)
+    ON_COMMAND(ID_APP_EXIT, OnAppExit)
+END_MESSAGE_MAP()
+
 BOOL CWinApp::InitInstance() { return TRUE; }
 
 int CWinApp::Run()
 {
     MSG msg;
     for (;;) {
-        // Temporary window wrappers live until the queue runs dry.
-        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+        if (!PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE)) {
+            for (LONG count = 0; OnIdle(count); ++count) {
+                if (PeekMessageA(&msg, nullptr, 0, 0, PM_NOREMOVE))
+                    break;
+            }
+            // Temporary window wrappers live until the queue runs dry.
             CWnd::DeleteTempMap();
+        }
         if (GetMessageA(&msg, nullptr, 0, 0) <= 0)
             break;
         if (PreTranslateMessage(&msg))
@@ -63,6 +74,39 @@ int CWinApp::Run()
 }
 
 int CWinApp::ExitInstance() { return m_exitCode; }
+
+BOOL CWinApp::OnIdle(LONG count)
+{
+    if (count == 0 && m_pMainWnd && m_pMainWnd->m_hWnd && m_pMainWnd->IsWindowVisible())
+        m_pMainWnd->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    return FALSE;
+}
+
+void CWinApp::OnAppExit()
+{
+    if (m_pMainWnd && m_pMainWnd->m_hWnd)
+        m_pMainWnd->SendMessage(WM_CLOSE);
+}
+
+void CCommandLineInfo::ParseParam(const char*, BOOL, BOOL) {}
+
+void CWinApp::ParseCommandLine(CCommandLineInfo& info)
+{
+    if (!__argv)
+        return;
+    for (int index = 1; index < __argc; ++index) {
+        const char* param = __argv[index];
+        const BOOL flag = param[0] == '-' || param[0] == '/';
+        info.ParseParam(flag ? param + 1 : param, flag, index + 1 == __argc);
+    }
+}
+
+BOOL AfxInitRichEdit()
+{
+    // Kept for the program's life: rich edit windows need it until the end.
+    static const HMODULE library = LoadLibraryA("RICHED32.DLL");
+    return library != nullptr;
+}
 
 BOOL CWinApp::PreTranslateMessage(MSG* message) { return AfxPreTranslateMessage(message); }
 

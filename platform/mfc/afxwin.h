@@ -16,6 +16,18 @@
 
 #include <string>
 
+// What a program does with the parameters of its command line; CWinApp's
+// ParseCommandLine hands it each of them in turn.
+class CCommandLineInfo : public CObject {
+public:
+    CCommandLineInfo() = default;
+
+    // One parameter: flag when it was written with a leading '-' or '/'
+    // (param is then the rest of it), last on the final one. The default
+    // ignores it.
+    virtual void ParseParam(const char* param, BOOL flag, BOOL last);
+};
+
 class CWinApp : public CCmdTarget {
 public:
     // appName null: the program file's base name, taken when WinMain starts.
@@ -24,8 +36,13 @@ public:
 
     // False ends the program at once (after ExitInstance).
     virtual BOOL InitInstance();
-    // Dispatches messages until WM_QUIT; returns ExitInstance's result.
+    // Dispatches messages until WM_QUIT, calling OnIdle whenever the queue
+    // runs dry; returns ExitInstance's result.
     virtual int Run();
+    // Idle time: count is 0 on the first call after a message and grows
+    // while it answers true (and no message comes). The default updates the
+    // main window's bars (WM_IDLEUPDATECMDUI) and answers false.
+    virtual BOOL OnIdle(LONG count);
     // The program's exit code: the WM_QUIT code after Run, else 0.
     virtual int ExitInstance();
     // Each message of the loop before it is dispatched; true consumes it.
@@ -34,6 +51,9 @@ public:
     // Help: command with data for window, through the help engine with the
     // program's help file. The one door every window's help goes through.
     virtual BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data);
+
+    // Hands the program's parameters (after the program's name) to info.
+    void ParseCommandLine(CCommandLineInfo& info);
 
     // Dialog controls look 3-D on every system these programs run on.
     BOOL Enable3dControlsStatic() { return TRUE; }
@@ -45,6 +65,10 @@ public:
     CWnd* m_pMainWnd = nullptr;
 
 protected:
+    // The Exit command: asks the main window to close.
+    void OnAppExit();
+    DECLARE_MESSAGE_MAP()
+
     int m_exitCode = 0;
 
 private:
@@ -53,6 +77,9 @@ private:
 
     std::string m_appName;
 };
+
+// Loads the rich edit control's library once; false when it is missing.
+BOOL AfxInitRichEdit();
 
 // The application object, null when there is none (a DLL).
 CWinApp* AfxGetApp();

@@ -62,4 +62,19 @@
                      target->OnChar(static_cast<UINT>(call.wParam), LOWORD(call.lParam), HIWORD(call.lParam)))
 #endif
 
+#ifndef ON_WM_INITMENUPOPUP
+// void OnInitMenuPopup(HMENU popup, UINT index, BOOL sysMenu)
+#define ON_WM_INITMENUPOPUP() \
+    AFX_MSGMAP_THUNK(WM_INITMENUPOPUP, 0, 0, 0, nullptr, \
+                     target->OnInitMenuPopup(reinterpret_cast<HMENU>(call.wParam), LOWORD(call.lParam), \
+                                             HIWORD(call.lParam)))
+#endif
+
+#ifndef ON_WM_MENUSELECT
+// void OnMenuSelect(UINT item, UINT flags, HMENU menu)
+#define ON_WM_MENUSELECT() \
+    AFX_MSGMAP_THUNK(WM_MENUSELECT, 0, 0, 0, nullptr, \
+                     target->OnMenuSelect(LOWORD(call.wParam), HIWORD(call.wParam), reinterpret_cast<HMENU>(call.lParam)))
+#endif
+
 #endif

@@ -70,26 +70,6 @@ BOOL CWnd::OnWndMsg(UINT message, WPARAM wParam, LPARAM lParam, LRESULT* result)
     return TRUE;
 }
 
-namespace {
-
-// Answers the update question for a menu or accelerator command, keeping
-// only whether the command is enabled.
-class ENABLEQUERY : public CCmdUI {
-public:
-    void Enable(BOOL on) override
-    {
-        m_enabled = on;
-        m_bEnableChanged = TRUE;
-    }
-    void SetCheck(int) override {}
-    void SetRadio(BOOL) override {}
-    void SetText(LPCSTR) override {}
-
-    BOOL m_enabled = TRUE;
-};
-
-} // namespace
-
 BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
 {
     const UINT id = LOWORD(wParam);
@@ -97,10 +77,7 @@ BOOL CWnd::OnCommand(WPARAM wParam, LPARAM lParam)
     int code = HIWORD(wParam);
     if (!control) {
         // A menu or accelerator command runs only while it is enabled.
-        ENABLEQUERY query;
-        query.m_nID = id;
-        OnCmdMsg(id, CN_UPDATE_COMMAND_UI, &query, nullptr);
-        if (!query.m_enabled)
+        if (!AfxIsCommandEnabled(this, id))
             return TRUE;
         code = CN_COMMAND;
     } else if (SendChildNotify(control, WM_COMMAND, wParam, lParam, nullptr)) {

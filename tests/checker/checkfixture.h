@@ -102,7 +102,7 @@ protected:
     void Start()
     {
         Doc().SetChecking(true);
-        Doc().Check(nullptr, &status, false, true);
+        Doc().Check(nullptr, &status, false, CXEND_SUMMARY);
     }
 
     static CXFILE& File(const std::string& displayName)

@@ -104,7 +104,7 @@ TEST_F(CheckLoopTest, StopDuringTheSecondFile)
     Load({BuildSimple("a"), BuildSimple("b"), BuildSimple("c")});
     status.hook = [&](const std::string& call) {
         if (call == "read b")
-            Doc().Finish(nullptr, &status, false);
+            Doc().Finish(nullptr, &status, CXEND_QUIET);
     };
 
     Start();
@@ -212,7 +212,7 @@ TEST_F(CheckLoopTest, MergeRedoneDuringAReadReadsTheFileAgain)
         };
 
         Doc().SetChecking(true);
-        Doc().Check(nullptr, &status, false, false);
+        Doc().Check(nullptr, &status, false, CXEND_QUIET);
 
         std::string reads;
         for (const std::string& step : Steps(status)) {

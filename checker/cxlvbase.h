@@ -1,0 +1,94 @@
+// The two file lists: CXLVBASE shows package files (FILELVITEM rows) with
+// their folders, icons by extension and state images by where each stands
+// in the check; FILELV holds the files to check, CTRLLV the previously
+// checked files.
+#ifndef CHECKER_CXLVBASE_H
+#define CHECKER_CXLVBASE_H
+
+#include "gui/listctrl.h"
+
+#include <windows.h>
+
+class CXDOC;
+class CXFILE;
+class TMPFILES;
+template <class T>
+class HISARRAY;
+
+// The icon of a package file by its extension, and its state image.
+UINT FileIconOf(const CXFILE& file);
+UINT FileStateImageOf(const CXFILE& file, const CXDOC& document);
+
+class FILELVITEM : public LISTCTRLITEM {
+public:
+    FILELVITEM(CXFILE& file, const CXDOC& document) : m_file(file), m_document(document) {}
+
+    CXFILE& GetFile() const { return m_file; }
+    // Column 0 the display name, column 1 the folder.
+    bool GetColumnText(STR& text, int column, LISTCTRL* list) const override;
+    INT_PTR GetImage(LISTCTRL* list, bool small, int which, int kind) const override;
+
+private:
+    CXFILE& m_file;
+    const CXDOC& m_document;
+};
+
+class CXLVBASE : public LISTCTRL {
+    DECLARE_DYNAMIC(CXLVBASE)
+
+public:
+    // Move is offered in the context menu only when professional.
+    void SetProfessional(bool professional) { m_professional = professional; }
+
+    // A row for each file, at the end.
+    void AppendFiles(const HISARRAY<CXFILE>& files);
+    // files gets the files of the selected rows; false when none is selected.
+    bool GetSelectedFiles(TMPFILES& files) const;
+    // As GetSelectedFiles, deleting each selected row as its file is taken.
+    bool TakeSelectedFiles(TMPFILES& files);
+    bool HasFocusAndSelection() const;
+    // Shows file's row anew (its state changed).
+    void RedrawFile(const CXFILE* file);
+    void RedrawAll();
+    // The row of the file at path (program-wide case rule), -1 when none.
+    int FindFile(LPCSTR path) const;
+    // The row of file itself, -1 when none.
+    int FindFile(const CXFILE* file) const;
+    // The file of row index, null when none.
+    CXFILE* GetFileAt(int index) const;
+
+protected:
+    explicit CXLVBASE(UINT titleId);
+
+    bool GetColumn(int index, int& format, int& width, STR& title) override;
+    void OnRightClick() override;
+    // The context menu offers Move.
+    virtual bool OffersMove() const { return false; }
+
+    LRESULT OnInitialUpdate(WPARAM wParam, LPARAM lParam);
+    DECLARE_MESSAGE_MAP()
+
+    bool m_professional = true;
+
+private:
+    UINT m_titleId;
+};
+
+class FILELV : public CXLVBASE {
+    DECLARE_DYNCREATE(FILELV)
+
+public:
+    FILELV();
+
+protected:
+    bool OffersMove() const override { return m_professional; }
+};
+
+class CTRLLV : public CXLVBASE {
+    DECLARE_DYNCREATE(CTRLLV)
+
+public:
+    CTRLLV();
+};
+
+#endif

@@ -1,0 +1,147 @@
+#include "checker/filesplit.h"
+
+#include "checker/conflictlv.h"
+#include "checker/cxdoc.h"
+#include "checker/cxlvbase.h"
+#include "checker/cxtree.h"
+#include "foundation/strarray.h"
+#include "packagefiles/reghierkey.h"
+
+IMPLEMENT_DYNAMIC(CXSPLIT, SPLITTER)
+IMPLEMENT_DYNAMIC(FILESPLIT, SPLITTEREX)
+
+BOOL FILESPLIT::Create(CWnd* frame, CCreateContext* context, bool professional)
+{
+    RECT client;
+    ::GetClientRect(frame->m_hWnd, &client);
+    const int quarter = (client.bottom - client.top) / 4;
+    const int third = (client.right - client.left) / 3;
+    if (!CreateStatic(frame, 3, 1) || !CreateView(0, 0, RUNTIME_CLASS(FILELV), CSize(0, quarter), context) ||
+        !CreateView(1, 0, RUNTIME_CLASS(CTRLLV), CSize(0, quarter), context) ||
+        !m_split.CreateStatic(this, 1, 2, WS_CHILD | WS_VISIBLE, IdFromRowCol(2, 0)) ||
+        !m_split.CreateView(0, 0, RUNTIME_CLASS(CXTREE), CSize(third, 0), context) ||
+        !m_split.CreateView(0, 1, RUNTIME_CLASS(CONFLICTLV), CSize(0, 0), context))
+        return FALSE;
+    SetRowInfo(2, quarter, 0);
+    m_files = DYNAMIC_DOWNCAST(FILELV, GetPane(0, 0));
+    m_previous = DYNAMIC_DOWNCAST(CTRLLV, GetPane(1, 0));
+    m_tree = DYNAMIC_DOWNCAST(CXTREE, m_split.GetPane(0, 0));
+    m_detail = DYNAMIC_DOWNCAST(CONFLICTLV, m_split.GetPane(0, 1));
+    if (!m_files || !m_previous || !m_tree || !m_detail)
+        return FALSE;
+    m_files->SetProfessional(professional);
+    m_previous->SetProfessional(professional);
+    m_tree->CreateRoots();
+    m_tree->onSelectionChanged = [this] { RefreshDetail(); };
+    return TRUE;
+}
+
+CXLVBASE* FILESPLIT::GetFocusedFileView() const
+{
+    const HWND focus = ::GetFocus();
+    if (!focus)
+        return nullptr;
+    if (m_files && focus == m_files->m_hWnd)
+        return m_files;
+    if (m_previous && !IsRowHidden() && focus == m_previous->m_hWnd)
+        return m_previous;
+    return nullptr;
+}
+
+void FILESPLIT::HidePreviousRowIfEmpty(bool professional)
+{
+    if (IsRowHidden() || (professional && m_previous->GetItemCount() > 0))
+        return;
+    HideRow(1);
+}
+
+void FILESPLIT::ShowPreviousRow(bool professional)
+{
+    if (professional && IsRowHidden())
+        ShowRow();
+}
+
+void FILESPLIT::ClearAll()
+{
+    m_tree->Clear();
+    m_detail->DeleteAllItems();
+    // The hidden row too: its rows would point at files that are gone.
+    m_files->DeleteAllItems();
+    m_previous->DeleteAllItems();
+}
+
+void FILESPLIT::RefreshFileLists()
+{
+    const CXDOC& document = GetCxDoc();
+    m_files->DeleteAllItems();
+    m_files->AppendFiles(document.GetFilesToCheck());
+    m_previous->DeleteAllItems();
+    m_previous->AppendFiles(document.GetPreviouslyChecked());
+}
+
+void FILESPLIT::RedrawFile(const CXFILE* file)
+{
+    m_files->RedrawFile(file);
+    m_previous->RedrawFile(file);
+}
+
+void FILESPLIT::RedrawFiles(const CXFILE* file)
+{
+    if (file)
+        RedrawFile(file);
+    if (RefreshConflicts() || !file) {
+        m_files->RedrawAll();
+        m_previous->RedrawAll();
+    }
+}
+
+bool FILESPLIT::RefreshConflicts()
+{
+    const bool changed = m_tree->RefreshConflicts(GetCxDoc());
+    RefreshDetail();
+    return changed;
+}
+
+void FILESPLIT::RefreshDetail()
+{
+    const bool values = m_tree->IsRegistrySelection();
+    m_detail->SetMode(values);
+    const HTREEITEM selected = m_tree->GetSelectedItem();
+    if (!selected || !m_tree->GetParentItem(selected))
+        return;
+    if (!values) {
+        const CXENTRY* entry = m_tree->GetSelectedEntry();
+        if (entry)
+            m_detail->ShowRecords(*entry);
+        return;
+    }
+    if (!m_tree->IsValueItem(selected))
+        return;
+    const CXVALITEM* item = static_cast<const CXVALITEM*>(m_tree->GetItemObject(selected));
+    const REGHIERKEY* key = item->GetMergedKey();
+    if (!key)
+        return;
+    const unsigned count = key->GetValueCount();
+    for (unsigned i = 0; i < count; ++i) {
+        const REGHIERVAL* value = key->GetValue(i);
+        if (value->GetName().CompareNoCase(item->GetValueName()) == 0)
+            m_detail->AddValue(*value);
+    }
+}
+
+bool FILESPLIT::GetFocusedFiles(STRARRAY& paths) const
+{
+    const CXLVBASE* view = GetFocusedFileView();
+    if (!view)
+        return false;
+    TMPFILES files;
+    view->GetSelectedFiles(files);
+    for (unsigned i = 0; i < files.size(); ++i)
+        paths.Add(files.GetAt(i)->GetPath());
+    return true;
+}
+
+const CXREPORTITEM* FILESPLIT::GetSelectedItem() const
+{
+    return static_cast<const CXTREEITEM*>(m_tree->GetSelectedObject());
+}

@@ -1,0 +1,39 @@
+// Texts of the views' columns and the numbers of the views' icons (each the
+// icon's resource id).
+#ifndef CHECKER_VIEWIDS_H
+#define CHECKER_VIEWIDS_H
+
+#define IDS_FILE_VERSION_COLUMN 657
+#define IDS_FOLDER_COLUMN 15000
+#define IDS_SIZE_COLUMN 15002
+#define IDS_DATA_COLUMN 15003
+#define IDS_TYPE_COLUMN 15004
+#define IDS_MODIFIED_COLUMN 15005
+
+// Package files by extension.
+#define IDI_PICTURE_FILE 131
+#define IDI_PACKAGE_FILE 150
+#define IDI_RULES_FILE 151
+#define IDI_SELF_INSTALLING_FILE 152
+// Where a package file stands in the check.
+#define IDI_STATE_NONE 132
+#define IDI_STATE_NO_CONFLICT 133
+#define IDI_STATE_CHECKING 134
+#define IDI_STATE_FAILED 135
+#define IDI_STATE_CONFLICT 136
+// The conflict tree.
+#define IDI_PROGRAM_ENTRY 141
+#define IDI_SYSTEM_ENTRY 142
+#define IDI_SYSTEM_ROOT 148
+#define IDI_PROGRAM_ROOT 155
+#define IDI_SYSTEM_ENTRY_SELECTED 158
+#define IDI_PROGRAM_ENTRY_SELECTED 165
+#define IDI_REGISTRY_KEY 168
+#define IDI_REGISTRY_KEY_SELECTED 169
+#define IDI_REGISTRY_KEY_VARIABLE 170
+#define IDI_BINARY_VALUE 178
+#define IDI_TEXT_VALUE 179
+#define IDI_TEXT_VALUE_SELECTED 180
+#define IDI_VALUE_VARIABLE 181
+
+#endif

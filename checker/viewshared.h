@@ -1,0 +1,25 @@
+// What the checker's views share: one image list of small icons for the
+// tree, the file lists and the detail list, and their context menus, which
+// send their commands to the main frame so that the frame's command table
+// and update rules decide.
+#ifndef CHECKER_VIEWSHARED_H
+#define CHECKER_VIEWSHARED_H
+
+#include <windows.h>
+
+class IMAGELIST;
+
+// The program's one list of small view icons, made on first use. The five
+// state icons of the file lists come first: a list view shows state images
+// only from the first 15 images of its list.
+IMAGELIST& GetViewImages();
+
+// The popup of context menu menuId, without the commands of leaveOut (0:
+// none); the caller destroys it with DestroyMenu. Null when the menu cannot
+// be loaded.
+HMENU LoadViewMenu(UINT menuId, UINT leaveOut);
+// Shows menu menuId (less leaveOut) at the cursor; its commands go to the
+// top-level window that holds view.
+void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut);
+
+#endif
