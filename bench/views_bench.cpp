@@ -123,7 +123,7 @@ int main(int argc, char** argv)
     doc.LoadFiles(nullptr, true, nullptr);
     const Clock::time_point checkStart = Clock::now();
     doc.SetChecking(true);
-    doc.Check(nullptr, nullptr, false, false);
+    doc.Check(nullptr, nullptr, false, CXEND_QUIET);
     const double check = Seconds(checkStart);
 
     BENCHFRAME* frame = new BENCHFRAME;

@@ -3,6 +3,7 @@
 #include "checker/cmdids.h"
 #include "checker/cxentry.h"
 #include "checker/cxfile.h"
+#include "checker/propdlg.h"
 #include "checker/cxrptmem.h"
 #include "checker/cxtree.h"
 #include "checker/regconflictstate.h"
@@ -186,6 +187,17 @@ void CONFLICTLV::RedrawRecord(const CXDATA* record)
         if (&static_cast<const CXDATALVITEM*>(GetItemObject(index))->GetRecord() == record)
             UpdateItem(index);
     }
+}
+
+void CONFLICTLV::ShowProperties(const STR& entryName)
+{
+    CXDATA* record = GetSelectedRecord();
+    if (!record)
+        return;
+    const bool extracted = record->ReadDetails(m_hWnd, entryName);
+    ShowFileProperties(this, *record, entryName);
+    if (extracted)
+        RedrawRecord(record);
 }
 
 void CONFLICTLV::OnRightClick()

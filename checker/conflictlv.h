@@ -64,6 +64,10 @@ public:
     CXDATA* GetSelectedRecord() const;
     // Shows record's row anew (its details were read).
     void RedrawRecord(const CXDATA* record);
+    // The properties sheet of the selected record of entryName, its stored
+    // copy's details read first (the row is redrawn when they were). Nothing
+    // without a selected record.
+    void ShowProperties(const STR& entryName);
 
 protected:
     bool GetColumn(int index, int& format, int& width, STR& title) override;

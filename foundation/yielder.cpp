@@ -1,5 +1,7 @@
 #include "foundation/yielder.h"
 
+#include "mfc/afxwin.h"
+
 namespace {
 
 CANCELDLGFACTORY g_cancelDlgFactory = nullptr;
@@ -22,6 +24,11 @@ bool DispatchNextMessage()
         PostQuitMessage(static_cast<int>(msg.wParam));
         return false;
     }
+    // The program's accelerators and its windows' own translations work
+    // during a long operation as in the main loop.
+    CWinApp* app = AfxGetApp();
+    if (app && app->PreTranslateMessage(&msg))
+        return true;
     TranslateMessage(&msg);
     DispatchMessageA(&msg);
     return true;

@@ -56,9 +56,9 @@ public:
     DWORD GetDockedSide() const;
     BOOL IsHorzDocked() const;
 
-    // The bar's size along (horz) or across the frame's edge: cy for a bar
-    // on the top or bottom, cx on the left or right; with stretch the length
-    // is 32767 (the frame gives it the whole edge).
+    // The size the bar needs laid out in a row (horz) or a column; with
+    // stretch its length is 32767 (the frame gives it the whole edge) and
+    // only its thickness is its own.
     virtual CSize CalcFixedLayout(BOOL stretch, BOOL horz);
     // Asks target's update handlers about every command the bar shows; with
     // disableIfNoHandler a command nobody handles is disabled.

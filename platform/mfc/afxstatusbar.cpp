@@ -48,8 +48,9 @@ BOOL CStatusBar::Create(CWnd* parent, DWORD style, UINT id)
 {
     INITCOMMONCONTROLSEX classes = {sizeof classes, ICC_BAR_CLASSES};
     ::InitCommonControlsEx(&classes);
-    // The frame places and sizes its bars; the control must not.
-    DWORD windowStyle = TakeBarStyle(style) | CCS_NOPARENTALIGN | CCS_NORESIZE;
+    // The frame places and sizes its bars; the control must not. Controls
+    // put in a pane (a progress bar) are not painted over.
+    DWORD windowStyle = TakeBarStyle(style) | CCS_NOPARENTALIGN | CCS_NORESIZE | WS_CLIPCHILDREN;
     if (parent && (parent->GetStyle() & WS_THICKFRAME))
         windowStyle |= SBARS_SIZEGRIP;
     if (!CWnd::CreateEx(0, STATUSCLASSNAMEA, nullptr, windowStyle, CRect(0, 0, 0, 0), parent, id))

@@ -165,7 +165,7 @@ protected:
         BuildAll();
         Doc().ShowFiles(Views(), true);
         Doc().SetChecking(true);
-        Doc().Check(nullptr, &viewStatus, false, false);
+        Doc().Check(nullptr, &viewStatus, false, CXEND_QUIET);
     }
 
     // Selects the tree item at the path of item texts (without counts).
@@ -430,7 +430,7 @@ TEST_F(ViewsTest, DetailColumnsSortSizesByValue)
     Load(paths);
     Doc().ShowFiles(Views(), true);
     Doc().SetChecking(true);
-    Doc().Check(nullptr, &viewStatus, false, false);
+    Doc().Check(nullptr, &viewStatus, false, CXEND_QUIET);
     Select({"Program File Conflicts", "big.exe"});
 
     const struct {

@@ -198,7 +198,20 @@ TEST_F(ControlBars, DisabledCommandsAreRefusedFromButtonsAcceleratorsAndMenus)
 
 TEST_F(ControlBars, ToolTipsAreTheTextAfterTheLineBreak)
 {
-    EXPECT_NE(0, m_frame->m_toolBar.SendMessage(TB_GETTOOLTIPS));
+    // What the tool bar's tip window shows for a button.
+    const HWND tips = reinterpret_cast<HWND>(m_frame->m_toolBar.SendMessage(TB_GETTOOLTIPS));
+    ASSERT_NE(nullptr, tips);
+    char shown[100] = "";
+    TOOLINFOA tool = {};
+    tool.cbSize = sizeof tool;
+    tool.hwnd = m_frame->m_toolBar.m_hWnd;
+    tool.uId = ID_TEST_ADD;
+    tool.lpszText = shown;
+    SendMessageA(tips, TTM_GETTEXTA, sizeof shown, reinterpret_cast<LPARAM>(&tool));
+    ASSERT_NE(nullptr, tool.lpszText);
+    EXPECT_STREQ("Add Files", tool.lpszText);
+
+    // Both forms of the question the tip window asks.
     struct CASE {
         UINT command;
         bool wide;
@@ -422,12 +435,15 @@ TEST_F(ControlBars, ScreenshotShowsPicturesTextAndProgress)
     m_frame->m_startEnabled = false;
     m_frame->m_stopChecked = true;
     m_frame->SendMessage(WM_IDLEUPDATECMDUI, TRUE);
-    m_frame->SetMessageText("Checking Office Suite 2.1.qzc");
     m_frame->m_progress.MoveWindow(180, 4, 100, 12);
     m_frame->m_progress.SetRange32(0, 100);
     m_frame->m_progress.SetPos(60);
     m_frame->SetForegroundWindow();
-    ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr, RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    ::RedrawWindow(m_frame->m_hWnd, nullptr, nullptr,
+                   RDW_INVALIDATE | RDW_ERASE | RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_FRAME);
+    // A new text repaints the pane without painting over the progress bar.
+    m_frame->SetMessageText("Checking Office Suite 2.1.qzc");
+    m_frame->m_statusBar.UpdateWindow();
     EXPECT_TRUE(SaveWindowPng(m_frame->m_hWnd, "output\\controlbars.png"));
 }
 

@@ -1,0 +1,67 @@
+#include "checker/cxapp.h"
+
+#include "checker/cxdoc.h"
+#include "checker/cxguiwin.h"
+#include "foundation/yielder.h"
+#include "gui/canceldlg.h"
+
+#include <memory>
+
+namespace {
+
+const WORD CHECKER_PRODUCT_CODE = 11;
+// 4.2.0.0: the major and minor words, then the two build words.
+const VERSION CHECKER_VERSION(0x00040002, 0);
+
+const CXGUIAPP* CheckerApp() { return dynamic_cast<const CXGUIAPP*>(GetApp()); }
+
+} // namespace
+
+CXGUIAPP::CXGUIAPP(LPCSTR title, LPCSTR productName)
+    : GUIAPP(title, productName, CHECKER_PRODUCT_CODE, &CHECKER_VERSION)
+{
+}
+
+BOOL CXGUIAPP::InitInstance()
+{
+    const BOOL result = GUIAPP::InitInstance();
+    SetCancelDlgFactory(&CreateCancelDlg);
+    CMDLINE commandLine;
+    AfxInitRichEdit();
+    ParseCommandLine(commandLine);
+    if (!result)
+        return result;
+    std::unique_ptr<CXGUIWIN> frame = std::make_unique<CXGUIWIN>();
+    if (!frame->CreateFrame())
+        return FALSE;
+    // From here the window owns its object, which deletes itself when the
+    // window is destroyed.
+    m_pMainWnd = frame.release();
+    return TRUE;
+}
+
+CXPGUIAPP::CXPGUIAPP(LPCSTR productName) : CXGUIAPP("Collidex Professional", productName) {}
+
+void CXPGUIAPP::GetBaseName(STR& out)
+{
+    CXGUIAPP::GetBaseName(out);
+    out.MakeUpper();
+}
+
+CXPQPGUIAPP::CXPQPGUIAPP() : CXPGUIAPP("Quorvan Pack") {}
+
+LPCSTR CXPQPGUIAPP::GetUserGuidePath() const { return "manual\\QP_User_Guide.htm"; }
+
+void CMDLINE::ParseParam(const char* param, BOOL, BOOL) { GetCxDoc().AddCommandLineFile(param); }
+
+bool IsProfessional()
+{
+    const CXGUIAPP* app = CheckerApp();
+    return app && app->IsProfessional();
+}
+
+LPCSTR GetUserGuidePath()
+{
+    const CXGUIAPP* app = CheckerApp();
+    return app ? app->GetUserGuidePath() : nullptr;
+}

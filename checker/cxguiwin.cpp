@@ -1,0 +1,206 @@
+#include "checker/cxguiwin.h"
+
+#include "checker/cmdids.h"
+#include "checker/cxapp.h"
+#include "checker/cxdoc.h"
+#include "checker/cxtree.h"
+#include "checker/resids.h"
+#include "foundation/app.h"
+#include "foundation/msgbox.h"
+#include "foundation/resstr.h"
+
+#include <commctrl.h>
+
+namespace {
+
+// Posted by the frame to itself once it is made, so that the file list is
+// loaded (and a command-line check started) from the message loop.
+const UINT WM_LOAD_PREVIOUS_FILES = RegisterWindowMessageA("Load Previous Files");
+
+CXGUIWIN* g_mainFrame = nullptr;
+
+const DWORD TOOLBAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
+                            CBRS_SIZE_DYNAMIC;
+
+} // namespace
+
+IMPLEMENT_DYNCREATE(CXGUIWIN, FRAMEWIN)
+
+BEGIN_MESSAGE_MAP(CXGUIWIN, FRAMEWIN)
+    ON_WM_CREATE()
+    ON_WM_DESTROY()
+    ON_WM_HELPINFO()
+    ON_REGISTERED_MESSAGE(WM_LOAD_PREVIOUS_FILES, OnLoadPreviousFiles)
+END_MESSAGE_MAP()
+
+CXGUIWIN* GetMainFrame() { return g_mainFrame; }
+
+bool CXGUIWIN::CreateFrame()
+{
+    const HICON icon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
+    LPCSTR className = AfxRegisterWndClass(CS_OWNDC | CS_DBLCLKS | CS_HREDRAW | CS_VREDRAW, nullptr,
+                                           reinterpret_cast<HBRUSH>(COLOR_WINDOW + 1), icon);
+    APP* app = GetApp();
+    if (!Create(className, app ? app->m_pszAppName : "", WS_OVERLAPPEDWINDOW, rectDefault, nullptr,
+                MAKEINTRESOURCEA(IDR_MAINFRAME)))
+        return false;
+    g_mainFrame = this;
+    InitialUpdateFrame(TRUE);
+    UpdateWindow();
+    return true;
+}
+
+BOOL CXGUIWIN::PreCreateWindow(CREATESTRUCT& cs)
+{
+    // The title is only what SetTitle makes.
+    cs.style &= ~FWS_ADDTOTITLE;
+    return FRAMEWIN::PreCreateWindow(cs);
+}
+
+int CXGUIWIN::OnCreate(LPCREATESTRUCT cs)
+{
+    const int result = CFrameWnd::OnCreate(cs);
+    if (result != 0)
+        return result;
+    PostMessage(WM_LOAD_PREVIOUS_FILES, 0, 0);
+    return 0;
+}
+
+BOOL CXGUIWIN::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context)
+{
+    if (!FRAMEWIN::OnCreateClient(cs, context))
+        return FALSE;
+    LoadAccelTable(MAKEINTRESOURCEA(IDR_MAINFRAME));
+    if (!CreateToolBar() || !m_statusBar.CreateBar(this))
+        return FALSE;
+    if (!m_split.Create(this, context, IsProfessional()))
+        return FALSE;
+    m_split.ShowWindow(SW_SHOW);
+    if (IsProfessional())
+        UseProfessionalFileMenu();
+    return TRUE;
+}
+
+bool CXGUIWIN::CreateToolBar()
+{
+    if (!m_toolBar.CreateEx(this, TBSTYLE_FLAT, TOOLBAR_STYLE) || !m_toolBar.LoadToolBar(IDR_MAINFRAME))
+        return false;
+    m_toolBar.EnableDocking(CBRS_ALIGN_ANY);
+    EnableDocking(CBRS_ALIGN_ANY);
+    DockControlBar(&m_toolBar);
+    return true;
+}
+
+void CXGUIWIN::UseProfessionalFileMenu()
+{
+    HMENU frameMenu = ::GetMenu(m_hWnd);
+    HMENU professional = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_PROFESSIONAL_FILE_MENU));
+    if (!frameMenu || !professional)
+        return;
+    char text[64] = "";
+    GetMenuStringA(professional, 0, text, sizeof text, MF_BYPOSITION);
+    HMENU filePopup = GetSubMenu(professional, 0);
+    // The popup moves to the frame's menu, which destroys it with itself.
+    RemoveMenu(professional, 0, MF_BYPOSITION);
+    DestroyMenu(professional);
+    DeleteMenu(frameMenu, 0, MF_BYPOSITION);
+    InsertMenuA(frameMenu, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(filePopup), text);
+    DrawMenuBar(m_hWnd);
+}
+
+void CXGUIWIN::OnDestroy()
+{
+    GetCxDoc().SaveOnExit(m_hWnd, IsProfessional());
+    g_mainFrame = nullptr;
+    CFrameWnd::OnDestroy();
+}
+
+BOOL CXGUIWIN::OnHelpInfo(HELPINFO*)
+{
+    if (APP* app = GetApp())
+        app->ShowHelpFinder(m_hWnd);
+    return TRUE;
+}
+
+LRESULT CXGUIWIN::OnLoadPreviousFiles(WPARAM, LPARAM)
+{
+    CXDOC& doc = GetCxDoc();
+    const bool professional = IsProfessional();
+    doc.LoadFiles(m_hWnd, m_split, professional, nullptr);
+    SetTitle();
+    m_split.HidePreviousRowIfEmpty(professional);
+    if (doc.IsFromCommandLine() && doc.CanStart())
+        StartCheck(false, true);
+    return 0;
+}
+
+BOOL CXGUIWIN::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
+{
+    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
+    if (header && header->hwndFrom == m_split.GetTree()->m_hWnd && header->code == TVN_SELCHANGEDA)
+        m_split.RefreshDetail();
+    return FRAMEWIN::OnNotify(wParam, lParam, result);
+}
+
+bool CXGUIWIN::CanClose()
+{
+    if (GetCxDoc().IsChecking()) {
+        AppMessageBox(m_hWnd, ARESSTR(IDS_CANNOT_EXIT_CHECKING), MB_ICONERROR);
+        return false;
+    }
+    return SaveChangesPrompt();
+}
+
+bool CXGUIWIN::SaveChangesPrompt()
+{
+    CXDOC& doc = GetCxDoc();
+    if (!doc.IsModified())
+        return true;
+    const STR question = FORMATRESSTR(IDS_SAVE_CHANGES, static_cast<LPCSTR>(doc.GetConfigName()));
+    switch (AppMessageBox(m_hWnd, question, MB_YESNOCANCEL | MB_ICONQUESTION)) {
+    case IDYES:
+        // A save the user cancels, or one that fails, keeps the changes and
+        // whatever asked (Close, New, Open) does not go on.
+        return SaveConfiguration(false);
+    case IDNO:
+        return true;
+    default:
+        return false;
+    }
+}
+
+void CXGUIWIN::SetTitle()
+{
+    if (!IsProfessional())
+        return;
+    APP* app = GetApp();
+    const STR title = FORMATRESSTR(IDS_TITLE_FORMAT, app ? app->m_pszAppName : "",
+                                   static_cast<LPCSTR>(GetCxDoc().GetConfigName()));
+    SetWindowText(title);
+}
+
+void CXGUIWIN::StartCheck(bool rerunRulesFirst, bool openReportAtEnd)
+{
+    CXDOC& doc = GetCxDoc();
+    doc.SetChecking(true);
+    SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+    doc.Check(m_hWnd, this, rerunRulesFirst, openReportAtEnd ? CXEND_REPORT : CXEND_SUMMARY);
+}
+
+void CXGUIWIN::SetStatusText(LPCSTR text) { m_statusBar.SetText(text); }
+
+void CXGUIWIN::ShowProgress(bool show) { m_statusBar.ShowProgress(show); }
+
+void CXGUIWIN::SetProgressRange(int lower, int upper) { m_statusBar.SetProgressRange(lower, upper); }
+
+void CXGUIWIN::StepProgress() { m_statusBar.StepProgress(); }
+
+void CXGUIWIN::SetProgressPos(int position) { m_statusBar.SetProgressPos(position); }
+
+void CXGUIWIN::RedrawFiles(const CXFILE* file)
+{
+    m_split.RedrawFiles(file);
+    // A check pumps messages without ever idling: the bars' buttons follow
+    // the files' new states here.
+    SendMessage(WM_IDLEUPDATECMDUI, TRUE);
+}

@@ -1,0 +1,78 @@
+#include "checker/statusbar.h"
+
+namespace {
+
+const UINT INDICATORS[] = {ID_SEPARATOR};
+// The gap between the pane's text and the progress bar.
+const int TEXT_GAP = 10;
+
+// The width of text in window's font.
+int TextWidthInFont(HWND window, LPCSTR text)
+{
+    HDC dc = GetDC(window);
+    if (!dc)
+        return 0;
+    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
+    SIZE size = {0, 0};
+    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
+    SelectObject(dc, oldFont);
+    ReleaseDC(window, dc);
+    return size.cx;
+}
+
+} // namespace
+
+BEGIN_MESSAGE_MAP(STATUSBAR, CStatusBar)
+    ON_WM_SIZE()
+END_MESSAGE_MAP()
+
+bool STATUSBAR::CreateBar(CWnd* frame)
+{
+    if (!Create(frame) || !SetIndicators(INDICATORS, 1))
+        return false;
+    const RECT rect = {0, 0, PROGRESS_WIDTH, PROGRESS_HEIGHT};
+    return m_progress.Create(WS_CHILD | PBS_SMOOTH, rect, this, PROGRESS_ID) != FALSE;
+}
+
+bool STATUSBAR::ShowProgress(bool show)
+{
+    const bool wasVisible = m_progress.IsWindowVisible() != FALSE;
+    if (show) {
+        PlaceProgress();
+        m_progress.ShowWindow(SW_SHOWNA);
+        UpdateWindow();
+    } else {
+        m_progress.ShowWindow(SW_HIDE);
+    }
+    return wasVisible;
+}
+
+void STATUSBAR::SetText(LPCSTR text)
+{
+    SetPaneText(0, text);
+    if (m_progress.IsWindowVisible())
+        PlaceProgress();
+}
+
+void STATUSBAR::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }
+
+void STATUSBAR::SetProgressPos(int position) { m_progress.SetPos(position); }
+
+void STATUSBAR::SetProgressStep(int step) { m_progress.SetStep(step); }
+
+void STATUSBAR::StepProgress() { m_progress.StepIt(); }
+
+void STATUSBAR::OnSize(UINT type, int cx, int cy)
+{
+    CStatusBar::OnSize(type, cx, cy);
+    if (m_progress.m_hWnd && m_progress.IsWindowVisible())
+        PlaceProgress();
+}
+
+void STATUSBAR::PlaceProgress()
+{
+    RECT pane;
+    GetItemRect(0, &pane);
+    const int left = pane.left + TextWidthInFont(m_hWnd, GetPaneText(0)) + TEXT_GAP;
+    m_progress.MoveWindow(left, pane.top + 1, PROGRESS_WIDTH, pane.bottom - pane.top - 2);
+}
