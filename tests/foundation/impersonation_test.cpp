@@ -108,7 +108,6 @@ protected:
     {
         data.AttachUncToken(INVALID_HANDLE_VALUE);
         SetProcessToken(INVALID_HANDLE_VALUE);
-        SetServiceBridgeCloser(nullptr);
         m_faked.reset();
     }
 
@@ -265,7 +264,8 @@ TEST_F(ImpersonationTest, AFailedImpersonateOrRevertClosesTheBridge)
         SCOPED_TRACE(failImpersonate ? "impersonate fails" : "revert fails");
         SetProcessToken(FAKETOKEN);
         g_bridgeCloses = 0;
-        SetServiceBridgeCloser(&CountingBridgeCloser);
+        const SEAMSWAP<SERVICEBRIDGECLOSER, SERVICEBRIDGECLOSER, &SetServiceBridgeCloser> counting(
+            &CountingBridgeCloser);
         g_log.failImpersonate = failImpersonate;
         g_log.failRevert = !failImpersonate;
         { IMPERSONATIONGUARD guard; }
