@@ -3,13 +3,10 @@
 #include "checker/cmdids.h"
 #include "checker/cxapp.h"
 #include "checker/cxdoc.h"
-#include "checker/cxtree.h"
 #include "checker/resids.h"
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
 #include "foundation/resstr.h"
-
-#include <commctrl.h>
 
 namespace {
 
@@ -132,14 +129,6 @@ LRESULT CXGUIWIN::OnLoadPreviousFiles(WPARAM, LPARAM)
     if (doc.IsFromCommandLine() && doc.CanStart())
         StartCheck(false, true);
     return 0;
-}
-
-BOOL CXGUIWIN::OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result)
-{
-    const NMHDR* header = reinterpret_cast<const NMHDR*>(lParam);
-    if (header && header->hwndFrom == m_split.GetTree()->m_hWnd && header->code == TVN_SELCHANGEDA)
-        m_split.RefreshDetail();
-    return FRAMEWIN::OnNotify(wParam, lParam, result);
 }
 
 bool CXGUIWIN::CanClose()

@@ -68,7 +68,6 @@ protected:
     void OnDestroy();
     BOOL OnHelpInfo(HELPINFO* info);
     LRESULT OnLoadPreviousFiles(WPARAM, LPARAM);
-    BOOL OnNotify(WPARAM wParam, LPARAM lParam, LRESULT* result) override;
     DECLARE_MESSAGE_MAP()
 
 private:

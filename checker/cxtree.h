@@ -30,6 +30,9 @@ class CXTREE : public TREECTRL {
 public:
     enum { SYSTEM_ROOT, PROGRAM_ROOT, REGISTRY_ROOT, ROOT_COUNT };
 
+    // The headings get buttons too, so that a person can fold them.
+    CXTREE() { m_style |= TVS_LINESATROOT; }
+
     // The three headings; nothing when they exist.
     void CreateRoots();
     // Deletes every item below the headings; they show their plain texts.

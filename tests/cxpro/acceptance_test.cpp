@@ -381,6 +381,31 @@ TEST_F(CxproTest, ClosingAModifiedListAsksToSave)
     EXPECT_EQ(Names({Package("small2")}), PreviousFiles());
 }
 
+// Yes to the save question and then Cancel in the save dialog keeps the
+// program and the changed list: nothing is lost by a cancelled save.
+TEST_F(CxproTest, CancellingTheSaveAfterYesKeepsTheProgramOpen)
+{
+    SetPreviousFiles({Package("small1"), Package("small2")});
+    Launch({});
+    HWND list = cxpro::FilesToCheck(frame);
+    ASSERT_TRUE(cxdriver::ClickListItem(list, 0));
+    cxdriver::PressKey(frame, VK_DELETE);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(list) == 1; }, STEP_MS));
+
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(SAVE_UNTITLED, Answer(IDYES));
+    HWND save = cxdriver::WaitForDialog(program.GetId(), "Enter a name for the configuration file", STEP_MS);
+    ASSERT_NE(nullptr, save);
+    cxdriver::PressButton(save, IDCANCEL);
+    EXPECT_FALSE(program.WaitForExit(1000));
+    EXPECT_EQ(1, ListCount(list));
+
+    // The question comes again, and No ends the program.
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    EXPECT_EQ(SAVE_UNTITLED, Answer(IDNO));
+    EXPECT_TRUE(program.WaitForExit(STEP_MS));
+}
+
 // Delete on the file being checked removes nothing, also from the keyboard.
 TEST_F(CxproTest, DeleteRemovesNoFileBeingChecked)
 {
