@@ -225,14 +225,24 @@ public:
             CMPREC* child = new CMPREC;
             ok = ReadNested(stream, *child, depth + 1);
             child->m_parent = (record.flags & CMPREC_TOP) ? nullptr : &record;
-            // Stored lists are in key order; an equal key is a corrupt list.
-            ok = ok && record.m_children->InsertSorted(child) == SORTED_INSERTED;
+            ok = ok && AddInStoredOrder(*record.m_children, child);
             if (!ok)
                 delete child;
         }
         if (record.m_children && record.m_children->empty())
             record.m_children.reset();
         return ok;
+    }
+
+    // Stored lists are in key order: a record that follows the last one is
+    // appended after one compare. Any other takes the sorted insert, which
+    // finds an equal key (a corrupt list: false).
+    static bool AddInStoredOrder(CMPRECLIST& list, CMPREC*& child)
+    {
+        const unsigned count = static_cast<unsigned>(list.size());
+        if (count == 0 || CompareCmpRecs(list.GetAt(count - 1), child) < 0)
+            return list.InsertAt(child, count);
+        return list.InsertSorted(child) == SORTED_INSERTED;
     }
 
     static void DropChildren(CMPREC& record) { record.m_children.reset(); }
