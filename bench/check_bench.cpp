@@ -295,7 +295,10 @@ int main(int argc, char** argv)
     }
     std::printf("%d packages of %d file records and %d registry values written in %.1f s\n\n", shape.packages,
                 shape.fileRecords, shape.registryValues, Seconds(built));
-    ReadAndCrc(paths, paths.size());  // the same warm cache for every measurement
+    // The same warm cache for every measurement, and the expanding code
+    // loaded before the floor is first timed.
+    ReadAndCrc(paths, paths.size());
+    ReadAndExpand(paths, 1);
     const SIZE_T before = MemoryCounters().WorkingSetSize;
 
     std::printf("packages  records | read+CRC s  floor s  check s  check/floor | us/record  growth  n log n | "
