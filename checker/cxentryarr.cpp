@@ -30,11 +30,19 @@ struct NAMEORDER {
 
 }  // namespace
 
+namespace {
+
+struct NAMEHASH {
+    DWORD operator()(const CXENTRY& entry) const { return HashTextNoCase(entry.GetName()); }
+};
+
+}  // namespace
+
 // New entries wait unsorted until the order is asked for; the index finds
 // every entry, sorted or waiting, by its name.
 struct CXENTARR::PENDING {
     std::vector<CXENTRY*> entries;
-    HASHINDEX<CXENTRY> index;
+    HASHINDEX<CXENTRY, NAMEHASH> index;
 
     CXENTRY* Find(LPCSTR name) const
     {
@@ -71,7 +79,7 @@ CXENTRY* CXENTARR::FindOrMake(LPCSTR name)
         return entry;
     std::unique_ptr<CXENTRY> made(CreateEntry(name));
     m_pending->entries.push_back(made.get());
-    m_pending->index.Add(made.get(), HashTextNoCase(made->GetName()));
+    m_pending->index.Add(made.get());
     return made.release();
 }
 
@@ -85,7 +93,7 @@ void CXENTARR::RebuildIndex()
 {
     m_pending->index.Clear();
     for (unsigned i = 0; i < m_entries.size(); ++i)
-        m_pending->index.Add(m_entries.GetAt(i), HashTextNoCase(m_entries.GetAt(i)->GetName()));
+        m_pending->index.Add(m_entries.GetAt(i));
 }
 
 bool CXENTARR::RunRules(bool previouslyChecked, const CXOPTIONS& options, BASEYIELDER* yielder)

@@ -1,9 +1,11 @@
 // HASHINDEX: finds elements kept elsewhere (a sorted array, say) by a 32-bit
-// hash of their key, so that a lookup costs one or two compares instead of a
-// binary search of compares. Open addressing with linear probing, at most
-// three quarters full, eight bytes a slot; the index owns nothing. Elements
-// are only added: whoever removes elements rebuilds the index. Growing
-// throws std::bad_alloc when memory runs out.
+// hash of their key, which HASHER gives from an element, so that a lookup
+// costs one or two compares instead of a binary search of compares. Open
+// addressing with linear probing, at most three quarters full; a slot is
+// just the element's pointer (four bytes), as indexes of millions of
+// elements count, and growing hashes the elements again. The index owns
+// nothing. Elements are only added: whoever removes elements rebuilds the
+// index. Growing throws std::bad_alloc when memory runs out.
 // HashBytes and HashTextNoCase give the hashes (FNV-1a).
 #ifndef FOUNDATION_HASHINDEX_H
 #define FOUNDATION_HASHINDEX_H
@@ -47,9 +49,11 @@ inline DWORD HashTextNoCase(LPCSTR text)
     return hash;
 }
 
-template <class T>
+template <class T, class HASHER>
 class HASHINDEX {
 public:
+    explicit HASHINDEX(HASHER hasher = HASHER()) : m_hasher(hasher) {}
+
     // The element of hash that equal(element) accepts, or null.
     template <class EQUAL>
     T* Find(DWORD hash, EQUAL equal) const
@@ -58,57 +62,51 @@ public:
             return nullptr;
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            const SLOT& slot = m_slots[i];
-            if (!slot.element)
-                return nullptr;
-            if (slot.hash == hash && equal(*slot.element))
-                return slot.element;
+            T* element = m_slots[i];
+            if (!element || equal(*element))
+                return element;
         }
     }
 
     // Adds an element that is not there yet.
-    void Add(T* element, DWORD hash)
+    void Add(T* element)
     {
         if ((m_count + 1) * 4 > m_slots.size() * 3)
             Grow();
-        Place(element, hash);
+        Place(element);
         ++m_count;
     }
 
     void Clear()
     {
-        std::vector<SLOT>().swap(m_slots);
+        std::vector<T*>().swap(m_slots);
         m_count = 0;
     }
 
     size_t size() const { return m_count; }
 
 private:
-    struct SLOT {
-        DWORD hash;
-        T* element;
-    };
-
-    void Place(T* element, DWORD hash)
+    void Place(T* element)
     {
         const size_t mask = m_slots.size() - 1;
-        size_t i = hash & mask;
-        while (m_slots[i].element)
+        size_t i = m_hasher(*element) & mask;
+        while (m_slots[i])
             i = (i + 1) & mask;
-        m_slots[i] = SLOT{hash, element};
+        m_slots[i] = element;
     }
 
     void Grow()
     {
-        std::vector<SLOT> old(m_slots.empty() ? 64 : m_slots.size() * 2, SLOT{0, nullptr});
+        std::vector<T*> old(m_slots.empty() ? 64 : m_slots.size() * 2, nullptr);
         old.swap(m_slots);
-        for (const SLOT& slot : old) {
-            if (slot.element)
-                Place(slot.element, slot.hash);
+        for (T* element : old) {
+            if (element)
+                Place(element);
         }
     }
 
-    std::vector<SLOT> m_slots;
+    HASHER m_hasher;
+    std::vector<T*> m_slots;
     size_t m_count = 0;
 };
 

@@ -87,11 +87,22 @@ DWORD HashOf(const DATAKEY& key)
 
 }  // namespace
 
+namespace {
+
+// The hash of a record's data, which lie in store.
+struct RECORDHASH {
+    const VALDATAHIERS* store;
+    DWORD operator()(const REGHIERVALDATA& record) const { return HashOf(KeyOf(*store, record)); }
+};
+
+}  // namespace
+
 // New records wait unsorted until the order is asked for; the index finds
 // every record, sorted or waiting, by its data.
 struct VALDATAHIERS::PENDING {
+    explicit PENDING(const VALDATAHIERS* store) : index(RECORDHASH{store}) {}
     std::vector<REGHIERVALDATA*> records;
-    HASHINDEX<REGHIERVALDATA> index;
+    HASHINDEX<REGHIERVALDATA, RECORDHASH> index;
 };
 
 REGHIERVALFREEBLOCKS::REGHIERVALFREEBLOCKS() : HSARRAY<REGHIERVALFREEBLOCK>(FREE_BLOCK_GROW_STEP, &CompareFreeBlocks)
@@ -125,7 +136,7 @@ bool REGHIERVALFREEBLOCKS::AddRange(DWORD offset, DWORD length)
     return true;
 }
 
-VALDATAHIERS::VALDATAHIERS() : m_records(RECORD_GROW_STEP), m_pending(new PENDING) {}
+VALDATAHIERS::VALDATAHIERS() : m_records(RECORD_GROW_STEP), m_pending(new PENDING(this)) {}
 
 VALDATAHIERS::~VALDATAHIERS()
 {
@@ -165,7 +176,7 @@ void VALDATAHIERS::RebuildIndex()
     m_pending->index.Clear();
     for (unsigned i = 0; i < m_records.size(); ++i) {
         REGHIERVALDATA* record = m_records.GetAt(i);
-        m_pending->index.Add(record, HashOf(KeyOf(*this, *record)));
+        m_pending->index.Add(record);
     }
 }
 
@@ -230,7 +241,7 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
         memcpy(&record->data, bytes, length);
     }
     m_pending->records.push_back(record);
-    m_pending->index.Add(record, hash);
+    m_pending->index.Add(record);
     return record;
 }
 

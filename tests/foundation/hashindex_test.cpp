@@ -56,20 +56,29 @@ TEST(HashTextNoCase, TextsThatDifferHashApart)
     EXPECT_NE(HashTextNoCase("x\xE9"), HashTextNoCase("x"));
 }
 
+// All hashes alike, or each its own.
+struct TESTHASH {
+    bool colliding;
+    DWORD operator()(const std::string& text) const
+    {
+        return colliding ? 7u : HashBytes(text.data(), text.size());
+    }
+};
+
 // Many elements whose hashes all collide or all differ: each is found, and
 // nothing else is, through every growth of the table.
 TEST(HashIndex, FindsEveryElementAddedAndNothingElse)
 {
     for (const bool colliding : {false, true}) {
         SCOPED_TRACE(colliding ? "colliding" : "distinct");
+        const TESTHASH hashOf{colliding};
         std::vector<std::string> texts;
         for (int i = 0; i < 1000; ++i)
             texts.push_back("text" + std::to_string(i));
-        auto hashOf = [&](const std::string& text) { return colliding ? 7u : HashBytes(text.data(), text.size()); };
-        HASHINDEX<std::string> index;
+        HASHINDEX<std::string, TESTHASH> index(hashOf);
         EXPECT_EQ(nullptr, index.Find(hashOf(texts[0]), [](const std::string&) { return true; }));
         for (std::string& text : texts)
-            index.Add(&text, hashOf(text));
+            index.Add(&text);
         EXPECT_EQ(texts.size(), index.size());
         for (const std::string& text : texts)
             EXPECT_EQ(&text, index.Find(hashOf(text), [&](const std::string& other) { return other == text; }));
