@@ -14,10 +14,6 @@
 
 namespace {
 
-// Names that packages share: each package takes SHARED_PER_PACKAGE of the
-// pool's file names and as many values of the shared keys.
-const int SHARED_POOL = 1000;
-const int SHARED_PER_PACKAGE = 300;
 const int SUBFOLDERS = 20;
 const int SUBKEYS = 40;
 
@@ -38,7 +34,7 @@ std::string Text(const char* format, int a, int b)
 // Package index: its own program folder, program files and keys, and a share
 // of the system DLLs, SharedDLLs counts and class keys that others carry too,
 // in versions and data that sometimes differ.
-bool WritePackage(const std::string& path, int index)
+bool WritePackage(const std::string& path, int index, const PACKAGESHAPE& shape)
 {
     int result = 0;
     std::unique_ptr<IWFILE> file(
@@ -48,26 +44,26 @@ bool WritePackage(const std::string& path, int index)
     std::mt19937 random(index + 1);
     CMPREC& top = *file->GetRecordTree();
     const std::string own = Text("Windows\\Program%d", index);
-    for (int i = 0; i < FILE_RECORDS - SHARED_PER_PACKAGE; ++i) {
+    for (int i = 0; i < shape.fileRecords - shape.sharedPerPackage; ++i) {
         const char* extension = i % 4 == 0 ? "exe" : i % 4 == 1 ? "dll" : i % 4 == 2 ? "ocx" : "txt";
         AddFileRecord(top, own + Text("\\Part%d", i % SUBFOLDERS), Text("p%dfile%d.", index, i) + extension,
                       1000 + i, VERSION(0x10000, DWORD(i)), Time(DWORD(index)));
     }
     REGHIERKEY& machine = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, true);
     REGHIERKEY& classes = *file->GetRegistryTree(nullptr, ROOT_REGISTRY_CLASSES, true, nullptr, true);
-    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
-        const int shared = int(random() % SHARED_POOL);
+    for (int i = 0; i < shape.sharedPerPackage; ++i) {
+        const int shared = int(random() % unsigned(shape.sharedPool));
         const int flavour = int(random() % 3);
         AddFileRecord(top, "System", Text("shared%d.dll", shared), 5000 + shared, VERSION(0x50000, DWORD(flavour)),
                       Time(DWORD(flavour)));
         AddTextValue(machine, "Software\\Microsoft\\Windows\\CurrentVersion\\SharedDLLs",
                      Text("C:\\Windows\\System\\shared%d.dll", shared), Text("%d", flavour + 1));
     }
-    for (int i = 0; i < REGISTRY_VALUES - 2 * SHARED_PER_PACKAGE; ++i)
+    for (int i = 0; i < shape.registryValues - 2 * shape.sharedPerPackage; ++i)
         AddTextValue(machine, Text("Software\\Vendor%d\\Product\\Key%d", index, i % SUBKEYS), Text("Value%d", i),
                      Text("data %d of %d", i, index));
-    for (int i = 0; i < SHARED_PER_PACKAGE; ++i) {
-        const int shared = int(random() % SHARED_POOL);
+    for (int i = 0; i < shape.sharedPerPackage; ++i) {
+        const int shared = int(random() % unsigned(shape.sharedPool));
         AddTextValue(classes, Text("CLSID\\{%08d-0000-0000-0000-000000000000}\\InprocServer32", shared), "",
                      Text("C:\\Windows\\System\\shared%d.dll", shared));
     }

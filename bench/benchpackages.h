@@ -1,19 +1,28 @@
 // The packages the benchmarks check, written by the product's own writer:
-// each with FILE_RECORDS file records and REGISTRY_VALUES registry values,
-// its own program folder and keys, and a share of system DLLs, SharedDLLs
-// counts and class keys that other packages carry too, in versions and
-// data that sometimes differ.
+// each with its file records and registry values, its own program folder and
+// keys, and a share of system DLLs, SharedDLLs counts and class keys that
+// other packages carry too, in versions and data that sometimes differ.
 #ifndef BENCH_BENCHPACKAGES_H
 #define BENCH_BENCHPACKAGES_H
 
 #include <string>
 
-const int FILE_RECORDS = 2000;
-const int REGISTRY_VALUES = 2000;
+// What one package holds. Each package takes sharedPerPackage of the
+// pool's shared file names and as many values of the shared keys.
+struct PACKAGESHAPE {
+    int fileRecords;
+    int registryValues;
+    int sharedPool;
+    int sharedPerPackage;
+};
+
+// 2,000 file records and 2,000 registry values.
+const PACKAGESHAPE STANDARD_PACKAGE = {2000, 2000, 1000, 300};
 
 // format with the numbers a and b.
 std::string Text(const char* format, int a, int b = 0);
-// Writes package number index at path; false when it could not be written.
-bool WritePackage(const std::string& path, int index);
+// Writes package number index of shape at path; false when it could not be
+// written.
+bool WritePackage(const std::string& path, int index, const PACKAGESHAPE& shape = STANDARD_PACKAGE);
 
 #endif

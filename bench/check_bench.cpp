@@ -1,24 +1,40 @@
-// A full check next to reading and CRC-32ing the same package files, in one
-// run, for 10, 25 and 50 packages: the ratio of the two times, how the cost
-// per record grows with the number of records, the time of the full
-// conflicts report after each check as a share of the check's own time, and
-// the peak working set.
+// A full check next to two references measured in the same run on the same
+// package files: reading them with a CRC-32 of their bytes, and the floor:
+// opening them as the check does and expanding every section and every data
+// block, with a CRC-32 of the expanded bytes. For a growing number of
+// packages it prints the three times, the check's ratio to the floor, how
+// the cost per record grows next to what n log n allows, the conflicts
+// found, the time of the full conflicts report after each check as a share
+// of the check's own time, and the memory: the peak working set, its growth
+// over the checks per record, and the packages' expanded size.
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
-// Usage: check_bench [PACKAGES]   (default 50)
+// Usage: check_bench [PACKAGES]   packages of 2,000 file records and 2,000
+//                                 registry values, checked 10, 25 and
+//                                 PACKAGES (default 50) at a time
+//        check_bench --scale      200 packages of 5,000 file records and
+//                                 5,000 registry values, checked 10, 50 and
+//                                 200 at a time (long under Wine)
 #include "bench/benchpackages.h"
 #include "checker/cxdoc.h"
 #include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/strarray.h"
+#include "packagefiles/blockchain.h"
+#include "packagefiles/dirsection.h"
+#include "packagefiles/fblocks.h"
+#include "packagefiles/iwfile.h"
+#include "packagefiles/newiwfile.h"
 
 #include <windows.h>
 #include <psapi.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <cstring>
 #include <memory>
 #include <string>
 #include <vector>
@@ -27,6 +43,13 @@
 namespace {
 
 using Clock = std::chrono::steady_clock;
+
+// The packages of a run and the numbers of them checked at a time.
+struct SHAPE {
+    int packages;
+    PACKAGESHAPE package;
+    std::vector<int> counts;
+};
 
 double Seconds(Clock::time_point start)
 {
@@ -42,6 +65,75 @@ double ReadAndCrc(const std::vector<std::string>& paths, size_t count)
             std::fprintf(stderr, "cannot read %s\n", paths[i].c_str());
     }
     return Seconds(start);
+}
+
+DWORD CrcOf(const GMEM& stream, DWORD crc)
+{
+    return stream.GetSize() ? Crc32Update(stream.DataAt(0), stream.GetSize(), crc) : crc;
+}
+
+// Expands the data block at index of the file's block table into stream;
+// false when it cannot be read.
+bool ExpandBlock(NEWIWFILE& file, FBLOCKS& blocks, LONG index, GMEM& stream)
+{
+    stream.Free();
+    const DWORD offset = blocks.GetBlockOffset(index, false);
+    DWORD written = 0;
+    return offset != NO_BLOCK_OFFSET && file.SeekTo(nullptr, offset, REPORT_SILENT) &&
+           DecompressBlocks(nullptr, file, stream, nullptr, NO_BLOCK_LIMIT, written, blocks[index].used);
+}
+
+// Opens one package as the check does (which expands its sections once to
+// verify them), then expands every section and every used data block into
+// memory with a CRC-32 of the expanded bytes. The bytes expanded, 0 when the
+// package cannot be read whole.
+double ExpandPackage(const std::string& path, DWORD& crc)
+{
+    int result = 0;
+    std::unique_ptr<IWFILE> opened(
+        OpenIWFile(nullptr, path.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    NEWIWFILE* file = dynamic_cast<NEWIWFILE*>(opened.get());
+    if (!file)
+        return 0;
+    double expanded = 0;
+    GMEM stream;
+    INFORECS& sections = file->GetDirectory();
+    for (unsigned i = 0; i < sections.size(); ++i) {
+        if (!file->ReadSection(nullptr, sections.GetAt(i)->GetName(), stream, nullptr))
+            continue;
+        crc = CrcOf(stream, crc);
+        expanded += stream.GetSize();
+    }
+    FBLOCKS* blocks = file->GetBlockList();
+    for (LONG index = 0; blocks && index < LONG(blocks->size()); ++index) {
+        if ((*blocks)[index].used == 0)
+            continue;
+        if (!ExpandBlock(*file, *blocks, index, stream))
+            return 0;
+        crc = CrcOf(stream, crc);
+        expanded += stream.GetSize();
+    }
+    return expanded;
+}
+
+struct FLOOR {
+    double seconds = 0;
+    double expandedBytes = 0;
+};
+
+FLOOR ReadAndExpand(const std::vector<std::string>& paths, size_t count)
+{
+    FLOOR floor;
+    const Clock::time_point start = Clock::now();
+    DWORD crc = 0;
+    for (size_t i = 0; i < count; ++i) {
+        const double expanded = ExpandPackage(paths[i], crc);
+        if (expanded == 0)
+            std::fprintf(stderr, "cannot expand %s\n", paths[i].c_str());
+        floor.expandedBytes += expanded;
+    }
+    floor.seconds = Seconds(start);
+    return floor;
 }
 
 struct CHECKTIMES {
@@ -64,6 +156,7 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     doc->LoadFiles(nullptr, true, nullptr);
     const Clock::time_point start = Clock::now();
     doc->SetChecking(true);
+
     doc->Check(nullptr, nullptr, false, CXEND_QUIET);
     times.check = Seconds(start);
 
@@ -81,18 +174,37 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     return times;
 }
 
-SIZE_T PeakWorkingSet()
+PROCESS_MEMORY_COUNTERS MemoryCounters()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
     counters.cb = sizeof counters;
-    return GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters) ? counters.PeakWorkingSetSize : 0;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return counters;
+}
+
+double Megabytes(double bytes)
+{
+    return bytes / (1024.0 * 1024.0);
+}
+
+SHAPE ShapeOf(int argc, char** argv)
+{
+    if (argc > 1 && std::strcmp(argv[1], "--scale") == 0)
+        return SHAPE{200, {5000, 5000, 2500, 750}, {10, 50, 200}};
+    const int packages = argc > 1 ? std::max(10, std::atoi(argv[1])) : 50;
+    SHAPE shape{packages, STANDARD_PACKAGE, {10}};
+    if (packages > 25)
+        shape.counts.push_back(25);
+    if (packages > 10)
+        shape.counts.push_back(packages);
+    return shape;
 }
 
 }  // namespace
 
 int main(int argc, char** argv)
 {
-    const int packages = argc > 1 ? std::max(10, std::atoi(argv[1])) : 50;
+    const SHAPE shape = ShapeOf(argc, argv);
     char temp[MAX_PATH];
     GetTempPathA(MAX_PATH, temp);
     const std::string folder = std::string(temp) + "check_bench_" + std::to_string(GetCurrentProcessId());
@@ -100,28 +212,34 @@ int main(int argc, char** argv)
 
     std::vector<std::string> paths;
     const Clock::time_point built = Clock::now();
-    for (int i = 0; i < packages; ++i) {
-        paths.push_back(folder + Text("\\package%02d.pkg", i));
-        if (!WritePackage(paths.back(), i)) {
+    for (int i = 0; i < shape.packages; ++i) {
+        paths.push_back(folder + Text("\\package%03d.pkg", i));
+        if (!WritePackage(paths.back(), i, shape.package)) {
             std::fprintf(stderr, "cannot write %s\n", paths.back().c_str());
             return 1;
         }
     }
-    std::printf("%d packages of %d file records and %d registry values written in %.1f s\n\n", packages,
-                FILE_RECORDS, REGISTRY_VALUES, Seconds(built));
-    ReadAndCrc(paths, paths.size());  // the same warm cache for every measurement
+    std::printf("%d packages of %d file records and %d registry values written in %.1f s\n\n", shape.packages,
+                shape.package.fileRecords, shape.package.registryValues, Seconds(built));
+    // The same warm cache for every measurement, and the expanding code
+    // loaded before the floor is first timed.
+    ReadAndCrc(paths, paths.size());
+    ReadAndExpand(paths, 1);
+    const SIZE_T before = MemoryCounters().WorkingSetSize;
 
-    std::printf("packages  records | read+CRC s  check s  ratio | us/record  growth  n log n | conflicts | "
-                "report s  report KB  report/check\n");
+    std::printf("packages  records | read+CRC s  floor s  check s  check/floor | us/record  growth  n log n | "
+                "conflicts | report s  report KB  report/check\n");
     double firstCost = 0;
     double firstRecords = 0;
-    for (int count : {10, 25, 50}) {
-        if (count > packages)
-            break;
+    double records = 0;
+    double expandedBytes = 0;
+    for (int count : shape.counts) {
         const double read = ReadAndCrc(paths, size_t(count));
+        const FLOOR floor = ReadAndExpand(paths, size_t(count));
         const CHECKTIMES times = Check(paths, size_t(count));
         const double check = times.check;
-        const double records = double(count) * (FILE_RECORDS + REGISTRY_VALUES);
+        records = double(count) * (shape.package.fileRecords + shape.package.registryValues);
+        expandedBytes = floor.expandedBytes;
         const double cost = check / records * 1e6;
         if (firstCost == 0) {
             firstCost = cost;
@@ -129,11 +247,18 @@ int main(int argc, char** argv)
         }
         // The growth of the cost per record, next to what n log n allows.
         const double nLogN = std::log(records) / std::log(firstRecords);
-        std::printf("%8d %8.0f | %10.3f %8.3f %6.2f | %9.2f %7.2f %8.2f | %9u | %8.3f %9.0f %13.3f\n", count,
-                    records, read, check, check / read, cost, cost / firstCost, nLogN, times.conflicts, times.report,
-                    times.reportBytes / 1024.0, times.report / check);
+        std::printf("%8d %8.0f | %10.3f %8.3f %8.3f %12.2f | %9.2f %7.2f %8.2f | %9u | %8.3f %9.0f %13.3f\n",
+                    count, records, read, floor.seconds, check, check / floor.seconds, cost, cost / firstCost, nLogN,
+                    times.conflicts, times.report, times.reportBytes / 1024.0, times.report / check);
     }
-    std::printf("\npeak working set %.1f MB\n", double(PeakWorkingSet()) / (1024.0 * 1024.0));
+    // The largest check holds the most; its peak is the run's.
+    const double peak = double(MemoryCounters().PeakWorkingSetSize);
+    const double growth = peak - double(before);
+    std::printf("\npeak working set %.1f MB, %.1f MB above the start of the checks: %.0f bytes per record of the "
+                "largest check;\nthe packages' expanded size %.1f MB, %.0f bytes per record; above it %.0f bytes "
+                "per record\n",
+                Megabytes(peak), Megabytes(growth), growth / records, Megabytes(expandedBytes),
+                expandedBytes / records, (growth - expandedBytes) / records);
 
     for (const std::string& path : paths)
         DeleteFileA(path.c_str());

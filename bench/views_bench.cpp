@@ -213,7 +213,7 @@ int main(int argc, char** argv)
     const double views_ = fill + expand + detail;
 
     std::printf("%d packages of %d file records and %d registry values; %u file rows, %u tree items\n", packages,
-                FILE_RECORDS, REGISTRY_VALUES, views.GetFilesToCheckView()->GetItemCount(), expansion.items);
+                STANDARD_PACKAGE.fileRecords, STANDARD_PACKAGE.registryValues, views.GetFilesToCheckView()->GetItemCount(), expansion.items);
     std::printf("check %.3f s | views %.3f s (lists and tree %.3f, expanding all %.3f, detail %d records and "
                 "%d values %.3f) | views/check %.3f (target <= 0.5)\n",
                 check, views_, fill, expand, records, values, detail, views_ / check);

@@ -2,6 +2,7 @@
 #include "checker/cxdoc.h"
 
 #include "checker/cxcheckrun.h"
+#include "checker/optionswatch.h"
 #include "checker/cxstatus.h"
 #include "checker/cxyield.h"
 #include "checker/resids.h"
@@ -50,6 +51,7 @@ bool TakeChangedOptions(CXOPTIONS& options)
 bool CheckEach(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN& run)
 {
     CXFILES::SetListChanged(false);
+    OPTIONSWATCH watch;
     run.options.Read();
     for (unsigned i = 0; i < list.size();) {
         if (run.status)
@@ -59,7 +61,7 @@ bool CheckEach(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN& run)
         if (!CheckOne(*list.GetAt(i), run))
             return false;
         const bool changed = CXFILES::ListChanged() || run.redoCount != redoCount;
-        if (TakeChangedOptions(run.options) || changed) {
+        if ((watch.MayHaveChanged() && TakeChangedOptions(run.options)) || changed) {
             CXFILES::SetListChanged(false);
             i = 0;
             continue;

@@ -3,13 +3,14 @@
 
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
+#include "foundation/hashindex.h"
 #include "foundation/strarray.h"
 #include "foundation/yielder.h"
 #include "packagefiles/cmprec.h"
 
 
 #include <algorithm>
-#include <set>
+#include <vector>
 
 namespace {
 
@@ -23,24 +24,31 @@ int CompareEntries(const CXENTRY* element, const CXENTRY* key)
     return element->Compare(*key);
 }
 
-int CompareEntryNameAt(const void* collection, unsigned index, const void* key)
-{
-    const HISARRAY<CXENTRY>& entries = *static_cast<const HISARRAY<CXENTRY>*>(collection);
-    return CompareNames(entries.GetAt(index)->GetName(), static_cast<LPCSTR>(key));
-}
-
-// Entries ordered by name, searchable by a name alone.
 struct NAMEORDER {
-    using is_transparent = void;
     bool operator()(const CXENTRY* a, const CXENTRY* b) const { return CompareNames(a->GetName(), b->GetName()) < 0; }
-    bool operator()(const CXENTRY* a, LPCSTR b) const { return CompareNames(a->GetName(), b) < 0; }
-    bool operator()(LPCSTR a, const CXENTRY* b) const { return CompareNames(a, b->GetName()) < 0; }
 };
 
 }  // namespace
 
+namespace {
+
+struct NAMEHASH {
+    DWORD operator()(const CXENTRY& entry) const { return HashTextNoCase(entry.GetName()); }
+};
+
+}  // namespace
+
+// New entries wait unsorted until the order is asked for; the index finds
+// every entry, sorted or waiting, by its name.
 struct CXENTARR::PENDING {
-    std::set<CXENTRY*, NAMEORDER> entries;
+    std::vector<CXENTRY*> entries;
+    HASHINDEX<CXENTRY, NAMEHASH> index;
+
+    CXENTRY* Find(LPCSTR name) const
+    {
+        return index.Find(HashTextNoCase(name),
+                          [name](const CXENTRY& entry) { return CompareNames(entry.GetName(), name) == 0; });
+    }
 };
 
 TMPENTARR::TMPENTARR() : HISARRAY<CXENTRY>(32, &CompareEntries)
@@ -66,26 +74,26 @@ bool CXENTARR::AddRecord(const CMPREC& record, CXFILE& package)
 
 CXENTRY* CXENTARR::FindOrMake(LPCSTR name)
 {
-    bool found = false;
-    const unsigned position = BinarySearch(&m_entries, name, &CompareEntryNameAt,
-                                           static_cast<unsigned>(m_entries.size()), &found);
-    if (found)
-        return m_entries.GetAt(position);
-    auto pending = m_pending->entries.find(name);
-    if (pending != m_pending->entries.end())
-        return *pending;
-    CXENTRY* entry = CreateEntry(name);
-    m_pending->entries.insert(entry);
-    // Joining when the pending set outgrows the array moves each entry a
-    // bounded number of times in all.
-    if (m_pending->entries.size() > m_entries.size())
-        JoinPending();
-    return entry;
+    CXENTRY* entry = m_pending->Find(name);
+    if (entry)
+        return entry;
+    std::unique_ptr<CXENTRY> made(CreateEntry(name));
+    m_pending->entries.push_back(made.get());
+    m_pending->index.Add(made.get());
+    return made.release();
 }
 
 void CXENTARR::JoinPending() const
 {
+    std::sort(m_pending->entries.begin(), m_pending->entries.end(), NAMEORDER());
     JoinSorted<CXENTRY>(m_entries, m_pending->entries, NAMEORDER());
+}
+
+void CXENTARR::RebuildIndex()
+{
+    m_pending->index.Clear();
+    for (unsigned i = 0; i < m_entries.size(); ++i)
+        m_pending->index.Add(m_entries.GetAt(i));
 }
 
 bool CXENTARR::RunRules(bool previouslyChecked, const CXOPTIONS& options, BASEYIELDER* yielder)
@@ -134,6 +142,7 @@ void CXENTARR::RemovePackage(LPCSTR packagePath, bool previouslyChecked, const C
             delete entry;
     }
     m_entries.resize(kept);
+    RebuildIndex();
 }
 
 void CXENTARR::ClearMarks()
@@ -176,7 +185,11 @@ void CXENTARR::CollectConflicts(TMPENTARR& target, LPCSTR packagePath) const
 
 void CXENTARR::RemoveAll()
 {
-    JoinPending();
+    // The waiting entries go unsorted: sorting what is deleted is wasted.
+    for (CXENTRY* entry : m_pending->entries)
+        delete entry;
+    m_pending->entries.clear();
+    m_pending->index.Clear();
     m_added.clear();
     m_entries.RemoveAll(DELETE_IF_OWNED);
 }
@@ -195,11 +208,7 @@ CXENTRY* CXENTARR::GetAt(unsigned index) const
 
 CXENTRY* CXENTARR::Find(LPCSTR name) const
 {
-    JoinPending();
-    bool found = false;
-    const unsigned position = BinarySearch(&m_entries, name ? name : "", &CompareEntryNameAt,
-                                           static_cast<unsigned>(m_entries.size()), &found);
-    return found ? m_entries.GetAt(position) : nullptr;
+    return m_pending->Find(name ? name : "");
 }
 
 CXENTRY* EXECENTARR::CreateEntry(LPCSTR name) const

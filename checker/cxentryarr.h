@@ -3,10 +3,10 @@
 // TMPENTARR borrows entries, in the same order. AddFileRecord picks the
 // array of a record.
 //
-// Entries are found by binary search. New names first go into a pending set
-// that joins the sorted array in one pass before anything reads the array
-// (or when the set outgrows it), so merging many packages costs n log n,
-// not the n squared of inserting each new name into the array.
+// Entries are found by a hash of their names. New entries wait unsorted and
+// join the sorted array in one pass before anything reads the array, so
+// merging many packages costs n log n, not the n squared of inserting each
+// new name into the array.
 #ifndef CHECKER_CXENTRYARR_H
 #define CHECKER_CXENTRYARR_H
 
@@ -77,8 +77,10 @@ private:
     CXENTRY* FindOrMake(LPCSTR name);
     bool RunRulesOf(const std::vector<CXENTRY*>& entries, bool previouslyChecked, const CXOPTIONS& options,
                     BASEYIELDER* yielder);
-    // Moves the pending entries into the sorted array in one merging pass.
+    // Sorts the pending entries and merges them into the array in one pass.
     void JoinPending() const;
+    // Indexes the entries of the array anew, after some were deleted.
+    void RebuildIndex();
 
     mutable HISARRAY<CXENTRY> m_entries;
     std::unique_ptr<PENDING> m_pending;

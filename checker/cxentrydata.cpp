@@ -53,9 +53,9 @@ CXDATA::CXDATA(const CMPREC& record, CXFILE& package)
       stored((record.flags & CMPREC_STORED) != 0),
       version(record.version),
       package(&package),
+      folder(package.FolderOfRecord(record)),
       time(record.time)
 {
-    FolderOfPath(record.GetPath(false, false, true), folder);
 }
 
 int CXDATA::Compare(const BASEOBJ& other) const

@@ -12,6 +12,7 @@
 
 #include <windows.h>
 
+#include <memory>
 #include <vector>
 
 class CMPREC;
@@ -48,10 +49,11 @@ public:
     // block's fixed information.
     void ReadStrings(const std::vector<BYTE>& block);
 
-    // Item index (ITEM_FILE_VERSION to ITEM_PRODUCT_VERSION), null outside.
+    // Item index (ITEM_FILE_VERSION to ITEM_PRODUCT_VERSION), null outside;
+    // empty until read.
     const STR* GetItem(int index) const;
-    const STR& GetDescription() const { return items[ITEM_DESCRIPTION]; }
-    const STR& GetLegalNotice() const { return items[ITEM_COPYRIGHT]; }
+    const STR& GetDescription() const { return *GetItem(ITEM_DESCRIPTION); }
+    const STR& GetLegalNotice() const { return *GetItem(ITEM_COPYRIGHT); }
 
     enum {
         ITEM_FILE_VERSION,
@@ -68,14 +70,18 @@ public:
     DWORD ms = 0xFFFFFFFF;
     DWORD ls = 0xFFFFFFFF;
     DWORD state = STATE_NUMBERS;
-    STR items[ITEM_COUNT];
+
+private:
+    // Made when strings are read: most records never show theirs.
+    std::unique_ptr<STR[]> m_items;
 };
 
 // A record that installs the file. The package must outlive the record.
 class CXDATA : public BASEOBJ {
 public:
     // The record's size, stored flag, version and time, and its folder (the
-    // folder part of its path with root names and variable markers).
+    // folder part of its path with root names and variable markers, the
+    // package's one text of that folder).
     CXDATA(const CMPREC& record, CXFILE& package);
 
     // The folders, ignoring case.
@@ -115,7 +121,9 @@ public:
     bool stored;
     VERSTRINGS version;
     CXFILE* package;
-    STR folder;
+    // Shared by the package's records of one folder; lives as long as the
+    // package.
+    const STR& folder;
     FILETIME time;
 };
 

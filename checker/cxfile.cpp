@@ -4,12 +4,16 @@
 #include "checker/regconflictstate.h"
 
 #include "foundation/fname.h"
+#include "foundation/pathtext.h"
 #include "foundation/iwsfile.h"
 #include "foundation/strarray.h"
 #include "foundation/valuearrays.h"
+#include "packagefiles/cmprec.h"
 
 #include <mbstring.h>
+#include <cstring>
 #include <memory>
+#include <set>
 #include <utility>
 
 namespace {
@@ -37,11 +41,51 @@ bool SameTime(const FILETIME& a, const FILETIME& b)
 
 }  // namespace
 
-CXFILE::CXFILE(LPCSTR path) : FCHECK(path), m_fileId(CXFIDS::Take(this)) {}
+// The texts, and while the record tree is walked the folder of the last
+// parent asked for: records of one parent share a folder, and a walk meets
+// them one after the other.
+struct CXFILE::FOLDERTEXTS {
+    struct BYTEORDER {
+        bool operator()(const STR& a, const STR& b) const { return strcmp(a, b) < 0; }
+    };
+    std::set<STR, BYTEORDER> texts;
+    bool walking = false;
+    const CMPREC* parent = nullptr;
+    const STR* folder = nullptr;
+};
+
+CXFILE::CXFILE(LPCSTR path) : FCHECK(path), m_fileId(CXFIDS::Take(this)), m_folders(new FOLDERTEXTS) {}
 
 CXFILE::~CXFILE()
 {
     CXFIDS::Release(m_fileId);
+}
+
+// Below one parent the folder is the same for every name that holds no
+// backslash: the path's last backslash is then the one before the name.
+const STR& CXFILE::FolderOfRecord(const CMPREC& record)
+{
+    FOLDERTEXTS& folders = *m_folders;
+    const CMPREC* parent = record.GetParent();
+    const STR& name = record.GetName();
+    const bool plainName = !name.IsEmpty() && !strchr(name, '\\');
+    if (folders.walking && parent && plainName && parent == folders.parent)
+        return *folders.folder;
+    STR folder;
+    FolderOfPath(record.GetPath(false, false, true), folder);
+    const STR& text = *folders.texts.insert(folder).first;
+    if (folders.walking && parent && plainName) {
+        folders.parent = parent;
+        folders.folder = &text;
+    }
+    return text;
+}
+
+void CXFILE::SetWalking(bool walking)
+{
+    m_folders->walking = walking;
+    m_folders->parent = nullptr;
+    m_folders->folder = nullptr;
 }
 
 STR CXFILE::GetDisplayName() const

@@ -11,6 +11,8 @@
 
 #include <windows.h>
 
+#include <memory>
+
 class BASEYIELDER;
 class CMPREC;
 class CXOPTIONS;
@@ -94,8 +96,17 @@ public:
     // owner, none when it is null.
     virtual bool ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool deleted);
 
+    // The folder part of the record's path (root names and variable
+    // markers kept), one text per folder, kept as long as this file.
+    const STR& FolderOfRecord(const CMPREC& record);
+
 private:
+    struct FOLDERTEXTS;
+
     bool ReadRecords(CXCHECKRUN& run);
+    // While the record tree is walked, FolderOfRecord keeps the folder of
+    // the last parent; the tree may go once the walk ends.
+    void SetWalking(bool walking);
     bool MergeRegistry(CXCHECKRUN& run, bool& present);
     bool RunRules(CXCHECKRUN& run, bool registryPresent);
     // The package's picture of root index 0-3, null when it has none; false
@@ -114,6 +125,7 @@ private:
     FILETIME m_lastWriteTime = {0, 0};
     bool m_previouslyChecked = false;
     WORD m_fileId = 0;
+    std::unique_ptr<FOLDERTEXTS> m_folders;
 };
 
 // One existing package file and its id.

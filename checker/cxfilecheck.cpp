@@ -71,14 +71,17 @@ bool CXFILE::ReadRecords(CXCHECKRUN& run)
         run.status->SetProgressPos(0);
         run.status->SetProgressRange(0, top->CountRecords() + EXTRA_PROGRESS_STEPS);
     }
-    for (CMPRECITER it(top, WALK_EVERYTHING); it.Next();) {
-        if (!AskContinue(run))
-            return false;
+    SetWalking(true);
+    bool added = true;
+    for (CMPRECITER it(top, WALK_EVERYTHING); added && it.Next();) {
+        added = AskContinue(run);
+        if (!added)
+            break;
         StepProgress(run);
-        if (!AddFileRecord(*it.Current(), *this, run.options, run.systemEntries, run.programEntries))
-            return false;
+        added = AddFileRecord(*it.Current(), *this, run.options, run.systemEntries, run.programEntries);
     }
-    return true;
+    SetWalking(false);
+    return added;
 }
 
 bool CXFILE::MergeRegistry(CXCHECKRUN& run, bool& present)

@@ -64,8 +64,7 @@ void VERSTRINGS::ReadFromFile(LPCSTR file)
 
 void VERSTRINGS::ReadStrings(const std::vector<BYTE>& block)
 {
-    for (STR& item : items)
-        item.Empty();
+    m_items.reset();
     if (block.empty())
         return;
     if (ms == 0xFFFFFFFF && ls == 0xFFFFFFFF) {
@@ -81,14 +80,18 @@ void VERSTRINGS::ReadStrings(const std::vector<BYTE>& block)
         snprintf(query, sizeof query, "\\StringFileInfo\\%08lX\\%s", translation, ITEM_NAMES[index]);
         void* value = nullptr;
         UINT length = 0;
-        if (QueryVersionValue(block.data(), query, value, length))
-            items[index] = TextWithin(block, value, length);
+        if (!QueryVersionValue(block.data(), query, value, length))
+            continue;
+        if (!m_items)
+            m_items.reset(new STR[ITEM_COUNT]);
+        m_items[index] = TextWithin(block, value, length);
     }
 }
 
 const STR* VERSTRINGS::GetItem(int index) const
 {
+    static const STR NONE;
     if (index < 0 || index >= ITEM_COUNT)
         return nullptr;
-    return &items[index];
+    return m_items ? &m_items[index] : &NONE;
 }

@@ -60,14 +60,20 @@ CMPREC::CMPREC(const CMPREC& other) : m_parent(other.m_parent)
 
 CMPREC::~CMPREC()
 {
+    // A record without children (most of them) frees nothing more, and
+    // takes no memory to do so.
+    if (!m_children)
+        return;
     // Deep trees are freed list by list rather than by recursion.
     std::vector<std::unique_ptr<CMPRECLIST>> pending;
     pending.push_back(std::move(m_children));
     while (!pending.empty()) {
         std::unique_ptr<CMPRECLIST> list = std::move(pending.back());
         pending.pop_back();
-        for (unsigned i = 0; list && i < list->size(); ++i)
-            pending.push_back(std::move(list->GetAt(i)->m_children));
+        for (unsigned i = 0; i < list->size(); ++i) {
+            if (list->GetAt(i)->m_children)
+                pending.push_back(std::move(list->GetAt(i)->m_children));
+        }
     }
 }
 

@@ -226,12 +226,22 @@ public:
             auto child = std::make_unique<CMPREC>();
             ok = ReadNested(stream, *child, depth + 1);
             child->m_parent = (record.flags & CMPREC_TOP) ? nullptr : &record;
-            // Stored lists are in key order; an equal key is a corrupt list.
-            ok = ok && record.m_children->InsertSorted(std::move(child)) == SORTED_INSERTED;
+            ok = ok && AddInStoredOrder(*record.m_children, std::move(child));
         }
         if (record.m_children && record.m_children->empty())
             record.m_children.reset();
         return ok;
+    }
+
+    // Stored lists are in key order: a record that follows the last one is
+    // appended after one compare. Any other takes the sorted insert, which
+    // finds an equal key (a corrupt list: false).
+    static bool AddInStoredOrder(CMPRECLIST& list, std::unique_ptr<CMPREC> child)
+    {
+        const unsigned count = static_cast<unsigned>(list.size());
+        if (count == 0 || CompareCmpRecs(list.GetAt(count - 1), child.get()) < 0)
+            return list.InsertAt(std::move(child), count);
+        return list.InsertSorted(std::move(child)) == SORTED_INSERTED;
     }
 
     static void DropChildren(CMPREC& record) { record.m_children.reset(); }

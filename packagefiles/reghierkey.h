@@ -98,17 +98,18 @@ public:
 private:
     struct PENDING;
 
-    unsigned FindPosition(DWORD type, DWORD length, const BYTE* bytes, bool* found) const;
-    // Moves the new records into the sorted array in one merging pass.
+    // Sorts the new records and merges them into the array in one pass.
     void JoinPending() const;
+    // Indexes the records of the array anew, after some were freed.
+    void RebuildIndex();
     bool AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset);
     void Truncate(DWORD size);
     void RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks);
     void CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks);
 
-    // New records wait in a set of their own until something reads the
-    // array or the set outgrows it: inserting each into the array would cost
-    // a move of every later record, quadratic over a whole picture.
+    // New records wait unsorted until something reads the array: inserting
+    // each into the array would cost a move of every later record, quadratic
+    // over a whole picture. A hash index finds every record by its data.
     mutable MIARRAY<REGHIERVALDATA> m_records;
     std::unique_ptr<PENDING> m_pending;
     GMEM m_store;

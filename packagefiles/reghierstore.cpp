@@ -2,12 +2,12 @@
 // compaction.
 #include "packagefiles/reghierkey.h"
 
+#include "foundation/hashindex.h"
 #include "packagefiles/strcache.h"
 
 #include <algorithm>
 #include <cstring>
 #include <functional>
-#include <set>
 #include <vector>
 
 namespace {
@@ -45,22 +45,6 @@ int Order(T a, T b)
     return a < b ? -1 : (a > b ? 1 : 0);
 }
 
-int CompareRecordAt(const void* collection, unsigned index, const void* key)
-{
-    const MIARRAY<REGHIERVALDATA>& records = *static_cast<const MIARRAY<REGHIERVALDATA>*>(collection);
-    const DATAKEY& wanted = *static_cast<const DATAKEY*>(key);
-    const REGHIERVALDATA& record = *records.GetAt(index);
-    if (record.type != wanted.type)
-        return Order(record.type, wanted.type);
-    if (record.length != wanted.length)
-        return Order(record.length, wanted.length);
-    if (wanted.length == 0)
-        return 0;
-    // A record whose range left the store can never equal real data.
-    const BYTE* bytes = wanted.store->GetBytes(record);
-    return bytes ? memcmp(bytes, wanted.bytes, wanted.length) : -1;
-}
-
 bool IsInline(const REGHIERVALDATA& record)
 {
     return record.length <= INLINE_DATA_LIMIT;
@@ -85,24 +69,40 @@ int CompareKeys(const DATAKEY& a, const DATAKEY& b)
     return memcmp(a.bytes, b.bytes, a.length);
 }
 
-// Records in the array's order, searchable by a key. The bytes are looked
-// up at each comparison, as the store moves when it grows.
+// Records in the array's order. The bytes are looked up at each comparison,
+// as the store moves when it grows.
 struct RECORDORDER {
-    using is_transparent = void;
     const VALDATAHIERS* store;
     bool operator()(const REGHIERVALDATA* a, const REGHIERVALDATA* b) const
     {
         return CompareKeys(KeyOf(*store, *a), KeyOf(*store, *b)) < 0;
     }
-    bool operator()(const REGHIERVALDATA* a, const DATAKEY& b) const { return CompareKeys(KeyOf(*store, *a), b) < 0; }
-    bool operator()(const DATAKEY& a, const REGHIERVALDATA* b) const { return CompareKeys(a, KeyOf(*store, *b)) < 0; }
+};
+
+DWORD HashOf(const DATAKEY& key)
+{
+    const DWORD hash = HashBytes(&key.length, sizeof key.length, HashBytes(&key.type, sizeof key.type));
+    return key.bytes ? HashBytes(key.bytes, key.length, hash) : hash;
+}
+
+}  // namespace
+
+namespace {
+
+// The hash of a record's data, which lie in store.
+struct RECORDHASH {
+    const VALDATAHIERS* store;
+    DWORD operator()(const REGHIERVALDATA& record) const { return HashOf(KeyOf(*store, record)); }
 };
 
 }  // namespace
 
+// New records wait unsorted until the order is asked for; the index finds
+// every record, sorted or waiting, by its data.
 struct VALDATAHIERS::PENDING {
-    explicit PENDING(const VALDATAHIERS* store) : records(RECORDORDER{store}) {}
-    std::set<REGHIERVALDATA*, RECORDORDER> records;
+    explicit PENDING(const VALDATAHIERS* store) : index(RECORDHASH{store}) {}
+    std::vector<REGHIERVALDATA*> records;
+    HASHINDEX<REGHIERVALDATA, RECORDHASH> index;
 };
 
 REGHIERVALFREEBLOCKS::REGHIERVALFREEBLOCKS() : HSARRAY<REGHIERVALFREEBLOCK>(FREE_BLOCK_GROW_STEP, &CompareFreeBlocks)
@@ -140,11 +140,16 @@ VALDATAHIERS::VALDATAHIERS() : m_records(RECORD_GROW_STEP), m_pending(new PENDIN
 
 VALDATAHIERS::~VALDATAHIERS()
 {
-    // The array owns the records; the waiting ones join it to be freed.
-    JoinPending();
+    // The array frees its own records; the waiting ones are freed here,
+    // unsorted.
     for (unsigned i = 0; i < m_records.size(); ++i) {
         if (m_records.GetAt(i)->references == 0)
             --g_unreferencedRecords;
+    }
+    for (REGHIERVALDATA* record : m_pending->records) {
+        if (record->references == 0)
+            --g_unreferencedRecords;
+        delete record;
     }
 }
 
@@ -162,7 +167,17 @@ REGHIERVALDATA* VALDATAHIERS::GetAt(unsigned index) const
 
 void VALDATAHIERS::JoinPending() const
 {
+    std::sort(m_pending->records.begin(), m_pending->records.end(), RECORDORDER{this});
     JoinSorted<REGHIERVALDATA>(m_records, m_pending->records, RECORDORDER{this});
+}
+
+void VALDATAHIERS::RebuildIndex()
+{
+    m_pending->index.Clear();
+    for (unsigned i = 0; i < m_records.size(); ++i) {
+        REGHIERVALDATA* record = m_records.GetAt(i);
+        m_pending->index.Add(record);
+    }
 }
 
 VALDATAHIERS& VALDATAHIERS::Get()
@@ -179,12 +194,6 @@ const BYTE* VALDATAHIERS::GetBytes(const REGHIERVALDATA& record) const
     if (record.data > size || record.length > size - record.data)
         return nullptr;
     return m_store.DataAt(record.data);
-}
-
-unsigned VALDATAHIERS::FindPosition(DWORD type, DWORD length, const BYTE* bytes, bool* found) const
-{
-    const DATAKEY key = {this, type, length, bytes};
-    return BinarySearch(&m_records, &key, &CompareRecordAt, static_cast<unsigned>(m_records.size()), found);
 }
 
 bool VALDATAHIERS::AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset)
@@ -214,13 +223,10 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
 {
     if (length > 0 && !bytes)
         return nullptr;
-    bool found = false;
-    const unsigned position = FindPosition(type, length, bytes, &found);
-    REGHIERVALDATA* record = found ? m_records.GetAt(position) : nullptr;
-    if (!record) {
-        const auto waiting = m_pending->records.find(DATAKEY{this, type, length, bytes});
-        record = waiting != m_pending->records.end() ? *waiting : nullptr;
-    }
+    const DATAKEY key = {this, type, length, bytes};
+    const DWORD hash = HashOf(key);
+    REGHIERVALDATA* record = m_pending->index.Find(
+        hash, [&](const REGHIERVALDATA& candidate) { return CompareKeys(KeyOf(*this, candidate), key) == 0; });
     if (record) {
         AddRef(record);
         return record;
@@ -234,11 +240,8 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
     } else if (length > 0) {
         memcpy(&record->data, bytes, length);
     }
-    m_pending->records.insert(record);
-    // Joining when the set outgrows the array moves each record a bounded
-    // number of times in all.
-    if (m_pending->records.size() > m_records.size())
-        JoinPending();
+    m_pending->records.push_back(record);
+    m_pending->index.Add(record);
     return record;
 }
 
@@ -314,6 +317,7 @@ void VALDATAHIERS::Compact()
         return;
     REGHIERVALFREEBLOCKS freeBlocks;
     RemoveUnused(freeBlocks);
+    RebuildIndex();
     if (freeBlocks.size() > 0)
         CloseGaps(freeBlocks);
 }
