@@ -328,6 +328,8 @@ TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
     HWND sheet = cxdriver::WaitForDialog(program.GetId(), "Options", STEP_MS);
     ASSERT_NE(nullptr, sheet);
     GetParam().change(sheet);
+    if (HasFatalFailure())
+        return;
     CreateDirectoryA("output", nullptr);
     EXPECT_TRUE(SaveWindowPng(sheet, ("output\\cxpro-options-" + std::string(GetParam().name) + ".png").c_str()));
     cxdriver::PressButton(sheet, IDOK);
