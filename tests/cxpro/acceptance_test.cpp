@@ -52,6 +52,16 @@ const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+// The window as the screen shows it, in output\<name>.png, once it has
+// painted what the test did to it.
+void SavePicture(HWND window, const std::string& name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(500);   // painting comes when the program's queue is empty
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(window, ("output\\" + name + ".png").c_str()));
+}
+
 // No arguments: the previous file list of the registry is loaded and no
 // check starts.
 struct STARTCASE {
@@ -330,8 +340,7 @@ TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
     GetParam().change(sheet);
     if (HasFatalFailure())
         return;
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(sheet, ("output\\cxpro-options-" + std::string(GetParam().name) + ".png").c_str()));
+    SavePicture(sheet, "cxpro-options-" + std::string(GetParam().name));
     cxdriver::PressButton(sheet, IDOK);
     ASSERT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
     for (const std::string& part : GetParam().boxes) {
@@ -423,10 +432,7 @@ TEST_F(CxproTest, ShowsTheConflictsOfTheSamples)
     HWND detail = cxpro::ConflictDetail(frame);
     EXPECT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
 
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(500); // painting comes when the program's queue is empty
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(frame, "output\\cxpro-conflicts.png"));
+    SavePicture(frame, "cxpro-conflicts");
 }
 
 // The about box opens from the Help menu, names the program and closes.
@@ -443,8 +449,7 @@ TEST_F(CxproTest, AboutBoxOpensAndCloses)
         },
         STEP_MS));
     EXPECT_NE(std::string::npos, cxdriver::WindowText(GetDlgItem(about, IDC_ABOUT_TITLE)).find("Collidex"));
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(about, "output\\cxpro-about.png"));
+    SavePicture(about, "cxpro-about");
     cxdriver::PressButton(about, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(about, STEP_MS));
     EXPECT_TRUE(program.IsRunning());
@@ -495,8 +500,7 @@ TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
     EXPECT_EQ("2.5.0.17", cxdriver::WindowText(GetDlgItem(page, IDC_FILE_VERSION)));
     EXPECT_EQ("Test Controls", cxdriver::WindowText(GetDlgItem(page, IDC_DESCRIPTION)));
     EXPECT_EQ(crc, cxdriver::WindowText(GetDlgItem(page, IDC_VERSION_VALUE)));
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(sheet, "output\\cxpro-properties.png"));
+    SavePicture(sheet, "cxpro-properties");
     cxdriver::PressButton(sheet, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
 }
