@@ -1,6 +1,7 @@
 // cxpro.exe as a person uses it: started with and without packages, checking,
-// its summary and report, saving and opening a configuration, and the
-// commands it refuses while a check runs.
+// its summary and report, saving and opening a configuration, the commands it
+// refuses while a check runs, its options, a file's properties and the
+// about box.
 #include "tests/cxpro/cxprofixture.h"
 
 #include "checker/cmdids.h"
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -57,7 +59,7 @@ std::string FirstLine(const std::string& text) { return text.substr(0, text.find
 void SavePicture(HWND window, const std::string& name)
 {
     RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(500);   // painting comes when the program's queue is empty
+    Sleep(500); // painting comes when the program's queue is empty
     CreateDirectoryA("output", nullptr);
     EXPECT_TRUE(SaveWindowPng(window, ("output\\" + name + ".png").c_str()));
 }
@@ -74,7 +76,7 @@ struct STARTCASE {
 
 const STARTCASE START_CASES[] = {
     {"empty", {}, {}, {}, false},
-    {"previous list", {"small2", "other"}, {"small1"}, {"other", "small2"}, true},
+    {"previous_list", {"small2", "other"}, {"small1"}, {"other", "small2"}, true},
 };
 
 class StartTest : public CxproTest, public testing::WithParamInterface<STARTCASE> { };
@@ -106,11 +108,7 @@ TEST_P(StartTest, LoadsThePreviousListWithoutChecking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartTest, testing::ValuesIn(START_CASES),
-                         [](const testing::TestParamInfo<STARTCASE>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<STARTCASE>& info) { return info.param.name; });
 
 // Packages on the command line: checked at once, the full report opened at
 // the end in place of the summary, the previous file list left alone.
