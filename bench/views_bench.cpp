@@ -1,8 +1,9 @@
 // Filling the checker's views from the document after a full check, next to
 // the check's own time, in one run: the file lists, the conflict tree with
 // every item expanded, and the detail list for an entry and for a registry
-// value; and the worst time one tree item took to expand. Needs a window
-// (run it under a virtual display).
+// value; and the worst time one tree item took to expand, next to expanding
+// the same children in a bare tree control. Needs a window (run it under a
+// virtual display).
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: views_bench [PACKAGES]   (default 50)
@@ -12,10 +13,14 @@
 #include "checker/cxlvbase.h"
 #include "checker/cxtree.h"
 #include "checker/filesplit.h"
+#include "checker/viewshared.h"
 #include "foundation/strarray.h"
 #include "gui/framewin.h"
+#include "gui/imagelist.h"
+#include "gui/treectrl.h"
 
 #include <windows.h>
+#include <commctrl.h>
 
 #include <algorithm>
 #include <chrono>
@@ -62,6 +67,7 @@ struct EXPANSION {
     unsigned items = 0;
     double worst = 0;
     std::string worstItem;
+    HTREEITEM worstHandle = nullptr;
 };
 
 // Expands every item that has children, depth first, each expansion timed
@@ -81,6 +87,7 @@ void ExpandAll(CXTREE& tree, HTREEITEM parent, EXPANSION& expansion)
             STR text;
             tree.GetItemText(item, text);
             expansion.worstItem = static_cast<LPCSTR>(text);
+            expansion.worstHandle = item;
         }
         ExpandAll(tree, item, expansion);
     }
@@ -96,6 +103,49 @@ HTREEITEM FindChild(const CXTREE& tree, HTREEITEM parent, const char* text)
             return item;
     }
     return nullptr;
+}
+
+// The reference: a bare tree control of the same size and style beside the
+// views, whose one item gets the same children with the same texts and
+// icons, expanded as the worst item was.
+double BareExpansion(const CXTREE& tree, HTREEITEM worst)
+{
+    RECT rect;
+    ::GetWindowRect(tree.m_hWnd, &rect);
+    const HWND parent = ::GetParent(tree.m_hWnd);
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect));
+    ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect) + 1);
+    const HWND bare = ::CreateWindowExA(0, WC_TREEVIEWA, "", TREECTRL::DEFAULT_STYLE, rect.left, rect.top,
+                                        rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr,
+                                        nullptr);
+    ::SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+    ::SendMessageA(bare, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(GetViewImages().GetSafeHandle()));
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = TVI_ROOT;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<LPSTR>("Parent");
+    const HTREEITEM top = reinterpret_cast<HTREEITEM>(::SendMessageA(bare, TVM_INSERTITEMA, 0, LPARAM(&insert)));
+    insert.hParent = top;
+    for (HTREEITEM child = tree.GetChildItem(worst); child; child = tree.GetNextSiblingItem(child)) {
+        STR text;
+        tree.GetItemText(child, text);
+        TVITEMA shown = {};
+        shown.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+        shown.hItem = child;
+        tree.GetItem(&shown);
+        insert.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+        insert.item.iImage = shown.iImage;
+        insert.item.iSelectedImage = shown.iSelectedImage;
+        ::SendMessageA(bare, TVM_INSERTITEMA, 0, LPARAM(&insert));
+    }
+    Pump();
+    const Clock::time_point start = Clock::now();
+    ::SendMessageA(bare, TVM_EXPAND, TVE_EXPAND, LPARAM(top));
+    ::UpdateWindow(bare);
+    const double took = Seconds(start);
+    ::DestroyWindow(bare);
+    return took;
 }
 
 }  // namespace
@@ -167,8 +217,10 @@ int main(int argc, char** argv)
     std::printf("check %.3f s | views %.3f s (lists and tree %.3f, expanding all %.3f, detail %d records and "
                 "%d values %.3f) | views/check %.3f (target <= 0.5)\n",
                 check, views_, fill, expand, records, values, detail, views_ / check);
-    std::printf("worst expansion %.1f ms (\"%s\", target < 50 ms)\n", expansion.worst * 1000,
-                expansion.worstItem.c_str());
+    const double bare = expansion.worstHandle ? BareExpansion(tree, expansion.worstHandle) : 0;
+    std::printf("worst expansion %.1f ms (\"%s\", target < 50 ms); the same children in a bare tree control "
+                "%.1f ms\n",
+                expansion.worst * 1000, expansion.worstItem.c_str(), bare * 1000);
 
     frame->DestroyWindow();
     Pump();

@@ -5,6 +5,8 @@
 #ifndef CHECKER_CMDIDS_H
 #define CHECKER_CMDIDS_H
 
+#include "mfc/afxres.h"
+
 // Menus, accelerators and tool bar.
 #define IDR_MAINFRAME 1
 #define IDR_PROFESSIONAL_FILE_MENU 195
@@ -27,31 +29,5 @@
 #define ID_FILE_OPEN_CONFIG 32806
 #define ID_FILE_SAVE_CONFIG_AS 32807
 #define ID_HELP_USERS_GUIDE 32808
-
-// The class library's commands.
-#ifndef ID_FILE_NEW
-#define ID_FILE_NEW 0xE100
-#endif
-#ifndef ID_WINDOW_SPLIT
-#define ID_WINDOW_SPLIT 0xE135
-#endif
-#ifndef ID_APP_ABOUT
-#define ID_APP_ABOUT 0xE140
-#endif
-#ifndef ID_APP_EXIT
-#define ID_APP_EXIT 0xE141
-#endif
-#ifndef ID_HELP_FINDER
-#define ID_HELP_FINDER 0xE143
-#endif
-#ifndef ID_HELP
-#define ID_HELP 0xE146
-#endif
-#ifndef ID_VIEW_TOOLBAR
-#define ID_VIEW_TOOLBAR 0xE800
-#endif
-#ifndef ID_VIEW_STATUS_BAR
-#define ID_VIEW_STATUS_BAR 0xE801
-#endif
 
 #endif

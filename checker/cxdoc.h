@@ -12,6 +12,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <set>
 
 class CWnd;
 class CXREPORTSELECTION;
@@ -68,6 +69,8 @@ public:
     void Clear(FILESPLIT& splitter);
     // A file entry or a registry conflict has a record of the package.
     bool IsInConflicts(const CXFILE& file) const;
+    // Every file that IsInConflicts, at once.
+    void CollectFilesInConflicts(std::set<const CXFILE*>& files) const;
 
     // Adds the files of names not listed yet; added gets the new ones. Sets
     // modified when at least one was new. True when any was added.

@@ -14,6 +14,34 @@ bool CXDOC::IsInConflicts(const CXFILE& file) const
            m_registry.AnyRegistryConflictOf(file.GetPath());
 }
 
+void CXDOC::CollectFilesInConflicts(std::set<const CXFILE*>& files) const
+{
+    files.clear();
+    TMPENTARR conflicts;
+    TMPDATAARR records;
+    for (const CXENTARR* entries : {static_cast<const CXENTARR*>(&m_systemEntries),
+                                    static_cast<const CXENTARR*>(&m_programEntries)}) {
+        entries->CollectConflicts(conflicts, nullptr);
+        for (unsigned i = 0; i < conflicts.size(); ++i) {
+            conflicts.GetAt(i)->GetAllRecords(records);
+            for (unsigned r = 0; r < records.size(); ++r)
+                files.insert(records.GetAt(r)->package);
+        }
+    }
+    const REGCONFLICTS& registryConflicts = m_registry.GetConflicts();
+    std::vector<const REGHIERVAL*> values;
+    for (unsigned i = 0; i < registryConflicts.size(); ++i) {
+        const REGCONFLICT& conflict = *registryConflicts.GetAt(i);
+        const REGHIERKEY* key = m_registry.FindMergedKey(conflict);
+        for (unsigned n = 0; key && n < conflict.GetNames().size(); ++n) {
+            CXREGSTATE::GetValuesOfName(*key, *conflict.GetNames().GetAt(n), values);
+            for (const REGHIERVAL* value : values)
+                files.insert(PackageOfMergedValue(*value));
+        }
+    }
+    files.erase(nullptr);
+}
+
 bool CXDOC::LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile)
 {
     splitter.ClearAll();

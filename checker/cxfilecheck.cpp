@@ -179,7 +179,7 @@ bool CXFILE::ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool d
     const CMPREC* record = top ? top->FindByPath(pathInPackage, !deleted, deleted) : nullptr;
     bool extracted = false;
     if (record && (record->flags & CMPREC_STORED)) {
-        const int report = owner ? REPORT_SHOW : REPORT_SILENT;
+        const REPORTMODE report = ReportShownIf(owner != nullptr);
         IWSFILE copy(target, true, report);
         extracted = copy.Create(owner, report, false) && GetFile()->ReadRecordData(owner, *record, copy, nullptr) &&
                     copy.Close(owner, report);

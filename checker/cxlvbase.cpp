@@ -19,7 +19,7 @@ UINT FileIconOf(const CXFILE& file)
     return IDI_PACKAGE_FILE;
 }
 
-UINT FileStateImageOf(const CXFILE& file, const CXDOC& document)
+UINT FileStateImageOf(const CXFILE& file, bool inConflicts)
 {
     switch (file.GetState()) {
     case CXFILE_CHECKING:
@@ -27,7 +27,7 @@ UINT FileStateImageOf(const CXFILE& file, const CXDOC& document)
     case CXFILE_FAILED:
         return IDI_STATE_FAILED;
     case CXFILE_CHECKED:
-        return document.IsInConflicts(file) ? IDI_STATE_CONFLICT : IDI_STATE_NO_CONFLICT;
+        return inConflicts ? IDI_STATE_CONFLICT : IDI_STATE_NO_CONFLICT;
     default:
         return IDI_STATE_NONE;
     }
@@ -44,14 +44,15 @@ bool FILELVITEM::GetColumnText(STR& text, int column, LISTCTRL*) const
     return column <= 1;
 }
 
-INT_PTR FILELVITEM::GetImage(LISTCTRL*, bool, int which, int kind) const
+INT_PTR FILELVITEM::GetImage(LISTCTRL* list, bool, int which, int kind) const
 {
     if (kind != LISTIMAGEKIND_RESOURCE)
         return -1;
     if (which == LISTIMAGE_ITEM)
         return FileIconOf(m_file);
     if (which == LISTIMAGE_STATE)
-        return FileStateImageOf(m_file, m_document);
+        return FileStateImageOf(m_file, m_file.GetState() == CXFILE_CHECKED &&
+                                            static_cast<const CXLVBASE*>(list)->IsInConflicts(m_file));
     return -1;
 }
 
@@ -91,8 +92,14 @@ bool CXLVBASE::GetColumn(int index, int& format, int& width, STR& title)
 
 void CXLVBASE::AppendFiles(const HISARRAY<CXFILE>& files)
 {
+    const VIEWREDRAWOFF quiet(m_hWnd);
     for (unsigned i = 0; i < files.size(); ++i)
-        InsertItem(new FILELVITEM(*files.GetAt(i), GetCxDoc()), false, nullptr);
+        InsertItem(new FILELVITEM(*files.GetAt(i)), false, nullptr);
+}
+
+bool CXLVBASE::IsInConflicts(const CXFILE& file) const
+{
+    return m_filesInConflicts ? m_filesInConflicts->count(&file) != 0 : GetCxDoc().IsInConflicts(file);
 }
 
 CXFILE* CXLVBASE::GetFileAt(int index) const
@@ -156,6 +163,7 @@ void CXLVBASE::RedrawFile(const CXFILE* file)
 
 void CXLVBASE::RedrawAll()
 {
+    const VIEWREDRAWOFF quiet(m_hWnd);
     const int count = GetItemCount();
     for (int index = 0; index < count; ++index)
         UpdateItem(index);

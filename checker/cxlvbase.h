@@ -9,19 +9,21 @@
 
 #include <windows.h>
 
-class CXDOC;
+#include <set>
+
 class CXFILE;
 class TMPFILES;
 template <class T>
 class HISARRAY;
 
-// The icon of a package file by its extension, and its state image.
+// The icon of a package file by its extension, and its state image
+// (inConflicts: one of its records takes part in a conflict).
 UINT FileIconOf(const CXFILE& file);
-UINT FileStateImageOf(const CXFILE& file, const CXDOC& document);
+UINT FileStateImageOf(const CXFILE& file, bool inConflicts);
 
 class FILELVITEM : public LISTCTRLITEM {
 public:
-    FILELVITEM(CXFILE& file, const CXDOC& document) : m_file(file), m_document(document) {}
+    explicit FILELVITEM(CXFILE& file) : m_file(file) {}
 
     CXFILE& GetFile() const { return m_file; }
     // Column 0 the display name, column 1 the folder.
@@ -30,13 +32,17 @@ public:
 
 private:
     CXFILE& m_file;
-    const CXDOC& m_document;
 };
 
 class CXLVBASE : public LISTCTRL {
     DECLARE_DYNAMIC(CXLVBASE)
 
 public:
+    // The files in conflicts as the owner last collected them
+    // (CXDOC::CollectFilesInConflicts); without them each row asks the
+    // document.
+    void SetFilesInConflicts(const std::set<const CXFILE*>* files) { m_filesInConflicts = files; }
+    bool IsInConflicts(const CXFILE& file) const;
     // Move is offered in the context menu only when professional.
     void SetProfessional(bool professional) { m_professional = professional; }
 
@@ -72,6 +78,7 @@ protected:
 
 private:
     UINT m_titleId;
+    const std::set<const CXFILE*>* m_filesInConflicts = nullptr;
 };
 
 class FILELV : public CXLVBASE {

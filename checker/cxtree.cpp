@@ -8,7 +8,7 @@
 #include "checker/resids.h"
 #include "foundation/strarray.h"
 
-#include <mbstring.h>
+#include <iterator>
 
 namespace {
 
@@ -34,8 +34,6 @@ const UINT ROOT_ICONS[CXTREE::ROOT_COUNT] = {IDI_SYSTEM_ROOT, IDI_PROGRAM_ROOT, 
 IMPLEMENT_DYNCREATE(CXTREE, TREECTRL)
 
 BEGIN_MESSAGE_MAP(CXTREE, TREECTRL)
-    ON_NOTIFY_REFLECT_EX(TVN_ITEMEXPANDINGA, OnItemExpandingNotify)
-    ON_NOTIFY_REFLECT_EX(TVN_ITEMEXPANDINGW, OnItemExpandingNotify)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDA, OnSelectionChangedNotify)
     ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDW, OnSelectionChangedNotify)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
@@ -59,6 +57,7 @@ void CXTREE::Clear()
             DeleteItem(child);
         SetRootCount(root, 0);
     }
+    m_children.clear();
     m_entryItems[0].clear();
     m_entryItems[1].clear();
     m_keyItems.clear();
@@ -92,30 +91,34 @@ void CXTREE::RefreshText(HTREEITEM handle)
 
 HTREEITEM CXTREE::Add(HTREEITEM parent, CXTREEITEM* item)
 {
-    const HTREEITEM handle = InsertItem(parent, item);
+    std::multimap<std::string, HTREEITEM>& children = m_children[parent];
+    const auto next = children.upper_bound(item->GetSortKey());
+    const HTREEITEM after = next == children.begin() ? TVI_FIRST : std::prev(next)->second;
+    std::string key = item->GetSortKey();
+    const HTREEITEM handle = InsertItem(parent, item, after);
     if (!handle)
         return nullptr;
+    children.emplace_hint(next, std::move(key), handle);
     ++m_changes;
-    SortIfExpanded(parent);
     return handle;
 }
 
-void CXTREE::SortIfExpanded(HTREEITEM parent)
+void CXTREE::Delete(HTREEITEM handle)
 {
-    // A collapsed parent sorts its children when it is expanded.
-    TVITEMA item = {};
-    item.mask = TVIF_STATE;
-    item.hItem = parent;
-    item.stateMask = TVIS_EXPANDED;
-    if (GetItem(&item) && (item.state & TVIS_EXPANDED))
-        m_unsorted.insert(parent);
-}
-
-void CXTREE::SortPending()
-{
-    for (HTREEITEM parent : m_unsorted)
-        SortChildren(parent, 0);
-    m_unsorted.clear();
+    const auto siblings = m_children.find(GetParentItem(handle));
+    if (siblings != m_children.end()) {
+        const CXTREEITEM* item = static_cast<const CXTREEITEM*>(GetItemObject(handle));
+        auto range = siblings->second.equal_range(item->GetSortKey());
+        for (auto it = range.first; it != range.second; ++it) {
+            if (it->second == handle) {
+                siblings->second.erase(it);
+                break;
+            }
+        }
+    }
+    m_children.erase(handle);
+    DeleteItem(handle);
+    ++m_changes;
 }
 
 int CXTREE::RootOfEntries(const CXENTARR& entries) const
@@ -144,7 +147,6 @@ void CXTREE::AddEntries(const CXENTARR& entries)
         if (handle)
             items.emplace(std::move(key), handle);
     }
-    SortPending();
 }
 
 void CXTREE::RemoveEntryItems(const CXENTARR& entries, const STRARRAY& names)
@@ -157,8 +159,7 @@ void CXTREE::RemoveEntryItems(const CXENTARR& entries, const STRARRAY& names)
             continue;
         const HTREEITEM handle = found->second;
         items.erase(found);
-        DeleteItem(handle);
-        ++m_changes;
+        Delete(handle);
     }
     SetRootCount(root, entries.CountConflicts());
 }
@@ -209,19 +210,17 @@ void CXTREE::AddRegistryConflicts(const CXDOC& document)
                 m_valueItems.emplace(std::move(valueKey), handle);
         }
     }
-    SortPending();
 }
 
 void CXTREE::DeleteValueItem(HTREEITEM handle)
 {
     HTREEITEM parent = GetParentItem(handle);
-    DeleteItem(handle);
-    ++m_changes;
+    Delete(handle);
     while (parent && parent != m_roots[REGISTRY_ROOT] && !GetChildItem(parent)) {
         const HTREEITEM above = GetParentItem(parent);
         const CXREGITEM* key = static_cast<const CXREGITEM*>(GetItemObject(parent));
         m_keyItems.erase(Upper(key->GetKeyPath()));
-        DeleteItem(parent);
+        Delete(parent);
         parent = above;
     }
 }
@@ -246,6 +245,7 @@ void CXTREE::RemoveRegistryConflicts(const REGCONFLICTS& ended, const CXDOC& doc
 
 bool CXTREE::RefreshConflicts(const CXDOC& document)
 {
+    const VIEWREDRAWOFF quiet(m_hWnd);
     const unsigned changes = m_changes;
     const CXENTARR* arrays[2] = {&document.GetSystemEntries(), &document.GetProgramEntries()};
     for (int root = SYSTEM_ROOT; root <= PROGRAM_ROOT; ++root) {
@@ -342,21 +342,6 @@ HTREEITEM CXTREE::FindEntryItem(int root, LPCSTR name) const
 {
     const auto found = m_entryItems[root].find(Upper(name));
     return found == m_entryItems[root].end() ? nullptr : found->second;
-}
-
-int CXTREE::CompareItems(LPARAM data1, LPARAM data2, LPARAM)
-{
-    const CXTREEITEM* item1 = reinterpret_cast<const CXTREEITEM*>(data1);
-    const CXTREEITEM* item2 = reinterpret_cast<const CXTREEITEM*>(data2);
-    return _mbsicmp(reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(item1->GetPlainText())),
-                    reinterpret_cast<const unsigned char*>(static_cast<LPCSTR>(item2->GetPlainText())));
-}
-
-BOOL CXTREE::OnItemExpandingNotify(NMHDR* notification, LRESULT* result)
-{
-    OnItemExpanding(notification, 0);
-    *result = 0;
-    return FALSE;
 }
 
 BOOL CXTREE::OnSelectionChangedNotify(NMHDR*, LRESULT* result)

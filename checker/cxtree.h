@@ -1,8 +1,10 @@
 // CXTREE: the conflict tree. Three headings, made once: the system file and
 // the program file conflicts with one item per conflicting entry, and the
 // registry conflicts with a chain of key items for each conflicting key and
-// one value item per conflicting value under it. Children are sorted by
-// their texts, ignoring case, when their parent is expanded.
+// one value item per conflicting value under it. Children stand in the
+// order of their texts, ignoring case: each is inserted in its place, so
+// expanding an item need not sort its children (which costs the tree
+// control far more than the insertions).
 //
 // The tree follows the document: RefreshConflicts adds what became a
 // conflict and takes away what stopped being one, so whatever removed
@@ -16,7 +18,6 @@
 
 #include <functional>
 #include <map>
-#include <set>
 #include <string>
 
 class CXDOC;
@@ -76,9 +77,6 @@ public:
     std::function<void()> onSelectionChanged;
 
 protected:
-    int CompareItems(LPARAM data1, LPARAM data2, LPARAM value) override;
-
-    BOOL OnItemExpandingNotify(NMHDR* notification, LRESULT* result);
     BOOL OnSelectionChangedNotify(NMHDR* notification, LRESULT* result);
     void OnRightClick(NMHDR* notification, LRESULT* result);
     DECLARE_MESSAGE_MAP()
@@ -90,13 +88,11 @@ private:
     void SetRootCount(int root, unsigned count);
     // Shows the item object's text again.
     void RefreshText(HTREEITEM handle);
-    // Inserts item under parent; the parent's children are sorted again
-    // when it is expanded. Null when the control refused it.
+    // Inserts item under parent in its sorted place. Null when the control
+    // refused it.
     HTREEITEM Add(HTREEITEM parent, CXTREEITEM* item);
-    // An expanded parent that got children is sorted again once the
-    // adding is done; a collapsed one sorts them when it is expanded.
-    void SortIfExpanded(HTREEITEM parent);
-    void SortPending();
+    // Deletes handle and forgets it as a child of its parent.
+    void Delete(HTREEITEM handle);
     // The key item of keyPath, made with its missing ancestors.
     HTREEITEM EnsureKeyItem(const std::string& keyPath, const CXDOC& document);
     // Deletes handle and, going up, each key item left without children.
@@ -107,7 +103,8 @@ private:
     ITEMMAP m_entryItems[2];   // by upper-case entry name
     ITEMMAP m_keyItems;        // by upper-case key path
     ITEMMAP m_valueItems;      // by upper-case key path, "\n", upper-case value name
-    std::set<HTREEITEM> m_unsorted;
+    // Each parent's children by their sort keys.
+    std::map<HTREEITEM, std::multimap<std::string, HTREEITEM>> m_children;
     unsigned m_changes = 0;   // items added and deleted below the headings
 };
 

@@ -22,6 +22,9 @@ CXTREEITEM::CXTREEITEM(LPCSTR text, UINT icon, UINT selectedIcon, UINT markedIco
 {
     if (m_marked)
         m_icon = markedIcon;
+    m_sortKey = static_cast<LPCSTR>(m_text);
+    if (!m_sortKey.empty())
+        ::CharUpperBuffA(&m_sortKey[0], static_cast<DWORD>(m_sortKey.size()));
 }
 
 void CXTREEITEM::GetText(STR& text) const

@@ -17,6 +17,8 @@
 
 #include <windows.h>
 
+#include <string>
+
 class CXENTARR;
 class CXENTRY;
 class CXREGSTATE;
@@ -34,9 +36,13 @@ public:
 
     const STR& GetPlainText() const { return m_text; }
     bool HadMarker() const { return m_marked; }
+    // The text in capitals: siblings sort by it, byte by byte, which
+    // ignores case at a fraction of the cost of a case-blind compare.
+    const std::string& GetSortKey() const { return m_sortKey; }
 
 private:
     STR m_text;
+    std::string m_sortKey;
     bool m_marked;
 };
 

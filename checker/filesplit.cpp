@@ -4,6 +4,8 @@
 #include "checker/cxdoc.h"
 #include "checker/cxlvbase.h"
 #include "checker/cxtree.h"
+#include "checker/regconflictstate.h"
+#include "checker/viewshared.h"
 #include "foundation/strarray.h"
 #include "packagefiles/reghierkey.h"
 
@@ -29,6 +31,8 @@ BOOL FILESPLIT::Create(CWnd* frame, CCreateContext* context, bool professional)
     m_detail = DYNAMIC_DOWNCAST(CONFLICTLV, m_split.GetPane(0, 1));
     if (!m_files || !m_previous || !m_tree || !m_detail)
         return FALSE;
+    m_files->SetFilesInConflicts(&m_filesInConflicts);
+    m_previous->SetFilesInConflicts(&m_filesInConflicts);
     m_files->SetProfessional(professional);
     m_previous->SetProfessional(professional);
     m_tree->CreateRoots();
@@ -63,6 +67,7 @@ void FILESPLIT::ShowPreviousRow(bool professional)
 
 void FILESPLIT::ClearAll()
 {
+    const VIEWREDRAWOFF quietTree(m_tree->m_hWnd);
     m_tree->Clear();
     m_detail->DeleteAllItems();
     // The hidden row too: its rows would point at files that are gone.
@@ -70,9 +75,17 @@ void FILESPLIT::ClearAll()
     m_previous->DeleteAllItems();
 }
 
+void FILESPLIT::CollectFilesInConflicts()
+{
+    GetCxDoc().CollectFilesInConflicts(m_filesInConflicts);
+}
+
 void FILESPLIT::RefreshFileLists()
 {
     const CXDOC& document = GetCxDoc();
+    CollectFilesInConflicts();
+    const VIEWREDRAWOFF quietFiles(m_files->m_hWnd);
+    const VIEWREDRAWOFF quietPrevious(m_previous->m_hWnd);
     m_files->DeleteAllItems();
     m_files->AppendFiles(document.GetFilesToCheck());
     m_previous->DeleteAllItems();
@@ -81,18 +94,21 @@ void FILESPLIT::RefreshFileLists()
 
 void FILESPLIT::RedrawFile(const CXFILE* file)
 {
+    CollectFilesInConflicts();
     m_files->RedrawFile(file);
     m_previous->RedrawFile(file);
 }
 
 void FILESPLIT::RedrawFiles(const CXFILE* file)
 {
-    if (file)
+    const bool conflictsChanged = RefreshConflicts();
+    if (file && !conflictsChanged) {
         RedrawFile(file);
-    if (RefreshConflicts() || !file) {
-        m_files->RedrawAll();
-        m_previous->RedrawAll();
+        return;
     }
+    CollectFilesInConflicts();
+    m_files->RedrawAll();
+    m_previous->RedrawAll();
 }
 
 bool FILESPLIT::RefreshConflicts()
@@ -104,6 +120,7 @@ bool FILESPLIT::RefreshConflicts()
 
 void FILESPLIT::RefreshDetail()
 {
+    const VIEWREDRAWOFF quiet(m_detail->m_hWnd);
     const bool values = m_tree->IsRegistrySelection();
     m_detail->SetMode(values);
     const HTREEITEM selected = m_tree->GetSelectedItem();
@@ -121,12 +138,10 @@ void FILESPLIT::RefreshDetail()
     const REGHIERKEY* key = item->GetMergedKey();
     if (!key)
         return;
-    const unsigned count = key->GetValueCount();
-    for (unsigned i = 0; i < count; ++i) {
-        const REGHIERVAL* value = key->GetValue(i);
-        if (value->GetName().CompareNoCase(item->GetValueName()) == 0)
-            m_detail->AddValue(*value);
-    }
+    std::vector<const REGHIERVAL*> namesakes;
+    CXREGSTATE::GetValuesOfName(*key, item->GetValueName(), namesakes);
+    for (const REGHIERVAL* value : namesakes)
+        m_detail->AddValue(*value);
 }
 
 bool FILESPLIT::GetFocusedFiles(STRARRAY& paths) const

@@ -9,6 +9,8 @@
 #include "checker/cxselreport.h"
 #include "gui/splitter.h"
 
+#include <set>
+
 class CCreateContext;
 class CONFLICTLV;
 class CTRLLV;
@@ -66,11 +68,15 @@ public:
     const CXREPORTITEM* GetSelectedItem() const override;
 
 private:
+    // Both file lists show their state images from this set.
+    void CollectFilesInConflicts();
+
     CXSPLIT m_split;
     FILELV* m_files = nullptr;
     CTRLLV* m_previous = nullptr;
     CXTREE* m_tree = nullptr;
     CONFLICTLV* m_detail = nullptr;
+    std::set<const CXFILE*> m_filesInConflicts;
 };
 
 #endif

@@ -250,6 +250,16 @@ bool CXREGSTATE::HasValueOf(const REGHIERKEY& key, LPCSTR valueName, LPCSTR pack
     return false;
 }
 
+void CXREGSTATE::GetValuesOfName(const REGHIERKEY& key, LPCSTR valueName, std::vector<const REGHIERVAL*>& values)
+{
+    values.clear();
+    const unsigned first = FirstOfName(key, valueName);
+    if (first >= key.GetValueCount())
+        return;
+    for (unsigned i = first, end = EndOfName(key, first); i < end; ++i)
+        values.push_back(key.GetValue(i));
+}
+
 bool CXREGSTATE::AnyRegistryConflictOf(LPCSTR packagePath) const
 {
     for (unsigned i = 0; i < m_conflicts.size(); ++i) {

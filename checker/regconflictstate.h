@@ -20,6 +20,8 @@
 
 #include <windows.h>
 
+#include <vector>
+
 class BASEYIELDER;
 class CXFILE;
 class CXOPTIONS;
@@ -64,6 +66,8 @@ public:
     // The merged key of keyPath ("\" + root key name + "\" + subkey path;
     // the leading backslash may be missing), or null.
     REGHIERKEY* FindMergedKey(LPCSTR keyPath) const;
+    // The values of valueName in the merged key, in the key's order.
+    static void GetValuesOfName(const REGHIERKEY& key, LPCSTR valueName, std::vector<const REGHIERVAL*>& values);
     // A conflicting value comes from the package at packagePath.
     bool AnyRegistryConflictOf(LPCSTR packagePath) const;
     // Empties list and fills it with the conflicts one of whose values comes

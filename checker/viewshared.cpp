@@ -44,3 +44,18 @@ void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut)
                      nullptr);
     ::DestroyMenu(popup);
 }
+
+VIEWREDRAWOFF::VIEWREDRAWOFF(HWND view)
+    : m_view(view && (::GetWindowLongA(view, GWL_STYLE) & WS_VISIBLE) ? view : nullptr)
+{
+    if (m_view)
+        ::SendMessageA(m_view, WM_SETREDRAW, FALSE, 0);
+}
+
+VIEWREDRAWOFF::~VIEWREDRAWOFF()
+{
+    if (!m_view)
+        return;
+    ::SendMessageA(m_view, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(m_view, nullptr, TRUE);
+}

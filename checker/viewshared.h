@@ -22,4 +22,20 @@ HMENU LoadViewMenu(UINT menuId, UINT leaveOut);
 // top-level window that holds view.
 void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut);
 
+// Stops a shown view from drawing while it is filled, and lets it draw
+// again (all of it) when it goes. A list or tree that draws as it goes
+// repaints its scroll bars for every row it gets, which costs far more than
+// the row. A hidden view is left alone: allowing a window to draw again
+// also shows it.
+class VIEWREDRAWOFF {
+public:
+    explicit VIEWREDRAWOFF(HWND view);
+    VIEWREDRAWOFF(const VIEWREDRAWOFF&) = delete;
+    VIEWREDRAWOFF& operator=(const VIEWREDRAWOFF&) = delete;
+    ~VIEWREDRAWOFF();
+
+private:
+    HWND m_view;
+};
+
 #endif

@@ -3,6 +3,11 @@
 // and when it is destroyed) until SetOwnsElements(false). The overloads taking
 // std::unique_ptr are for owning arrays: the element is the array's once
 // added and deleted when it cannot be.
+//
+// "Cannot grow" below means the grow step refused (a step of 0). When memory
+// runs out, growing throws std::bad_alloc with the array unchanged: an
+// element passed as std::unique_ptr is then deleted, a plain pointer stays
+// with the caller.
 #ifndef FOUNDATION_ARRAYS_H
 #define FOUNDATION_ARRAYS_H
 

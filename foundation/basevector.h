@@ -53,7 +53,8 @@ public:
 
     // Inserts a copy of element before index; index == count appends, any
     // other index must be valid. False when the array cannot grow (then
-    // nothing changed and the element stays with the caller).
+    // nothing changed and the element stays with the caller); when memory
+    // runs out it throws std::bad_alloc, nothing changed either.
     bool InsertAt(const T& element, unsigned index)
     {
         if (index != this->size())

@@ -53,7 +53,7 @@ DWORD Crc32Buffer(const void* bytes, DWORD count)
 
 bool FileCrc32(HWND owner, LPCSTR path, DWORD& value)
 {
-    IWSFILE file(path, false, owner ? REPORT_SHOW : REPORT_SILENT);
+    IWSFILE file(path, false, ReportShownIf(owner != nullptr));
     if (!file.OpenForRead(owner, REPORT_DEFAULT))
         return false;
     BYTE chunk[FILE_CHUNK];

@@ -16,17 +16,17 @@ const DWORD MOVE_CHUNK = 32768;
 
 } // namespace
 
-int DATASOURCE::ResolveReportMode(int mode) const
+REPORTMODE DATASOURCE::ResolveReportMode(REPORTMODE mode) const
 {
     return mode == REPORT_DEFAULT ? m_defaultReport : mode;
 }
 
-bool DATASOURCE::ShouldReport(int mode) const
+bool DATASOURCE::ShouldReport(REPORTMODE mode) const
 {
     return ResolveReportMode(mode) != REPORT_SILENT;
 }
 
-bool DATASOURCE::ClaimReport(int mode)
+bool DATASOURCE::ClaimReport(REPORTMODE mode)
 {
     if (!ShouldReport(mode) || m_errorShown)
         return false;
@@ -34,7 +34,7 @@ bool DATASOURCE::ClaimReport(int mode)
     return true;
 }
 
-bool DATASOURCE::ReportError(HWND owner, UINT id, int mode)
+bool DATASOURCE::ReportError(HWND owner, UINT id, REPORTMODE mode)
 {
     if (ClaimReport(mode)) {
         const STR name = GetName();
@@ -43,31 +43,31 @@ bool DATASOURCE::ReportError(HWND owner, UINT id, int mode)
     return false;
 }
 
-bool DATASOURCE::ReportIfFailed(HWND owner, bool status, UINT id, int mode)
+bool DATASOURCE::ReportIfFailed(HWND owner, bool status, UINT id, REPORTMODE mode)
 {
     return status || ReportError(owner, id, mode);
 }
 
 // 4 bytes: value, least significant byte first.
-bool DATASOURCE::WriteDword(HWND owner, DWORD value, int report)
+bool DATASOURCE::WriteDword(HWND owner, DWORD value, REPORTMODE report)
 {
     const BYTE bytes[4] = {BYTE(value), BYTE(value >> 8), BYTE(value >> 16), BYTE(value >> 24)};
     return Write(owner, bytes, sizeof bytes, report);
 }
 
-bool DATASOURCE::WriteByte(HWND owner, BYTE value, int report)
+bool DATASOURCE::WriteByte(HWND owner, BYTE value, REPORTMODE report)
 {
     return Write(owner, &value, 1, report);
 }
 
 // dword n | n text bytes
-bool DATASOURCE::WriteCountedText(HWND owner, LPCSTR text, int report)
+bool DATASOURCE::WriteCountedText(HWND owner, LPCSTR text, REPORTMODE report)
 {
     const DWORD length = text ? static_cast<DWORD>(strlen(text)) : 0;
     return WriteDword(owner, length, report) && WriteText(owner, text, report);
 }
 
-bool DATASOURCE::WriteText(HWND owner, LPCSTR text, int report)
+bool DATASOURCE::WriteText(HWND owner, LPCSTR text, REPORTMODE report)
 {
     if (!text)
         return true;
@@ -75,7 +75,7 @@ bool DATASOURCE::WriteText(HWND owner, LPCSTR text, int report)
 }
 
 // 4 bytes: value, least significant byte first.
-bool DATASOURCE::ReadDword(HWND owner, DWORD& value, int report)
+bool DATASOURCE::ReadDword(HWND owner, DWORD& value, REPORTMODE report)
 {
     BYTE bytes[4];
     value = 0;
@@ -85,13 +85,13 @@ bool DATASOURCE::ReadDword(HWND owner, DWORD& value, int report)
     return true;
 }
 
-bool DATASOURCE::ReadByte(HWND owner, BYTE& value, int report)
+bool DATASOURCE::ReadByte(HWND owner, BYTE& value, REPORTMODE report)
 {
     value = 0;
     return Read(owner, &value, 1, report);
 }
 
-bool DATASOURCE::ReadCountedText(HWND owner, STR& text, int report)
+bool DATASOURCE::ReadCountedText(HWND owner, STR& text, REPORTMODE report)
 {
     text.Empty();
     DWORD length = 0;
@@ -110,7 +110,7 @@ bool DATASOURCE::ReadCountedText(HWND owner, STR& text, int report)
 }
 
 bool DATASOURCE::CopyTo(HWND owner, DATASOURCE& sink, DWORD flags, BASEYIELDER* yielder, DWORD limit,
-                        int report)
+                        REPORTMODE report)
 {
     if ((flags & COPY_SOURCE_FROM_START) && !SeekTo(owner, 0, report))
         return false;
@@ -133,7 +133,7 @@ bool DATASOURCE::CopyTo(HWND owner, DATASOURCE& sink, DWORD flags, BASEYIELDER* 
     return CopyInChunks(owner, sink, count, yielder, report);
 }
 
-bool DATASOURCE::CopyInChunks(HWND owner, DATASOURCE& sink, DWORD count, BASEYIELDER* yielder, int report)
+bool DATASOURCE::CopyInChunks(HWND owner, DATASOURCE& sink, DWORD count, BASEYIELDER* yielder, REPORTMODE report)
 {
     DWORD copied = 0;
     while (copied < count) {
@@ -158,7 +158,7 @@ bool DATASOURCE::CopyInChunks(HWND owner, DATASOURCE& sink, DWORD count, BASEYIE
     return true;
 }
 
-bool DATASOURCE::MoveBytes(HWND owner, DWORD start, DWORD end, DWORD destination, int report)
+bool DATASOURCE::MoveBytes(HWND owner, DWORD start, DWORD end, DWORD destination, REPORTMODE report)
 {
     if (start == destination || end <= start)
         return true;
@@ -181,7 +181,7 @@ bool DATASOURCE::MoveBytes(HWND owner, DWORD start, DWORD end, DWORD destination
     return true;
 }
 
-bool DATASOURCE::MoveChunk(HWND owner, DWORD from, DWORD to, DWORD count, BYTE* scratch, int report)
+bool DATASOURCE::MoveChunk(HWND owner, DWORD from, DWORD to, DWORD count, BYTE* scratch, REPORTMODE report)
 {
     return SeekTo(owner, from, report) && Read(owner, scratch, count, report) && SeekTo(owner, to, report) &&
            Write(owner, scratch, count, report);

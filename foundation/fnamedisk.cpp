@@ -155,7 +155,7 @@ bool RemoveFolderTree(HWND owner, LPCSTR folder, bool report)
     find.ListNames(folder, names, true, false, nullptr);
     for (STRARRAYITER it(names); it.More(); it.Next()) {
         IWSFILE file(FPATH(folder).AppendPathPart(*it.Current()), false,
-                     report ? REPORT_SHOW : REPORT_SILENT);
+                     ReportShownIf(report));
         if (!file.Delete(owner, REPORT_DEFAULT, true))
             return false;
     }

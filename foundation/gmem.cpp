@@ -89,7 +89,7 @@ bool GMEM::ReserveCapacity(DWORD n)
     return m_writable && !m_notFreed && Grow(n, REPORT_SILENT);
 }
 
-DWORD GMEM::ReserveReporting(DWORD n, int report)
+DWORD GMEM::ReserveReporting(DWORD n, REPORTMODE report)
 {
     // A failed growth leaves the data as it was: nothing may count as written.
     if (n > m_capacity && (!m_writable || m_notFreed || !Grow(n, report)))
@@ -100,7 +100,7 @@ DWORD GMEM::ReserveReporting(DWORD n, int report)
 
 // Twice the capacity (up to the limit) or n, whichever is more, rounded up
 // to whole steps; just n when twice cannot be had.
-bool GMEM::Grow(DWORD n, int report)
+bool GMEM::Grow(DWORD n, REPORTMODE report)
 {
     if (n > GMEM_MAX_SIZE) {
         SetLastError(ERROR_NOT_ENOUGH_MEMORY);
@@ -221,7 +221,7 @@ bool GMEM::ResizeAtCursor(DWORD oldLength, DWORD newLength)
 }
 
 // True when count bytes at offset are writable, reserving them as data.
-bool GMEM::HasRoomAt(DWORD offset, DWORD count, int report)
+bool GMEM::HasRoomAt(DWORD offset, DWORD count, REPORTMODE report)
 {
     if (!m_writable || count > 0xFFFFFFFF - offset)
         return false;
@@ -479,17 +479,17 @@ STR GMEM::GetName() const
     return STR("Data");
 }
 
-bool GMEM::Open(HWND, bool, int)
+bool GMEM::Open(HWND, bool, REPORTMODE)
 {
     return true;
 }
 
-bool GMEM::Read(HWND, void* buffer, DWORD count, int)
+bool GMEM::Read(HWND, void* buffer, DWORD count, REPORTMODE)
 {
     return Read(buffer, count);
 }
 
-bool GMEM::Seek(HWND owner, LONG offset, int origin, int report)
+bool GMEM::Seek(HWND owner, LONG offset, int origin, REPORTMODE report)
 {
     switch (origin) {
     case 0:
@@ -505,7 +505,7 @@ bool GMEM::Seek(HWND owner, LONG offset, int origin, int report)
 
 // Backwards no further than the start; forwards past the data the stream
 // grows with zero bytes.
-bool GMEM::SeekFrom(DWORD base, LONG offset, int report)
+bool GMEM::SeekFrom(DWORD base, LONG offset, REPORTMODE report)
 {
     if (offset < 0) {
         const DWORD back = 0u - DWORD(offset);
@@ -521,7 +521,7 @@ bool GMEM::SeekFrom(DWORD base, LONG offset, int report)
     return true;
 }
 
-bool GMEM::SeekTo(HWND, DWORD position, int)
+bool GMEM::SeekTo(HWND, DWORD position, REPORTMODE)
 {
     if (position > m_length)
         return false;
@@ -529,7 +529,7 @@ bool GMEM::SeekTo(HWND, DWORD position, int)
     return true;
 }
 
-bool GMEM::Write(HWND, const void* buffer, DWORD count, int report)
+bool GMEM::Write(HWND, const void* buffer, DWORD count, REPORTMODE report)
 {
     if (count == 0)
         return true;

@@ -134,19 +134,19 @@ public:
     const BYTE* GetBuffered(DWORD& count) override;
     BYTE* GetWriteBuffer(DWORD count) override;
     STR GetName() const override;
-    bool Open(HWND owner, bool forWriting, int report) override;
-    bool Read(HWND owner, void* buffer, DWORD count, int report) override;
-    bool Seek(HWND owner, LONG offset, int origin, int report) override;
-    bool SeekTo(HWND owner, DWORD position, int report) override;
+    bool Open(HWND owner, bool forWriting, REPORTMODE report) override;
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override;
+    bool Seek(HWND owner, LONG offset, int origin, REPORTMODE report) override;
+    bool SeekTo(HWND owner, DWORD position, REPORTMODE report) override;
     DWORD GetSize() const override { return m_length; }
-    bool Write(HWND owner, const void* buffer, DWORD count, int report) override;
+    bool Write(HWND owner, const void* buffer, DWORD count, REPORTMODE report) override;
 
 private:
-    DWORD ReserveReporting(DWORD n, int report);
-    bool Grow(DWORD n, int report);
+    DWORD ReserveReporting(DWORD n, REPORTMODE report);
+    bool Grow(DWORD n, REPORTMODE report);
     bool Reallocate(DWORD size);
-    bool HasRoomAt(DWORD offset, DWORD count, int report);
-    bool SeekFrom(DWORD base, LONG offset, int report);
+    bool HasRoomAt(DWORD offset, DWORD count, REPORTMODE report);
+    bool SeekFrom(DWORD base, LONG offset, REPORTMODE report);
     void PutBytes(const void* bytes, DWORD n);
     void PutWord(WORD value);
     void PutZeros(DWORD n);

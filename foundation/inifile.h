@@ -279,7 +279,7 @@ public:
     bool Read(DATASOURCE& source);
     // Read of the file at path, opened with report; a failed open shows its
     // message by report, a failed parse nothing.
-    bool ReadFile(HWND owner, LPCSTR path, int report);
+    bool ReadFile(HWND owner, LPCSTR path, REPORTMODE report);
 
     // The initial section's lines, then each section: its leading lines, its
     // header (unless it writes none), its lines. Stops at the first failed
@@ -289,7 +289,7 @@ public:
     // Writes the file at path: into a new file beside it that replaces the
     // old one only when complete, so a failure leaves the old file as it was.
     // Failures show their message by report.
-    bool WriteFile(HWND owner, LPCSTR path, int report) const;
+    bool WriteFile(HWND owner, LPCSTR path, REPORTMODE report) const;
 
     SECTIONS& GetSections() { return m_sections; }
     const SECTIONS& GetSections() const { return m_sections; }

@@ -31,15 +31,15 @@ public:
     const BYTE* GetBuffered(DWORD& count) override;
     BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
     STR GetName() const override { return m_source.GetName(); }
-    bool Open(HWND owner, bool forWriting, int report) override { return m_source.Open(owner, forWriting, report); }
-    bool Read(HWND owner, void* buffer, DWORD count, int report) override;
-    bool Seek(HWND owner, LONG offset, int origin, int report) override
+    bool Open(HWND owner, bool forWriting, REPORTMODE report) override { return m_source.Open(owner, forWriting, report); }
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override;
+    bool Seek(HWND owner, LONG offset, int origin, REPORTMODE report) override
     {
         return m_source.Seek(owner, offset, origin, report);
     }
-    bool SeekTo(HWND owner, DWORD position, int report) override { return m_source.SeekTo(owner, position, report); }
+    bool SeekTo(HWND owner, DWORD position, REPORTMODE report) override { return m_source.SeekTo(owner, position, report); }
     DWORD GetSize() const override { return m_source.GetSize(); }
-    bool Write(HWND, const void*, DWORD, int) override { return false; }
+    bool Write(HWND, const void*, DWORD, REPORTMODE) override { return false; }
 
 private:
     void Detect(const BYTE* bytes, DWORD start, DWORD count);
@@ -79,7 +79,7 @@ const BYTE* LINECAPSOURCE::GetBuffered(DWORD& count)
     return count ? bytes : nullptr;
 }
 
-bool LINECAPSOURCE::Read(HWND owner, void* buffer, DWORD count, int report)
+bool LINECAPSOURCE::Read(HWND owner, void* buffer, DWORD count, REPORTMODE report)
 {
     const DWORD start = m_source.GetPosition();
     if (m_capped || !m_source.Read(owner, buffer, count, report))
@@ -300,7 +300,7 @@ bool INIFILE::Read(DATASOURCE& source)
     return false;
 }
 
-bool INIFILE::ReadFile(HWND owner, LPCSTR path, int report)
+bool INIFILE::ReadFile(HWND owner, LPCSTR path, REPORTMODE report)
 {
     IWSFILE file(path, false, report);
     return file.OpenForRead(owner, report) && Read(file);

@@ -25,7 +25,7 @@ bool INIFILE::WriteToMemory(GMEM& memory) const
 // The whole text is made in memory and written in one piece to a temporary
 // file, which replaces the old file only when complete. Every failure is
 // reported under the name of the file the user asked for.
-bool INIFILE::WriteFile(HWND owner, LPCSTR path, int report) const
+bool INIFILE::WriteFile(HWND owner, LPCSTR path, REPORTMODE report) const
 {
     GMEM memory;
     if (!WriteToMemory(memory))

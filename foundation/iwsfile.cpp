@@ -148,7 +148,7 @@ FILEREDIRECTORHOOK SetFileRedirectorHook(FILEREDIRECTORHOOK hook)
     return previous;
 }
 
-IWSFILE::IWSFILE(LPCSTR name, bool writable, int defaultReport, HANDLE handle)
+IWSFILE::IWSFILE(LPCSTR name, bool writable, REPORTMODE defaultReport, HANDLE handle)
     : DATASOURCE(defaultReport, writable),
       m_name(name),
       m_redirector(AskRedirector(name)),
@@ -200,7 +200,7 @@ FILEREDIRECTOR& IWSFILE::Files() const
     return m_redirector ? *m_redirector : SystemFiles();
 }
 
-bool IWSFILE::Open(HWND owner, bool forWriting, int report)
+bool IWSFILE::Open(HWND owner, bool forWriting, REPORTMODE report)
 {
     if (IsOpen())
         return true;
@@ -211,12 +211,12 @@ bool IWSFILE::Open(HWND owner, bool forWriting, int report)
     return ReportError(owner, Files().OpenFailureId(m_name, write), report);
 }
 
-bool IWSFILE::OpenForRead(HWND owner, int report)
+bool IWSFILE::OpenForRead(HWND owner, REPORTMODE report)
 {
     return Open(owner, false, report);
 }
 
-bool IWSFILE::OpenForWrite(HWND owner, int report)
+bool IWSFILE::OpenForWrite(HWND owner, REPORTMODE report)
 {
     if (!Open(owner, true, report))
         return false;
@@ -242,7 +242,7 @@ bool IWSFILE::OpenHandle(DWORD access, DWORD shareMode, DWORD creation, bool ret
     return true;
 }
 
-bool IWSFILE::Close(HWND owner, int report)
+bool IWSFILE::Close(HWND owner, REPORTMODE report)
 {
     if (IsOpen() && m_ownsHandle && !Files().CloseFileHandle(m_handle))
         return ReportError(owner, IDS_FILE_CLOSE_ERROR, report);
@@ -254,12 +254,12 @@ bool IWSFILE::Close(HWND owner, int report)
     return true;
 }
 
-bool IWSFILE::CheckExists(HWND owner, int report)
+bool IWSFILE::CheckExists(HWND owner, REPORTMODE report)
 {
     return IsOpen() || Files().Exists(m_name) || ReportError(owner, IDS_FILE_DOES_NOT_EXIST, report);
 }
 
-bool IWSFILE::Create(HWND owner, int report, bool retry)
+bool IWSFILE::Create(HWND owner, REPORTMODE report, bool retry)
 {
     if (!Close(owner, report))
         return false;
@@ -267,7 +267,7 @@ bool IWSFILE::Create(HWND owner, int report, bool retry)
            ReportError(owner, IDS_FILE_CREATE_ERROR, report);
 }
 
-bool IWSFILE::Delete(HWND owner, int report, bool retry)
+bool IWSFILE::Delete(HWND owner, REPORTMODE report, bool retry)
 {
     if (!Close(owner, report))
         return false;
@@ -335,7 +335,7 @@ DWORD IWSFILE::ReadBuffered(void* buffer, DWORD count)
     return delivered;
 }
 
-bool IWSFILE::Read(HWND owner, void* buffer, DWORD count, int report)
+bool IWSFILE::Read(HWND owner, void* buffer, DWORD count, REPORTMODE report)
 {
     if (!OpenForRead(owner, report))
         return false;
@@ -382,7 +382,7 @@ bool IWSFILE::MoveHandle(LONGLONG distance, DWORD method)
     return true;
 }
 
-bool IWSFILE::SeekTo(HWND owner, DWORD position, int report)
+bool IWSFILE::SeekTo(HWND owner, DWORD position, REPORTMODE report)
 {
     if (!OpenForRead(owner, report))
         return false;
@@ -390,7 +390,7 @@ bool IWSFILE::SeekTo(HWND owner, DWORD position, int report)
            ReportError(owner, IDS_UNABLE_TO_READ_FILE, report);
 }
 
-bool IWSFILE::Seek(HWND owner, LONG offset, int origin, int report)
+bool IWSFILE::Seek(HWND owner, LONG offset, int origin, REPORTMODE report)
 {
     if (!OpenForRead(owner, report))
         return false;
@@ -431,7 +431,7 @@ bool IWSFILE::DropBuffer()
     return MoveHandle(GetPosition(), FILE_BEGIN);
 }
 
-bool IWSFILE::Write(HWND owner, const void* buffer, DWORD count, int report)
+bool IWSFILE::Write(HWND owner, const void* buffer, DWORD count, REPORTMODE report)
 {
     if (!OpenForWrite(owner, report))
         return false;
@@ -443,12 +443,12 @@ bool IWSFILE::Write(HWND owner, const void* buffer, DWORD count, int report)
     return ReportError(owner, IDS_FILE_DISK_FULL, report);
 }
 
-bool IWSFILE::SetSize(HWND owner, DWORD size, int report)
+bool IWSFILE::SetSize(HWND owner, DWORD size, REPORTMODE report)
 {
     return OpenForWrite(owner, report) && SeekTo(owner, size, report) && SetEndHere(owner, report);
 }
 
-bool IWSFILE::SetEndHere(HWND owner, int report)
+bool IWSFILE::SetEndHere(HWND owner, REPORTMODE report)
 {
     if (!DropBuffer() || !Files().SetEnd(m_handle))
         return ReportError(owner, IDS_FILE_WRITE_ERROR, report);
@@ -456,7 +456,7 @@ bool IWSFILE::SetEndHere(HWND owner, int report)
     return true;
 }
 
-bool IWSFILE::GetAttributes(HWND owner, DWORD& value, int report)
+bool IWSFILE::GetAttributes(HWND owner, DWORD& value, REPORTMODE report)
 {
     const DWORD attributes = Files().GetAttributes(m_name);
     if (attributes == INVALID_FILE_ATTRIBUTES)
@@ -465,12 +465,12 @@ bool IWSFILE::GetAttributes(HWND owner, DWORD& value, int report)
     return true;
 }
 
-bool IWSFILE::SetAttributes(HWND owner, DWORD value, int report)
+bool IWSFILE::SetAttributes(HWND owner, DWORD value, REPORTMODE report)
 {
     return Files().SetAttributes(m_name, value) || ReportError(owner, IDS_FILE_SET_ATTRIBUTES_ERROR, report);
 }
 
-bool IWSFILE::ChangeAttributes(HWND owner, DWORD mask, bool set, int report)
+bool IWSFILE::ChangeAttributes(HWND owner, DWORD mask, bool set, REPORTMODE report)
 {
     DWORD current = 0;
     if (!GetAttributes(owner, current, report))
@@ -479,12 +479,12 @@ bool IWSFILE::ChangeAttributes(HWND owner, DWORD mask, bool set, int report)
     return wanted == current || SetAttributes(owner, wanted, report);
 }
 
-bool IWSFILE::ClearAttributes(HWND owner, int report)
+bool IWSFILE::ClearAttributes(HWND owner, REPORTMODE report)
 {
     return ChangeAttributes(owner, PROTECTION_ATTRIBUTES, false, report);
 }
 
-bool IWSFILE::GetTime(HWND owner, FILETIME& time, int report)
+bool IWSFILE::GetTime(HWND owner, FILETIME& time, REPORTMODE report)
 {
     FILETIME utc;
     if (IsOpen()) {
@@ -499,7 +499,7 @@ bool IWSFILE::GetTime(HWND owner, FILETIME& time, int report)
     return FileTimeToLocalFileTime(&utc, &time) || ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
 }
 
-bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, int report)
+bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, REPORTMODE report)
 {
     DWORD bytes = 0;
     if (IsOpen()) {
@@ -521,7 +521,7 @@ bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, int report
     return true;
 }
 
-bool IWSFILE::SetTime(HWND owner, const FILETIME& time, int report)
+bool IWSFILE::SetTime(HWND owner, const FILETIME& time, REPORTMODE report)
 {
     FILETIME utc;
     if (!LocalFileTimeToFileTime(&time, &utc))
@@ -538,7 +538,7 @@ bool IWSFILE::CopyToName(HWND owner, LPCSTR targetName, BASEYIELDER* parent, boo
 }
 
 bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BASEYIELDER* parent,
-                    int report)
+                    REPORTMODE report)
 {
     IWSFILE file(source, false, report);
     return file.CopyToName(owner, target, parent, overwrite, COPY_ALL);
@@ -657,7 +657,7 @@ bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target)
     return replaced;
 }
 
-bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report)
+bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, REPORTMODE report)
 {
     IWSFILE target(path, true, report);
     STR temporary;

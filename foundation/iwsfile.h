@@ -91,7 +91,7 @@ public:
 
     // A closed file of name, or one over handle, which the caller keeps owning
     // (never closed by this object).
-    IWSFILE(LPCSTR name, bool writable, int defaultReport = REPORT_SHOW,
+    IWSFILE(LPCSTR name, bool writable, REPORTMODE defaultReport = REPORT_SHOW,
             HANDLE handle = INVALID_HANDLE_VALUE);
     IWSFILE(const IWSFILE&) = delete;
     IWSFILE& operator=(const IWSFILE&) = delete;
@@ -117,46 +117,46 @@ public:
 
     // Opens for reading, or for reading and writing when forWriting or the
     // object is writable (no sharing then). True when already open.
-    bool Open(HWND owner, bool forWriting, int report) override;
-    bool OpenForRead(HWND owner, int report);
+    bool Open(HWND owner, bool forWriting, REPORTMODE report) override;
+    bool OpenForRead(HWND owner, REPORTMODE report);
     // Also fails (532) when the file is open, but only for reading.
-    bool OpenForWrite(HWND owner, int report);
+    bool OpenForWrite(HWND owner, REPORTMODE report);
     // Closes an owned handle (535 when that fails; the object is unchanged
     // then) and forgets a borrowed one.
-    bool Close(HWND owner, int report);
+    bool Close(HWND owner, REPORTMODE report);
     // True when open or the file exists, else 515.
-    bool CheckExists(HWND owner, int report);
+    bool CheckExists(HWND owner, REPORTMODE report);
     // Creates or empties the file, open for reading and writing. With retry, a
     // failure clears the read-only, hidden and system attributes and tries
     // once more. 506 on failure.
-    bool Create(HWND owner, int report, bool retry);
+    bool Create(HWND owner, REPORTMODE report, bool retry);
     // Closes and deletes the file; retry as Create. 517 on failure.
-    bool Delete(HWND owner, int report, bool retry);
+    bool Delete(HWND owner, REPORTMODE report, bool retry);
 
     // The bytes delivered, up to count; fewer only at the end of the file or
     // when a read fails. Reports nothing.
     DWORD ReadBuffered(void* buffer, DWORD count);
     // Sets the end of the file at size (505 when that fails).
-    bool SetSize(HWND owner, DWORD size, int report);
+    bool SetSize(HWND owner, DWORD size, REPORTMODE report);
     // Sets the end of the file at the position (505 when that fails).
-    bool SetEndHere(HWND owner, int report);
+    bool SetEndHere(HWND owner, REPORTMODE report);
 
     // value is left alone on failure (538).
-    bool GetAttributes(HWND owner, DWORD& value, int report);
-    bool SetAttributes(HWND owner, DWORD value, int report);   // 539
+    bool GetAttributes(HWND owner, DWORD& value, REPORTMODE report);
+    bool SetAttributes(HWND owner, DWORD value, REPORTMODE report);   // 539
     // Sets or clears the bits of mask; writes only when that changes them.
-    bool ChangeAttributes(HWND owner, DWORD mask, bool set, int report);
+    bool ChangeAttributes(HWND owner, DWORD mask, bool set, REPORTMODE report);
     // Clears read-only, hidden and system.
-    bool ClearAttributes(HWND owner, int report);
+    bool ClearAttributes(HWND owner, REPORTMODE report);
     // The last-write time as local time: of the open handle (538), else of the
     // directory entry (515 when there is none). time is left alone on failure.
-    bool GetTime(HWND owner, FILETIME& time, int report);
+    bool GetTime(HWND owner, FILETIME& time, REPORTMODE report);
     // GetTime and the size in bytes, of the open handle (538) or else of the
     // directory entry (515 when there is none). Outputs left alone on failure.
-    bool GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, int report);
+    bool GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, REPORTMODE report);
     // Sets the last-write time from local time; false (539) when it cannot be
     // converted or set.
-    bool SetTime(HWND owner, const FILETIME& time, int report);
+    bool SetTime(HWND owner, const FILETIME& time, REPORTMODE report);
 
     // Copies this file, from its start and at most limit bytes, to target,
     // which is written under a temporary name in its folder and replaced only
@@ -180,13 +180,13 @@ public:
     BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
     STR GetName() const override { return m_name; }
     // All count bytes or 534.
-    bool Read(HWND owner, void* buffer, DWORD count, int report) override;
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override;
     // 534 when the target is negative or cannot be reached.
-    bool Seek(HWND owner, LONG offset, int origin, int report) override;
-    bool SeekTo(HWND owner, DWORD position, int report) override;
+    bool Seek(HWND owner, LONG offset, int origin, REPORTMODE report) override;
+    bool SeekTo(HWND owner, DWORD position, REPORTMODE report) override;
     DWORD GetSize() const override;
     // All count bytes; a short write reports 544 and sets the disk-full flag.
-    bool Write(HWND owner, const void* buffer, DWORD count, int report) override;
+    bool Write(HWND owner, const void* buffer, DWORD count, REPORTMODE report) override;
 
 private:
     static const DWORD SIZE_NOT_FOUND = 0xFFFFFFFF;
@@ -232,7 +232,7 @@ public:
 // Copies the file source to target as IWSFILE::CopyToName does, the files
 // reporting by report.
 bool CopyFileByName(HWND owner, LPCSTR source, LPCSTR target, bool overwrite, BASEYIELDER* parent,
-                    int report);
+                    REPORTMODE report);
 
 // A new empty file with a unique name in the folder of target, which can
 // replace target by a rename; false when none can be made.
@@ -249,6 +249,6 @@ bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target);
 // ReplaceKeepingFile) only when complete: on any failure path stays as it
 // was and one message (506, 505 or 544) names it, as report says. True when
 // path holds the new bytes.
-bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, int report);
+bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, REPORTMODE report);
 
 #endif

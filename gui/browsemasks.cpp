@@ -16,7 +16,7 @@ bool BROWSEMASKS::AddMask(LPCSTR description, LPCSTR pattern)
     DWORD needed = end + descriptionLength + patternLength + 1;
     if (Reserve(needed) < needed)
         return false;
-    SeekTo(nullptr, end, 1);
+    SeekTo(nullptr, end, REPORT_SILENT);
     Write(description, descriptionLength);
     Write(pattern, patternLength);
     WriteByte(0);

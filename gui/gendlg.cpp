@@ -4,6 +4,8 @@
 #include "gui/statichandler.h"
 #include "gui/strhandler.h"
 
+#include <memory>
+
 namespace {
 
 bool HasText(LPCSTR text) { return text && *text; }
@@ -25,13 +27,13 @@ GENDLG::GENDLG(CWnd* parent, LPCSTR templateName, LPCSTR title, LPCSTR text, int
 void GENDLG::AddTextHandlers(LPCSTR title, LPCSTR text)
 {
     if (HasText(text))
-        m_handlers.Add(new STATICTEXTHANDLER(IDC_GENERIC_TEXT, text));
+        m_handlers.Add(std::make_unique<STATICTEXTHANDLER>(IDC_GENERIC_TEXT, text));
     if (HasText(title))
-        m_handlers.Add(new STATICTEXTHANDLER(IDC_GENERIC_TITLE, title));
+        m_handlers.Add(std::make_unique<STATICTEXTHANDLER>(IDC_GENERIC_TITLE, title));
 }
 
 STRDLG::STRDLG(CWnd* parent, STR* bound, int maximum, LPCSTR title, LPCSTR text, int helpId)
     : GENDLG(parent, title, text, helpId)
 {
-    m_handlers.Add(new STRHANDLER(IDC_GENERIC_EDIT, bound, 1, maximum));
+    m_handlers.Add(std::make_unique<STRHANDLER>(IDC_GENERIC_EDIT, bound, 1, maximum));
 }

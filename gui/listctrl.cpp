@@ -35,8 +35,13 @@ LISTCTRL::~LISTCTRL()
 IMAGELIST& LISTCTRL::GetImages(int which)
 {
     if (m_sharedImages && which != LVSIL_NORMAL) {
-        if (m_hWnd && GetImageList(which) != m_sharedImages->GetSafeHandle())
+        // Set once: setting a state list again lays the whole control out
+        // again, and the control need not answer the handle it was given.
+        const BYTE attached = which == LVSIL_STATE ? 2 : 1;
+        if (m_hWnd && !(m_sharedAttached & attached)) {
             SetImageList(m_sharedImages->GetSafeHandle(), which);
+            m_sharedAttached |= attached;
+        }
         return *m_sharedImages;
     }
     IMAGELIST*& images = which == LVSIL_NORMAL ? m_largeImages : which == LVSIL_STATE ? m_stateImages : m_smallImages;

@@ -121,6 +121,7 @@ private:
     IMAGELIST* m_largeImages = nullptr;
     IMAGELIST* m_stateImages = nullptr;
     IMAGELIST* m_sharedImages = nullptr;
+    BYTE m_sharedAttached = 0;   // 1: set as the small list, 2: as the state list
     int m_sortColumn = 0;
     BYTE m_ownWindow;
     BYTE m_sortAscending = 1;

@@ -62,13 +62,18 @@ int TREECTRL::AddIcon(UINT id)
 
 HTREEITEM TREECTRL::InsertItem(HTREEITEM parent, TREEVIEWITEM* item)
 {
+    return InsertItem(parent, item, TVI_LAST);
+}
+
+HTREEITEM TREECTRL::InsertItem(HTREEITEM parent, TREEVIEWITEM* item, HTREEITEM after)
+{
     if (!item)
         return nullptr;
     STR text;
     item->GetText(text);
     TVINSERTSTRUCTA insert = {};
     insert.hParent = parent;
-    insert.hInsertAfter = TVI_LAST;
+    insert.hInsertAfter = after;
     insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE | TVIF_PARAM;
     insert.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
     insert.item.iImage = AddIcon(item->m_icon);

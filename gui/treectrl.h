@@ -41,6 +41,8 @@ public:
     // text and icons it gives. The tree owns item from now on, also when the
     // control refuses it (it is then deleted). The new item, null on failure.
     HTREEITEM InsertItem(HTREEITEM parent, TREEVIEWITEM* item);
+    // As InsertItem, after the child after (TVI_FIRST: first, TVI_LAST: last).
+    HTREEITEM InsertItem(HTREEITEM parent, TREEVIEWITEM* item, HTREEITEM after);
     // The item object's text; empty for a null handle or no object.
     void GetItemText(HTREEITEM handle, STR& text) const;
     // The object of handle, null for a null handle or none.

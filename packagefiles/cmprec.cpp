@@ -8,7 +8,7 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/fblocks.h"
 
-
+#include <memory>
 #include <vector>
 
 namespace {
@@ -211,6 +211,7 @@ CMPREC* CMPREC::FindByPath(LPCSTR path, bool outside, bool inside) const
 
 CMPREC* CMPREC::AddChild(CMPREC* record, bool replace, bool* created)
 {
+    std::unique_ptr<CMPREC> taken(record);
     if (created)
         *created = false;
     if (!m_children)
@@ -226,12 +227,10 @@ CMPREC* CMPREC::AddChild(CMPREC* record, bool replace, bool* created)
             existing->m_children.reset();
         if (replace)
             existing->Assign(*record);
-        delete record;
         return existing;
     }
     record->m_parent = (flags & CMPREC_TOP) ? nullptr : this;
-    if (!m_children->InsertAt(record, position)) {
-        delete record;
+    if (!m_children->InsertAt(std::move(taken), position)) {
         if (m_children->empty())
             m_children.reset();
         return nullptr;

@@ -145,7 +145,8 @@ public:
     // (*created true); else the found record is returned (*created false),
     // after taking record's values when replace, and record is deleted. A
     // found folder that becomes something else loses its children. Null
-    // when the list cannot grow (record deleted).
+    // when the list cannot grow (record deleted); when memory runs out,
+    // std::bad_alloc with record deleted.
     CMPREC* AddChild(CMPREC* record, bool replace, bool* created = nullptr);
     // Removes record from the children, deleting it and its subtree when
     // deleteRecord. Returns the number of children left.

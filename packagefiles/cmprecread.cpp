@@ -8,6 +8,7 @@
 #include "foundation/gmem.h"
 #include "foundation/yielder.h"
 
+#include <memory>
 #include <vector>
 
 namespace {
@@ -222,13 +223,11 @@ public:
             record.m_children.reset(new CMPRECLIST);
         bool ok = true;
         for (DWORD i = 0; ok && i < count; ++i) {
-            CMPREC* child = new CMPREC;
+            auto child = std::make_unique<CMPREC>();
             ok = ReadNested(stream, *child, depth + 1);
             child->m_parent = (record.flags & CMPREC_TOP) ? nullptr : &record;
             // Stored lists are in key order; an equal key is a corrupt list.
-            ok = ok && record.m_children->InsertSorted(child) == SORTED_INSERTED;
-            if (!ok)
-                delete child;
+            ok = ok && record.m_children->InsertSorted(std::move(child)) == SORTED_INSERTED;
         }
         if (record.m_children && record.m_children->empty())
             record.m_children.reset();

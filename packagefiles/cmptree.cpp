@@ -14,6 +14,7 @@
 #include "packagefiles/resids.h"
 
 #include <cstring>
+#include <memory>
 
 namespace {
 
@@ -198,11 +199,10 @@ CMPRECLIST::CMPRECLIST(LPCSTR folder, LPCSTR masks, bool wantFolders, bool wantF
             : wantFiles && (maskList.empty() || NameMatchesAny(entry.cFileName, maskList));
         if (!taken)
             continue;
-        CMPREC* record = new CMPREC(entry);
+        auto record = std::make_unique<CMPREC>(entry);
         if (mark)
             record->SetMark(true);
         record->m_parent = parent;
-        if (InsertSorted(record) == SORTED_NOT_INSERTED)
-            delete record;
+        InsertSorted(std::move(record));
     }
 }

@@ -2,6 +2,8 @@
 
 #include "foundation/foldervars.h"
 
+#include <memory>
+
 namespace {
 
 int CompareMarkers(const DLLMARKER* element, const DLLMARKER* key)
@@ -22,10 +24,5 @@ DLLMRKARRAY::DLLMRKARRAY() : HISARRAY<DLLMARKER>(32, &CompareMarkers) {}
 
 bool DLLMRKARRAY::Add(LPCSTR path, BYTE flag)
 {
-    DLLMARKER* marker = new DLLMARKER(path, flag);
-    const SORTEDINSERT result = InsertSorted(marker);
-    if (result == SORTED_INSERTED)
-        return true;
-    delete marker;  // null after SORTED_DUPLICATE_DELETED
-    return false;
+    return InsertSorted(std::make_unique<DLLMARKER>(path, flag)) == SORTED_INSERTED;
 }

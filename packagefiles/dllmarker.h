@@ -23,7 +23,7 @@ public:
 
     // A marker of path and flag in its place. False when a marker of the same
     // expanded path is already held (that one is kept as it is) or the array
-    // cannot grow.
+    // cannot grow; std::bad_alloc when memory runs out.
     bool Add(LPCSTR path, BYTE flag);
 };
 

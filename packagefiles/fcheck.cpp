@@ -48,7 +48,7 @@ int FCHECK::Open(HWND owner, int mode, bool overwrite, bool rollbackFile, BASEYI
     if (!Register(owner, mode, report))
         return FCHECK_IN_USE;
     int result = 0;
-    m_file.reset(OpenIWFile(owner, *this, mode, report ? REPORT_SHOW : REPORT_SILENT, result, yielder, rollbackFile,
+    m_file.reset(OpenIWFile(owner, *this, mode, ReportShownIf(report), result, yielder, rollbackFile,
                             IWKIND_PACKAGE));
     if (!m_file)
         Release();

@@ -15,7 +15,7 @@ STR FILEDATASRC::GetNamePart() const
     return FNAME(GetPath()).GetFileName();
 }
 
-IWSFILEDATASRC::IWSFILEDATASRC(LPCSTR path, const CMPREC* record, int reportMode)
+IWSFILEDATASRC::IWSFILEDATASRC(LPCSTR path, const CMPREC* record, REPORTMODE reportMode)
     : BASEFILEDATASRC(path), m_record(record), m_reportMode(reportMode)
 {
     if (m_record)

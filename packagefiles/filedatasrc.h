@@ -4,6 +4,7 @@
 #ifndef PACKAGEFILES_FILEDATASRC_H
 #define PACKAGEFILES_FILEDATASRC_H
 
+#include "foundation/datasource.h"
 #include "foundation/str.h"
 #include "foundation/version.h"
 
@@ -69,7 +70,7 @@ protected:
 class IWSFILEDATASRC : public BASEFILEDATASRC {
 public:
     // record (may be null) is borrowed and must outlive the source.
-    IWSFILEDATASRC(LPCSTR path, const CMPREC* record, int reportMode);
+    IWSFILEDATASRC(LPCSTR path, const CMPREC* record, REPORTMODE reportMode);
     ~IWSFILEDATASRC() override;
 
     bool IsValid() const override { return m_record != nullptr; }
@@ -93,7 +94,7 @@ private:
     const CMPREC* m_record;
     std::unique_ptr<CMPREC> m_ownedRecord;
     std::unique_ptr<IWSFILE> m_stream;
-    int m_reportMode;
+    REPORTMODE m_reportMode;
 };
 
 #endif

@@ -37,6 +37,12 @@ BOOL IWAPP::InitInstance()
     return result;
 }
 
+const STRARRAY& IWAPP::GetClientFileList() const
+{
+    static const STRARRAY none;
+    return none;
+}
+
 bool NotifyDriverService(bool startService)
 {
     SCMANAGER manager(nullptr, SC_MANAGER_CONNECT);

@@ -5,6 +5,7 @@
 #define PACKAGEFILES_IWAPP_H
 
 #include "foundation/app.h"
+#include "foundation/strarray.h"
 
 class IWAPP : public APP {
 public:
@@ -18,6 +19,9 @@ public:
     BOOL InitInstance() override;
 
     WORD GetProductCode() const { return m_productCode; }
+    // The files of the family's client software; empty while this program
+    // installs no client.
+    virtual const STRARRAY& GetClientFileList() const;
 
     bool AreSoundsEnabled() const override { return true; }
     // Empty: the events play as the application's own sound events.

@@ -92,7 +92,7 @@ const PROVIDERERROR* FindProviderError(DWORD code)
 
 } // namespace
 
-IWFILE::IWFILE(LPCSTR name, int mode, int report, bool rollbackFile, WORD kindCode)
+IWFILE::IWFILE(LPCSTR name, int mode, REPORTMODE report, bool rollbackFile, WORD kindCode)
     : IWSFILE(name, mode != IWMODE_READ, report),
       m_mode(mode),
       m_kindCode(kindCode),

@@ -74,7 +74,7 @@ class IWFILE : public IWSFILE, public RBREGTREES {
 public:
     // Opens name (mode not IWMODE_CREATE) silently; a failure sets the open
     // status (1 missing, 2 cannot be opened, or the provider's code).
-    IWFILE(LPCSTR name, int mode, int report, bool rollbackFile, WORD kindCode);
+    IWFILE(LPCSTR name, int mode, REPORTMODE report, bool rollbackFile, WORD kindCode);
     // Frees everything; does not save.
     ~IWFILE() override;
 
@@ -251,11 +251,11 @@ WORD PackageKindCode(bool selfInstalling);
 // the family-file factory. Shows the open status's message by report and
 // gives its result code. The open file (owned by the caller), or null; a
 // half-made new file is deleted then.
-IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, int report, int& result, BASEYIELDER* yielder,
+IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, int& result, BASEYIELDER* yielder,
                    bool rollbackFile, WORD kindCode);
 // The family-file factory: a new current-format file object, whatever its
 // open status (owned by the caller).
-IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
                        WORD kindCode);
 // A new empty package (a self-installing one with the flag), written; null
 // on failure (shown).

@@ -3,13 +3,13 @@
 
 #include "packagefiles/newiwfile.h"
 
-IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
                        WORD kindCode)
 {
     return new NEWIWFILE(owner, name, mode, report, yielder, rollbackFile, kindCode);
 }
 
-IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, int report, int& result, BASEYIELDER* yielder,
+IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, int& result, BASEYIELDER* yielder,
                    bool rollbackFile, WORD kindCode)
 {
     std::unique_ptr<IWFILE> file(MakeFamilyFile(owner, name, mode, report, yielder, rollbackFile, kindCode));

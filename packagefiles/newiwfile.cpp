@@ -47,7 +47,7 @@ STR AttachedSectionName(int index)
     return name;
 }
 
-NEWIWFILE::NEWIWFILE(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+NEWIWFILE::NEWIWFILE(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
                      WORD kindCode)
     : IWFILE(name, mode, report, rollbackFile, kindCode)
 {

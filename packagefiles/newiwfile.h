@@ -60,7 +60,7 @@ const DWORD IW_INITIAL_DATA_ROOM = 65536;
 const DWORD IW_DIRECTORY_HEADER_SIZE = 16;
 
 // The entry of name, entered (block -1) when missing; null when the
-// directory cannot grow.
+// directory cannot grow, std::bad_alloc when memory runs out.
 INFOREC* EnterSection(INFORECS& directory, LPCSTR name);
 // "User_Bmp_" and the index: the section of an attached block.
 STR AttachedSectionName(int index);
@@ -72,7 +72,7 @@ enum SECTIONSTATE { SECTION_ABSENT, SECTION_READ, SECTION_DAMAGED };
 class NEWIWFILE : public IWFILE, public BLOCKFILE {
 public:
     // Creates (mode IWMODE_CREATE) or opens the file; see GetOpenStatus.
-    NEWIWFILE(HWND owner, LPCSTR name, int mode, int report, BASEYIELDER* yielder, bool rollbackFile,
+    NEWIWFILE(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
               WORD kindCode);
     ~NEWIWFILE() override;
 

@@ -8,6 +8,7 @@
 
 #include <algorithm>
 #include <iterator>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -35,10 +36,10 @@ public:
     }
     BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
     STR GetName() const override { return STR("Data"); }
-    bool Open(HWND, bool, int) override { return true; }
-    bool Read(HWND, void*, DWORD, int) override { return false; }
-    bool Seek(HWND, LONG, int, int) override { return false; }
-    bool SeekTo(HWND, DWORD position, int) override
+    bool Open(HWND, bool, REPORTMODE) override { return true; }
+    bool Read(HWND, void*, DWORD, REPORTMODE) override { return false; }
+    bool Seek(HWND, LONG, int, REPORTMODE) override { return false; }
+    bool SeekTo(HWND, DWORD position, REPORTMODE) override
     {
         if (position > m_size)
             return false;
@@ -46,7 +47,7 @@ public:
         return true;
     }
     DWORD GetSize() const override { return m_size; }
-    bool Write(HWND, const void*, DWORD count, int) override
+    bool Write(HWND, const void*, DWORD count, REPORTMODE) override
     {
         if (count > 0xFFFFFFFF - m_position)
             return false;
@@ -67,11 +68,9 @@ INFOREC* EnterSection(INFORECS& directory, LPCSTR name)
     INFOREC* entry = directory.Find(name);
     if (entry)
         return entry;
-    entry = new INFOREC(name, -1, 0);
-    if (directory.InsertSorted(entry) == SORTED_INSERTED)
-        return entry;
-    delete entry;
-    return nullptr;
+    auto added = std::make_unique<INFOREC>(name, -1, 0);
+    entry = added.get();
+    return directory.InsertSorted(std::move(added)) == SORTED_INSERTED ? entry : nullptr;
 }
 
 INFORECS& NEWIWFILE::GetDirectory()

@@ -48,7 +48,7 @@ bool ReadOptionsData(IWSFILE& file, CMPDESCS& descriptions)
 
 bool CMPDESCS::ReadFile(HWND owner, LPCSTR path, bool report)
 {
-    const int mode = report ? REPORT_SHOW : REPORT_SILENT;
+    const REPORTMODE mode = ReportShownIf(report);
     IWSFILE file(path, false, mode);
     if (!file.OpenForRead(owner, mode))
         return false;

@@ -206,7 +206,7 @@ bool VALDATAHIERS::AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset)
 
 void VALDATAHIERS::Truncate(DWORD size)
 {
-    if (m_store.SeekTo(nullptr, size, 0))
+    if (m_store.SeekTo(nullptr, size, REPORT_DEFAULT))
         m_store.ResizeAtCursor(m_store.GetSize() - size, 0);
 }
 

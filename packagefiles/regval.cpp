@@ -453,7 +453,7 @@ REGVAL* ReadREGVAL(GMEM& stream)
     // The length is checked against what is left before anything is allocated for it.
     if (!stream.SkipCounted() || !stream.ReadString(name) || !stream.ReadDword(type) ||
         !stream.ReadDword(length) || !stream.ReadInPlace(length, data)) {
-        stream.SeekTo(nullptr, start, 0);
+        stream.SeekTo(nullptr, start, REPORT_DEFAULT);
         return nullptr;
     }
     return new REGVAL(name, type, data, length);

@@ -5,6 +5,8 @@
 #include "foundation/foldervars.h"
 #include "foundation/pathtext.h"
 
+#include <memory>
+
 namespace {
 
 bool HasWildcard(LPCSTR text)
@@ -49,16 +51,12 @@ BASERULEKEY* RULEKEYHOLDER::Find(LPCSTR name) const
 
 BASERULEKEY* RULEKEYHOLDER::FindOrAdd(BASERULEKEY* entry)
 {
+    std::unique_ptr<BASERULEKEY> taken(entry);
     RULEKEYS& list = HasWildcard(entry->GetName()) ? m_wildcards : m_plain;
     BASERULEKEY* existing = list.FindObject(entry, nullptr);
-    if (existing) {
-        delete entry;
+    if (existing)
         return existing;
-    }
-    if (list.InsertSorted(entry) == SORTED_INSERTED)
-        return entry;
-    delete entry;
-    return nullptr;
+    return list.InsertSorted(std::move(taken)) == SORTED_INSERTED ? entry : nullptr;
 }
 
 bool RULEKEYHOLDER::MatchesPattern(LPCSTR pattern, LPCSTR name) const

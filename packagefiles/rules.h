@@ -64,7 +64,8 @@ public:
     // it; null when none. The holder keeps it.
     BASERULEKEY* Find(LPCSTR name) const;
     // The entry of exactly that name (without case), else entry, which the
-    // holder takes; null (entry deleted) when the list cannot grow.
+    // holder takes; null (entry deleted) when the list cannot grow. When
+    // memory runs out, std::bad_alloc with entry deleted.
     BASERULEKEY* FindOrAdd(BASERULEKEY* entry);
 
 protected:

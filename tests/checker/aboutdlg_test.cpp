@@ -8,6 +8,7 @@
 #include "hyperlink/hyperlink.h"
 #include "tests/checker/scripteduser.h"
 #include "tests/gui/screenshot.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +58,7 @@ TEST(AboutBox, ShowsTheProgramAndOpensOnlyItsWebLinks)
     const VERSION version(0x00040002, 0);
     APP app("Collidex Professional", "Collidex", &version);
     Opened().clear();
-    LINKOPENER previous = SetLinkOpener(RecordOpen);
+    const SEAMSWAP<LINKOPENER, LINKOPENER, &SetLinkOpener> recording(RecordOpen);
     std::string title, notice;
     COLORREF picture = CLR_INVALID;
     SCRIPTEDUSER user({{"About Collidex Professional", [&](HWND dialog) {
@@ -72,7 +73,6 @@ TEST(AboutBox, ShowsTheProgramAndOpensOnlyItsWebLinks)
                         }}});
     ABOUTDLG dialog(nullptr);
     EXPECT_EQ(dialog.DoModal(), IDOK);
-    SetLinkOpener(previous);
     EXPECT_TRUE(user.Finished()) << user.Pending();
 
     EXPECT_EQ(title, "Collidex Professional\x99 4.02");

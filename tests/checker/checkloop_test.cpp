@@ -2,6 +2,7 @@
 // failures, and the summary.
 #include "checker/cxyield.h"
 #include "tests/checker/checkfixture.h"
+#include "tests/support/testvalues.h"
 
 #include <algorithm>
 #include <functional>
@@ -29,10 +30,7 @@ std::vector<std::string> Steps(const STATUSLOG& status)
 
 void SetLastWriteTime(const std::string& path, WORD year)
 {
-    SYSTEMTIME system = {};
-    system.wYear = year;
-    system.wMonth = 6;
-    system.wDay = 1;
+    const SYSTEMTIME system = SystemTimeOf(year, 6, 1);
     FILETIME time;
     ASSERT_TRUE(SystemTimeToFileTime(&system, &time));
     HANDLE file = CreateFileA(path.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);

@@ -17,6 +17,7 @@ TEST(CxAppTest, ThePackEditionIsProfessionalWithItsOwnProductName)
     EXPECT_STREQ("manual\\QP_User_Guide.htm", GetUserGuidePath());
     EXPECT_TRUE(ProductCodeAllows());
     EXPECT_TRUE(app.AreSoundsEnabled());
+    EXPECT_EQ(0u, app.GetClientFileList().size());
     STR base;
     app.GetBaseName(base);
     EXPECT_STREQ("CHECKER_TESTS", base);

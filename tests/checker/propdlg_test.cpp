@@ -8,6 +8,7 @@
 #include "checker/dlgids.h"
 #include "packagefiles/cmprec.h"
 #include "tests/checker/scripteduser.h"
+#include "tests/checker/verdll.h"
 #include "tests/gui/helpapp.h"
 #include "tests/gui/screenshot.h"
 
@@ -23,16 +24,6 @@ namespace {
 
 const char PACKAGE[] = "C:\\Packages\\Suite.pkg";
 const char ENTRY[] = "TESTCTL.DLL";
-
-// The DLL ver_<name>.dll beside the test program.
-std::string TestDll(const char* name)
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.erase(folder.rfind('\\') + 1);
-    return folder + "ver_" + name + ".dll";
-}
 
 // A record of the package as the check leaves it and the details as reading
 // them left it: the record's version words, and the stored copy's version

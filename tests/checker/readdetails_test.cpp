@@ -4,6 +4,7 @@
 #include "checker/cxentryarr.h"
 #include "foundation/crc32.h"
 #include "tests/checker/checkfixture.h"
+#include "tests/checker/verdll.h"
 
 #include <gtest/gtest.h>
 
@@ -19,15 +20,6 @@ std::string Bytes(const std::string& path)
 {
     std::ifstream in(path, std::ios::binary);
     return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
-}
-
-std::string TestDll(const char* name)
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.erase(folder.rfind('\\') + 1);
-    return folder + "ver_" + name + ".dll";
 }
 
 class ReadDetailsTest : public CheckTest {

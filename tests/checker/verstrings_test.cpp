@@ -2,22 +2,13 @@
 // the test program, and the texts of the version page.
 #include "checker/cxentrydata.h"
 #include "checker/verpropstext.h"
+#include "tests/checker/verdll.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 
 namespace {
-
-// The DLL ver_<name>.dll beside the test program.
-std::string TestDll(const char* name)
-{
-    char path[MAX_PATH];
-    GetModuleFileNameA(nullptr, path, MAX_PATH);
-    std::string folder(path);
-    folder.erase(folder.rfind('\\') + 1);
-    return folder + "ver_" + name + ".dll";
-}
 
 VERSTRINGS ReadFrom(const char* name)
 {

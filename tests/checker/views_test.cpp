@@ -413,6 +413,9 @@ TEST_F(ViewsTest, PreviousRowHidesOnlyWhenEmptyOrLite)
 
     Views().HidePreviousRowIfEmpty(true);
     EXPECT_TRUE(Views().IsRowHidden());
+    Views().RefreshFileLists();
+    Views().RedrawFiles(nullptr);
+    EXPECT_FALSE(::IsWindowVisible(Views().GetPreviousView()->m_hWnd)) << "filling a hidden list does not show it";
     Views().ShowPreviousRow(false);
     EXPECT_TRUE(Views().IsRowHidden()) << "Lite never shows it";
     Views().ShowPreviousRow(true);

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <vector>
 
 namespace {
@@ -358,6 +359,44 @@ TEST(SortedArrayNoRoomTest, NullAndAFullArrayLeaveTheItemWithTheCaller)
     EXPECT_EQ(SORTED_NOT_INSERTED, array.InsertSorted(item));
     EXPECT_FALSE(deleted);
     delete item;
+}
+
+// An element handed over as std::unique_ptr is the array's or deleted,
+// whichever way the insert ends.
+TEST(OwningInsertTest, AnElementNotTakenIsDeleted)
+{
+    struct CASE {
+        const char* what;
+        int growStep;
+        bool owns;   // while inserting
+        int value;   // the array holds 10 when it can grow
+        bool taken;
+    };
+    const CASE cases[] = {
+        {"new", 32, true, 20, true},
+        {"duplicate in an owning array", 32, true, 10, false},
+        {"duplicate in an array that does not own", 32, false, 10, false},
+        {"no room", 0, true, 20, false},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        HISARRAY<TRACKED> array(c.growStep, &CompareTracked);
+        if (c.growStep) {
+            ASSERT_TRUE(array.Add(std::make_unique<TRACKED>(10)));
+        }
+        array.SetOwnsElements(c.owns);
+        bool deleted = false;
+        const SORTEDINSERT result = array.InsertSorted(std::make_unique<TRACKED>(c.value, &deleted));
+        array.SetOwnsElements(true);
+        EXPECT_EQ(c.taken, result == SORTED_INSERTED);
+        EXPECT_EQ(!c.taken, deleted);
+    }
+    for (int growStep : {32, 0}) {
+        MIARRAY<TRACKED> array(growStep);
+        bool deleted = false;
+        EXPECT_EQ(growStep != 0, array.Add(std::make_unique<TRACKED>(1, &deleted)));
+        EXPECT_EQ(growStep == 0, deleted) << growStep;
+    }
 }
 
 TEST(ArrayIterTest, TheFilterDecidesWhatTheLoopSees)

@@ -15,7 +15,7 @@ namespace {
 // write buffer. It can claim more bytes than it can give, as a damaged file does.
 class CHUNKSTREAM : public DATASOURCE {
 public:
-    CHUNKSTREAM(const char* name, std::string bytes, DWORD chunk, int defaultReport = REPORT_SHOW)
+    CHUNKSTREAM(const char* name, std::string bytes, DWORD chunk, REPORTMODE defaultReport = REPORT_SHOW)
         : DATASOURCE(defaultReport, true), m_name(name), m_bytes(std::move(bytes)), m_chunk(chunk)
     {
     }
@@ -38,8 +38,8 @@ public:
     }
     BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
     STR GetName() const override { return STR(m_name.c_str()); }
-    bool Open(HWND, bool, int) override { return true; }
-    bool Read(HWND, void* buffer, DWORD count, int) override
+    bool Open(HWND, bool, REPORTMODE) override { return true; }
+    bool Read(HWND, void* buffer, DWORD count, REPORTMODE) override
     {
         if (m_position > m_bytes.size() || count > m_bytes.size() - m_position)
             return false;
@@ -47,8 +47,8 @@ public:
         m_position += count;
         return true;
     }
-    bool Seek(HWND, LONG, int, int) override { return false; }
-    bool SeekTo(HWND, DWORD position, int) override
+    bool Seek(HWND, LONG, int, REPORTMODE) override { return false; }
+    bool SeekTo(HWND, DWORD position, REPORTMODE) override
     {
         if (position > m_bytes.size())
             return false;
@@ -56,7 +56,7 @@ public:
         return true;
     }
     DWORD GetSize() const override { return DWORD(m_bytes.size()) + m_claimedExtra; }
-    bool Write(HWND, const void* buffer, DWORD count, int) override
+    bool Write(HWND, const void* buffer, DWORD count, REPORTMODE) override
     {
         m_bytes.replace(m_position, std::min<size_t>(count, m_bytes.size() - m_position),
                         static_cast<const char*>(buffer), count);
@@ -96,18 +96,19 @@ const UINT UNABLE_TO_READ_FILE = 534;
 TEST_F(DataSourceBoxes, ReportModesResolveAgainstTheDefault)
 {
     struct {
-        int defaultMode, callMode;
+        REPORTMODE defaultMode, callMode;
         bool shown;
     } const cases[] = {
         {REPORT_SHOW, REPORT_DEFAULT, true}, {REPORT_SHOW, REPORT_SILENT, false}, {REPORT_SHOW, REPORT_SHOW, true},
-        {REPORT_SILENT, REPORT_DEFAULT, false}, {REPORT_SILENT, REPORT_SHOW, true}, {REPORT_SILENT, 7, true},
+        {REPORT_SILENT, REPORT_DEFAULT, false}, {REPORT_SILENT, REPORT_SHOW, true},
+        {REPORT_SILENT, REPORTMODE(7), true}, // a number outside the named modes shows
     };
     for (const auto& c : cases) {
         m_boxes.Clear();
         CHUNKSTREAM stream("Setup.dat", "", 1, c.defaultMode);
         EXPECT_EQ(c.shown, stream.ShouldReport(c.callMode));
         EXPECT_FALSE(stream.ReportError(nullptr, UNABLE_TO_READ_FILE, c.callMode));
-        EXPECT_EQ(c.shown ? 1u : 0u, m_boxes.Shown().size()) << c.defaultMode << "," << c.callMode;
+        EXPECT_EQ(c.shown ? 1u : 0u, m_boxes.Shown().size()) << int(c.defaultMode) << "," << int(c.callMode);
     }
     ASSERT_FALSE(m_boxes.Shown().empty());
     EXPECT_EQ("Unable to read file \"Setup.dat.\"", m_boxes.Shown()[0].text);
@@ -230,7 +231,7 @@ TEST(DataSourceCopy, SinkFromStartOverwrites)
 TEST_F(DataSourceBoxes, UnreadableChunkFailsAndReportsOnTheSource)
 {
     struct {
-        int report;
+        REPORTMODE report;
         size_t boxes;
     } const cases[] = {{REPORT_SHOW, 1}, {REPORT_SILENT, 0}};
     for (const auto& c : cases) {

@@ -1,6 +1,7 @@
 #include "foundation/eventsound.h"
 
 #include "foundation/app.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -35,14 +36,9 @@ private:
 
 class EventSoundTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        g_played.clear();
-        m_previous = SetSoundPlayer(RecordSound);
-    }
-    void TearDown() override { SetSoundPlayer(m_previous); }
+    void SetUp() override { g_played.clear(); }
 
-    SOUNDPLAYER m_previous = nullptr;
+    const SOUNDPLAYERSWAP m_player{RecordSound};
 };
 
 const DWORD BASE = SND_APPLICATION | SND_NODEFAULT;

@@ -4,6 +4,9 @@
 #include "foundation/knownfolders.h"
 #include "foundation/sysfolders.h"
 
+#include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
+
 #include <gtest/gtest.h>
 
 #include <string>
@@ -143,23 +146,20 @@ TEST(FolderVariables, EveryFolderRoundTrips)
 
 SYSTEMTIME In2005(bool)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2005;
-    time.wMonth = 3;
-    time.wDay = 7;
-    return time;
+    return SystemTimeOf(2005, 3, 7);
 }
 
 TEST(FolderVariables, EnvironmentAndProgramVariablesOnRequest)
 {
-    SetClockSource(In2005);
     SetEnvironmentVariableA("FVTEST", "from env");
     STR text("%Fonts%\\%IW_year%-%IW_month%\\%FVTEST%\\%NOSUCH%");
     STR unexpanded(text);
-    ExpandPathVariables(text, true);
-    ExpandPathVariables(unexpanded, false);
+    {
+        const CLOCKSWAP in2005(In2005);
+        ExpandPathVariables(text, true);
+        ExpandPathVariables(unexpanded, false);
+    }
     SetEnvironmentVariableA("FVTEST", nullptr);
-    SetClockSource(nullptr);
 
     const STR& fonts = GetSpecialFolderPath(5);
     EXPECT_STREQ(Joined(fonts, "\\2005-03\\from env\\%NOSUCH%"), text);

@@ -1,5 +1,7 @@
 #include "foundation/ftime.h"
 
+#include "tests/support/testvalues.h"
+
 #include <gtest/gtest.h>
 
 #include <climits>
@@ -11,21 +13,9 @@ namespace {
 const LONGLONG UNITS_PER_SECOND = 10000000;
 const LONGLONG UNITS_PER_DAY = 86400 * UNITS_PER_SECOND;
 
-SYSTEMTIME Fields(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0)
-{
-    SYSTEMTIME time{};
-    time.wYear = year;
-    time.wMonth = month;
-    time.wDay = day;
-    time.wHour = hour;
-    time.wMinute = minute;
-    time.wSecond = second;
-    return time;
-}
-
 FTIME FileTimeOf(WORD year, WORD month, WORD day, WORD hour = 0, WORD minute = 0, WORD second = 0)
 {
-    return FTIME(Fields(year, month, day, hour, minute, second));
+    return FTIME(SystemTimeOf(year, month, day, hour, minute, second));
 }
 
 FTIME FromUnits(ULONGLONG units)
@@ -82,9 +72,9 @@ TEST(SystemTimeParse, Dates)
     };
     for (const DATECASE& c : cases) {
         SCOPED_TRACE(testing::Message() << "'" << c.text << "' order " << c.order);
-        STIME time(Fields(1999, 9, 9, 9, 9, 9));
+        STIME time(SystemTimeOf(1999, 9, 9, 9, 9, 9));
         ASSERT_EQ(c.valid, time.ParseDate(c.text, c.order));
-        const SYSTEMTIME expected = c.valid ? Fields(c.year, c.month, c.day, 9, 9, 9) : Fields(1999, 9, 9, 9, 9, 9);
+        const SYSTEMTIME expected = c.valid ? SystemTimeOf(c.year, c.month, c.day, 9, 9, 9) : SystemTimeOf(1999, 9, 9, 9, 9, 9);
         EXPECT_EQ(0, memcmp(&expected, &time.Get(), sizeof expected));
     }
 }
@@ -131,9 +121,9 @@ TEST(SystemTimeParse, Times)
     };
     for (const TIMECASE& c : cases) {
         SCOPED_TRACE(c.text);
-        STIME time(Fields(1999, 9, 9, 9, 9, 9));
+        STIME time(SystemTimeOf(1999, 9, 9, 9, 9, 9));
         ASSERT_EQ(c.valid, time.ParseTime(c.text));
-        const SYSTEMTIME expected = c.valid ? Fields(1999, 9, 9, c.hour, c.minute, c.second) : Fields(1999, 9, 9, 9, 9, 9);
+        const SYSTEMTIME expected = c.valid ? SystemTimeOf(1999, 9, 9, c.hour, c.minute, c.second) : SystemTimeOf(1999, 9, 9, 9, 9, 9);
         EXPECT_EQ(0, memcmp(&expected, &time.Get(), sizeof expected));
     }
 }
@@ -142,7 +132,7 @@ TEST(SystemTimeParse, Times)
 
 TEST(SystemTimeFields, Text)
 {
-    EXPECT_STREQ("2024,01,02,03,04,05", STIME(Fields(2024, 1, 2, 3, 4, 5)).ToFieldsText());
+    EXPECT_STREQ("2024,01,02,03,04,05", STIME(SystemTimeOf(2024, 1, 2, 3, 4, 5)).ToFieldsText());
     EXPECT_STREQ("1999,12,31,23,59,58", FileTimeOf(1999, 12, 31, 23, 59, 58).ToFieldsText());
 }
 
@@ -165,7 +155,7 @@ TEST(SystemTimeFields, Read)
     };
     for (const FIELDSCASE& c : cases) {
         SCOPED_TRACE(c.text);
-        SYSTEMTIME before = Fields(1999, 9, 9, 9, 9, 9);
+        SYSTEMTIME before = SystemTimeOf(1999, 9, 9, 9, 9, 9);
         before.wDayOfWeek = 4;
         before.wMilliseconds = 999;
         STIME time(before);
@@ -208,23 +198,23 @@ protected:
 
 TEST_F(SystemTimeText, ShowsTheRealYearOutsideTheFormattersRange)
 {
-    const STIME eighties(Fields(1980, 1, 1, 10, 0, 0));
+    const STIME eighties(SystemTimeOf(1980, 1, 1, 10, 0, 0));
     EXPECT_STREQ("01/01/80 10:00:00", eighties.ToText());
     EXPECT_STREQ("01/01/80", eighties.ToDateText(false));
     EXPECT_STREQ("01/01/00 10:00:00", eighties.Format("%c", false));
     EXPECT_STREQ("Tuesday 1980-01-01 10:00:00", eighties.Format("%A %Y-%m-%d %H:%M:%S", true));
     EXPECT_STREQ("Tuesday 2000-01-01 10:00:00", eighties.Format("%A %Y-%m-%d %H:%M:%S", false));
 
-    const STIME later(Fields(2050, 5, 20));
+    const STIME later(SystemTimeOf(2050, 5, 20));
     EXPECT_STREQ("2050-05-20 00:00:00 50", later.Format("%Y-%m-%d %H:%M:%S %y", true));
     EXPECT_STREQ("20 2050 20", later.Format("%d %Y %d", true));
-    EXPECT_STREQ("Monday, January 01, 1601", STIME(Fields(1601, 1, 1)).ToDateText(true));
-    EXPECT_STREQ("30816", STIME(Fields(30816, 1, 1)).Format("%Y", true));
+    EXPECT_STREQ("Monday, January 01, 1601", STIME(SystemTimeOf(1601, 1, 1)).ToDateText(true));
+    EXPECT_STREQ("30816", STIME(SystemTimeOf(30816, 1, 1)).Format("%Y", true));
 }
 
 TEST_F(SystemTimeText, InsideTheFormattersRange)
 {
-    const STIME time(Fields(2024, 1, 2, 15, 4, 5));
+    const STIME time(SystemTimeOf(2024, 1, 2, 15, 4, 5));
     EXPECT_STREQ("01/02/24 15:04:05", time.ToText());
     EXPECT_STREQ("Tuesday, January 02, 2024", time.ToDateText(true));
     EXPECT_STREQ("01/02/24 15:04:05", FileTimeOf(2024, 1, 2, 15, 4, 5).ToText());
@@ -234,8 +224,8 @@ TEST_F(SystemTimeText, InsideTheFormattersRange)
 TEST_F(SystemTimeText, NothingForATimeThatDoesNotExist)
 {
     EXPECT_STREQ("", STIME().ToText());
-    EXPECT_STREQ("", STIME(Fields(2001, 2, 29)).ToDateText(false));
-    EXPECT_STREQ("", STIME(Fields(2001, 2, 3, 24)).ToText());
+    EXPECT_STREQ("", STIME(SystemTimeOf(2001, 2, 29)).ToDateText(false));
+    EXPECT_STREQ("", STIME(SystemTimeOf(2001, 2, 3, 24)).ToText());
 }
 
 // ---- FTIME construction, comparison and arithmetic ----------------------
@@ -373,14 +363,14 @@ TEST(SystemTimeApply, TakesOnlyValidChangingText)
         bool invalid, changed;
         SYSTEMTIME after;
     } const cases[] = {
-        {TIMETEXT_DATE, "2/29/2000", false, true, Fields(2000, 2, 29, 10, 20, 30)},
-        {TIMETEXT_DATE, "1/2/2003", false, false, Fields(2003, 1, 2, 10, 20, 30)},
-        {TIMETEXT_DATE, "2/29/1900", true, false, Fields(2003, 1, 2, 10, 20, 30)},
-        {TIMETEXT_TIME, "1:05 PM", false, true, Fields(2003, 1, 2, 13, 5, 0)},
-        {TIMETEXT_TIME, "25:00", true, false, Fields(2003, 1, 2, 10, 20, 30)},
+        {TIMETEXT_DATE, "2/29/2000", false, true, SystemTimeOf(2000, 2, 29, 10, 20, 30)},
+        {TIMETEXT_DATE, "1/2/2003", false, false, SystemTimeOf(2003, 1, 2, 10, 20, 30)},
+        {TIMETEXT_DATE, "2/29/1900", true, false, SystemTimeOf(2003, 1, 2, 10, 20, 30)},
+        {TIMETEXT_TIME, "1:05 PM", false, true, SystemTimeOf(2003, 1, 2, 13, 5, 0)},
+        {TIMETEXT_TIME, "25:00", true, false, SystemTimeOf(2003, 1, 2, 10, 20, 30)},
     };
     for (const auto& c : cases) {
-        SYSTEMTIME start = Fields(2003, 1, 2, 10, 20, 30);
+        SYSTEMTIME start = SystemTimeOf(2003, 1, 2, 10, 20, 30);
         start.wDayOfWeek = 4;
         STIME time(start);
         bool invalid = !c.invalid;
@@ -404,12 +394,12 @@ TEST(SystemTimeApply, TakesOnlyValidChangingText)
 
 TEST(SystemTimeCompare, AllSixteenBytes)
 {
-    const STIME early(Fields(2003, 1, 2));
-    SYSTEMTIME later = Fields(2003, 1, 2);
+    const STIME early(SystemTimeOf(2003, 1, 2));
+    SYSTEMTIME later = SystemTimeOf(2003, 1, 2);
     later.wMilliseconds = 1;
-    EXPECT_EQ(0, early.Compare(STIME(Fields(2003, 1, 2))));
+    EXPECT_EQ(0, early.Compare(STIME(SystemTimeOf(2003, 1, 2))));
     EXPECT_NE(0, early.Compare(STIME(later)));
-    EXPECT_TRUE(early.IsAtMost(STIME(Fields(2003, 1, 2))));
+    EXPECT_TRUE(early.IsAtMost(STIME(SystemTimeOf(2003, 1, 2))));
 }
 
 TEST(FileTime, LocalAndUniversalRoundTrip)

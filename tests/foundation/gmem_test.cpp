@@ -289,7 +289,7 @@ TEST(GmemStorage, NothingGrowsPastTheLimit)
 TEST(GmemStorage, SilentCallsShowNoMemoryBox)
 {
     struct {
-        int report;
+        REPORTMODE report;
         size_t boxes;
     } const cases[] = {{REPORT_DEFAULT, 0}, {REPORT_SILENT, 0}, {REPORT_SHOW, 1}};
     for (const auto& c : cases) {
@@ -297,7 +297,7 @@ TEST(GmemStorage, SilentCallsShowNoMemoryBox)
         GMEM stream;
         EXPECT_FALSE(stream.Write(nullptr, "x", 0xF0000000u, c.report));
         EXPECT_EQ(0u, stream.GetSize());
-        EXPECT_EQ(c.boxes, boxes.Count()) << c.report;
+        EXPECT_EQ(c.boxes, boxes.Count()) << int(c.report);
     }
 }
 
@@ -353,10 +353,10 @@ TEST(GmemEditing, MovesAndResizesInsideTheData)
         {"move down wrapping", [](GMEM& m) { return m.MoveDown(2, 0, 0xFFFFFFFF); }, false, "0123456789"},
         {"move up past the data", [](GMEM& m) { return m.MoveUp(6, 8, 4); }, true, "012345676789"},
         {"move up wrapping", [](GMEM& m) { return m.MoveUp(0, 0xFFFFFFFE, 4); }, false, "0123456789"},
-        {"open a gap", [](GMEM& m) { m.SeekTo(nullptr, 2, 1); return m.ResizeAtCursor(1, 3); }, true,
+        {"open a gap", [](GMEM& m) { m.SeekTo(nullptr, 2, REPORT_SILENT); return m.ResizeAtCursor(1, 3); }, true,
          "012323456789"},
-        {"close a gap", [](GMEM& m) { m.SeekTo(nullptr, 2, 1); return m.ResizeAtCursor(3, 1); }, true, "01456789"},
-        {"close past the data", [](GMEM& m) { m.SeekTo(nullptr, 8, 1); return m.ResizeAtCursor(3, 0); }, false,
+        {"close a gap", [](GMEM& m) { m.SeekTo(nullptr, 2, REPORT_SILENT); return m.ResizeAtCursor(3, 1); }, true, "01456789"},
+        {"close past the data", [](GMEM& m) { m.SeekTo(nullptr, 8, REPORT_SILENT); return m.ResizeAtCursor(3, 0); }, false,
          "0123456789"},
     };
     for (const auto& c : cases) {

@@ -2,11 +2,14 @@
 #include "foundation/impwrappers.h"
 
 #include "tests/foundation/regfixture.h"
+#include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdint>
 #include <cstdlib>
+#include <optional>
 #include <thread>
 #include <vector>
 
@@ -14,7 +17,6 @@ namespace {
 
 // Wine has no service to hand out tokens: the tests give the process a made-up
 // token and let fake impersonate/revert calls keep the token "on the thread".
-const HANDLE FAKETOKEN = reinterpret_cast<HANDLE>(0x4d2);
 const HANDLE FAKEUNCTOKEN = reinterpret_cast<HANDLE>(0x4d3);
 
 struct TOKENLOG {
@@ -91,13 +93,14 @@ protected:
     void SetUp() override
     {
         g_log = TOKENLOG();
-        IMPCALLS calls = GetImpCalls();
+        g_real = GetImpCalls();
+        IMPCALLS calls = g_real;
         calls.ImpersonateLoggedOnUser = &FakeImpersonate;
         calls.RevertToSelf = &FakeRevert;
         calls.GetDriveTypeA = &CountingGetDriveType;
         calls.RegCreateKeyExA = &MarkerWatchingCreateKey;
         calls.RegEnumKeyA = &CountingEnumKey;
-        g_real = SetImpCalls(calls);
+        m_faked.emplace(calls);
         SetProcessToken(FAKETOKEN);
     }
 
@@ -105,11 +108,11 @@ protected:
     {
         data.AttachUncToken(INVALID_HANDLE_VALUE);
         SetProcessToken(INVALID_HANDLE_VALUE);
-        SetServiceBridgeCloser(nullptr);
-        SetImpCalls(g_real);
+        m_faked.reset();
     }
 
     NTSECPROCDATA& data = NTSECPROCDATA::ThreadData();
+    std::optional<IMPCALLSWAP> m_faked;
 };
 
 TEST_F(ImpersonationTest, OnlyPathsOnFixedDrivesRunAsTheToken)
@@ -261,7 +264,8 @@ TEST_F(ImpersonationTest, AFailedImpersonateOrRevertClosesTheBridge)
         SCOPED_TRACE(failImpersonate ? "impersonate fails" : "revert fails");
         SetProcessToken(FAKETOKEN);
         g_bridgeCloses = 0;
-        SetServiceBridgeCloser(&CountingBridgeCloser);
+        const SEAMSWAP<SERVICEBRIDGECLOSER, SERVICEBRIDGECLOSER, &SetServiceBridgeCloser> counting(
+            &CountingBridgeCloser);
         g_log.failImpersonate = failImpersonate;
         g_log.failRevert = !failImpersonate;
         { IMPERSONATIONGUARD guard; }

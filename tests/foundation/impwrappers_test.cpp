@@ -2,9 +2,13 @@
 
 #include "foundation/impersonation.h"
 
+#include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
+
 #include <gtest/gtest.h>
 
 #include <cstring>
+#include <optional>
 
 namespace {
 
@@ -184,7 +188,6 @@ TEST_F(WrapperTest, RegistryRoundTrip)
 // With a made-up process token (Wine has no service to give one): fake
 // impersonate/revert calls, the revert clobbering the thread's last error as a
 // real one may, and doors that note whether they ran impersonating.
-const HANDLE FAKETOKEN = reinterpret_cast<HANDLE>(0x4d2);
 
 struct DOORLOG {
     int impersonations;
@@ -286,7 +289,8 @@ protected:
     {
         WrapperTest::SetUp();
         g_doors = DOORLOG();
-        calls = GetImpCalls();
+        g_real = GetImpCalls();
+        calls = g_real;
         calls.ImpersonateLoggedOnUser = &FakeImpersonate;
         calls.RevertToSelf = &ClobberingRevert;
         calls.ReadFile = &WatchedReadFile;
@@ -296,13 +300,13 @@ protected:
         calls.RegEnumKeyExA = &WatchedEnumKey;
         calls.RegOpenKeyExA = &WatchedOpenKey;
         calls.RegCloseKey = &WatchedCloseKey;
-        g_real = SetImpCalls(calls);
+        m_watched.emplace(calls);
         SetProcessToken(FAKETOKEN);
     }
 
     void TearDown() override
     {
-        SetImpCalls(g_real);
+        m_watched.reset();
         WrapperTest::TearDown();
     }
 
@@ -318,6 +322,7 @@ protected:
     }
 
     IMPCALLS calls;
+    std::optional<IMPCALLSWAP> m_watched;
 };
 
 TEST_F(TokenWrapperTest, AFileOpenedOnAFixedDriveIsUsedAsTheTokenUntilClosed)
@@ -356,7 +361,7 @@ TEST_F(TokenWrapperTest, CurrentUserCallsReachTheUsersHive)
 TEST_F(TokenWrapperTest, WithoutAHiveCurrentUserCallsRunAsTheProcess)
 {
     calls.RegEnumKeyA = &NoUsers;
-    SetImpCalls(calls);
+    const IMPCALLSWAP withoutUsers(calls);
     ASSERT_EQ(ERROR_SUCCESS, CreateScratchKey());
     EXPECT_EQ(0, g_doors.asImpersonating);
     EXPECT_EQ(1, g_doors.asProcess);
@@ -398,7 +403,7 @@ TEST_F(TokenWrapperTest, AFailingDoorReachesTheCallerWithItsError)
 {
     calls.RegOpenKeyExA = &DeniedOpenKey;
     calls.CreateFileA = &SharingViolation;
-    SetImpCalls(calls);
+    const IMPCALLSWAP failing(calls);
     for (bool token : {false, true}) {
         SCOPED_TRACE(token ? "with a token" : "without a token");
         SetProcessToken(token ? FAKETOKEN : INVALID_HANDLE_VALUE);

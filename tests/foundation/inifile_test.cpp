@@ -6,6 +6,7 @@
 #include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -92,17 +93,8 @@ std::string Written(const INIFILE& file)
 
 class IniFileTest : public testing::Test {
 protected:
-    void SetUp() override
-    {
-        m_previousRules = SetIniFileRules(&m_rules);
-    }
-    void TearDown() override
-    {
-        SetIniFileRules(m_previousRules);
-    }
-
     FAKERULES m_rules;
-    INIFILERULES* m_previousRules = nullptr;
+    const INIRULESSWAP m_rulesInUse{&m_rules};
     MSGRECORDER m_boxes;
 };
 
@@ -215,7 +207,7 @@ public:
         count = std::min(count, m_delivered - GetPosition());
         return bytes;
     }
-    bool Read(HWND owner, void* buffer, DWORD count, int report) override
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override
     {
         return GetPosition() + count <= m_delivered && GMEM::Read(owner, buffer, count, report);
     }
@@ -446,7 +438,7 @@ TEST_F(IniFileTest, TellsFileKindsByName)
     EXPECT_STREQ("b.ini", GetFileNamePart("C:\\a\\b.ini"));
     EXPECT_STREQ("Group", SplitTrailingNumber("Group#12"));
 
-    SetIniFileRules(nullptr);
+    const INIRULESSWAP noRules(nullptr);
     EXPECT_FALSE(INIFILE("C:\\autoexec.bat").IsTextMode());
     EXPECT_FALSE(INIFILE::IsIniFileName("win.ini"));
 }
@@ -487,9 +479,11 @@ TEST_F(IniFileTest, FailedSaveKeepsTheOldFile)
     IMPCALLS calls = GetImpCalls();
     calls.MoveFileExA = FailMove;
     calls.ReplaceFileA = FailReplace;
-    const IMPCALLS previous = SetImpCalls(calls);
-    const bool written = file.WriteFile(nullptr, path.c_str(), REPORT_SHOW);
-    SetImpCalls(previous);
+    bool written = true;
+    {
+        const IMPCALLSWAP failing(calls);
+        written = file.WriteFile(nullptr, path.c_str(), REPORT_SHOW);
+    }
 
     EXPECT_FALSE(written);
     EXPECT_EQ("[Old]\r\n", TEMPFOLDER::Read(path));

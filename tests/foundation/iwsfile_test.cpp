@@ -11,6 +11,7 @@
 #include <algorithm>
 #include <cstring>
 #include <initializer_list>
+#include <optional>
 #include <string>
 #include <utility>
 #include <vector>
@@ -360,9 +361,11 @@ TEST_F(IwsFileTest, ATimeThatCannotBeCopiedOnlyMakesTheResultFalse)
 {
     IWSFILE source(m_folder.Write("source.txt", "new").c_str(), false, REPORT_SILENT);
     const std::string target = m_folder.Write("target.txt", "old");
-    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook(TimelessTemporaries);
-    const bool copied = source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL);
-    SetFileRedirectorHook(previous);
+    bool copied = true;
+    {
+        const FILEREDIRECTORSWAP timeless(TimelessTemporaries);
+        copied = source.CopyToName(nullptr, target.c_str(), nullptr, true, COPY_ALL);
+    }
     EXPECT_FALSE(copied);
     EXPECT_EQ("new", TEMPFOLDER::Read(target));
     EXPECT_EQ(2u, m_folder.Names().size());
@@ -434,10 +437,10 @@ FILEREDIRECTOR* RedirectVirtualNames(LPCSTR name)
 TEST_F(IwsFileTest, RedirectorFromTheHookTakesOverTheCalls)
 {
     g_redirectedPath = m_folder.Write("real.txt", "redirected");
-    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook(RedirectVirtualNames);
+    std::optional<FILEREDIRECTORSWAP> virtualNames(RedirectVirtualNames);
     IWSFILE redirected("virtual:anything", false);
     IWSFILE plain(m_folder.Path("virtual.txt").c_str(), false, REPORT_SILENT);
-    SetFileRedirectorHook(previous);
+    virtualNames.reset();
 
     EXPECT_TRUE(redirected.CheckExists(nullptr, REPORT_SHOW));
     char bytes[10];
@@ -519,9 +522,9 @@ FILEREDIRECTOR* NotifiedNames(LPCSTR) { return new NOTIFIEDREDIRECTOR; }
 TEST_F(IwsFileTest, ValuesReachTheRedirectorUntilItIsForgotten)
 {
     NOTIFIEDREDIRECTOR::g_notified.clear();
-    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook(NotifiedNames);
+    std::optional<FILEREDIRECTORSWAP> notified(NotifiedNames);
     IWSFILE file(m_folder.Write("notified.txt", "x").c_str(), false);
-    SetFileRedirectorHook(previous);
+    notified.reset();
     file.PassToRedirector(7);
     file.ForgetRedirector();
     file.PassToRedirector(8);

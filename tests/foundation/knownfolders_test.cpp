@@ -8,7 +8,7 @@
 
 #include "savedregvalue.h"
 
-#include "tests/foundation/presentos.h"
+#include "tests/support/presentedos.h"
 
 #include <gtest/gtest.h>
 
@@ -19,11 +19,6 @@ namespace {
 const char SHELL_FOLDERS[] = "Software\\Microsoft\\Windows\\CurrentVersion\\Explorer\\Shell Folders";
 const char CURRENT_VERSION[] = "Software\\Microsoft\\Windows\\CurrentVersion";
 const char PROFILE_LIST[] = "Software\\Microsoft\\Windows\\CurrentVersion\\ProfileList";
-
-void PresentWindows98()
-{
-    Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
-}
 
 STR Joined(const STR& folder, LPCSTR rest)
 {
@@ -39,7 +34,7 @@ STR ShellFolder(HKEY root, int index)
 
 class SpecialFolders : public testing::Test {
 protected:
-    void TearDown() override { SetOsVersionSource(nullptr); }
+    PRESENTEDOS m_os;
 };
 
 TEST_F(SpecialFolders, Names)
@@ -113,7 +108,7 @@ TEST_F(ShellFolderValue, RegistryValueElseDefault)
 
 TEST_F(SpecialFolders, SharedFoldersOfNtAreReadForAllUsers)
 {
-    Present(VER_PLATFORM_WIN32_NT, 5, 0);
+    m_os.Present(VER_PLATFORM_WIN32_NT, 5, 0);
     const STR shared = ShellFolder(HKEY_LOCAL_MACHINE, SPECIALFOLDER_COMMON_DESKTOP);
     ASSERT_FALSE(shared.IsEmpty());
     EXPECT_STREQ(shared, MSREG(SPECIALFOLDER_COMMON_DESKTOP));
@@ -122,7 +117,7 @@ TEST_F(SpecialFolders, SharedFoldersOfNtAreReadForAllUsers)
 
 TEST_F(SpecialFolders, SharedFoldersOf9xAreTheUsersOwn)
 {
-    PresentWindows98();
+    m_os.PresentWindows98();
     const struct {
         int shared;
         int own;
@@ -191,7 +186,7 @@ STR FolderAbove(const STR& path)
 
 TEST_F(ProfileFolders, ProfilesOfNtFromTheSystem)
 {
-    Present(VER_PLATFORM_WIN32_NT, 5, 0);
+    m_os.Present(VER_PLATFORM_WIN32_NT, 5, 0);
     const USERPROFILEDIR user;
     EXPECT_STREQ(ENVVAR("USERPROFILE"), user);
     EXPECT_STREQ(FolderAbove(user), PROFILESDIR());
@@ -199,7 +194,7 @@ TEST_F(ProfileFolders, ProfilesOfNtFromTheSystem)
 
 TEST_F(ProfileFolders, UserProfileOf9xFromTheProfileList)
 {
-    PresentWindows98();
+    m_os.PresentWindows98();
     const std::string key = std::string(PROFILE_LIST) + "\\" + static_cast<LPCSTR>(USERNAME(true));
     {
         SAVEDREGVALUE image(HKEY_LOCAL_MACHINE, key, "ProfileImagePath");
@@ -213,7 +208,7 @@ TEST_F(ProfileFolders, UserProfileOf9xFromTheProfileList)
 // else the Windows folder; the profiles folder is never the Windows folder.
 TEST_F(ProfileFolders, ProfilesOf9xFromTheDesktopElseTheWindowsFolder)
 {
-    PresentWindows98();
+    m_os.PresentWindows98();
     const STR& windows = GetWindowsFolder();
     const STR usersDesktop = ShellFolder(HKEY_CURRENT_USER, SPECIALFOLDER_DESKTOP);
     const STR usersProfile = FolderAbove(usersDesktop);

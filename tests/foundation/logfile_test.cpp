@@ -9,6 +9,7 @@
 
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -19,14 +20,7 @@ namespace {
 
 SYSTEMTIME FixedClock(bool)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2026;
-    time.wMonth = 3;
-    time.wDay = 4;
-    time.wHour = 5;
-    time.wMinute = 6;
-    time.wSecond = 7;
-    return time;
+    return SystemTimeOf(2026, 3, 4, 5, 6, 7);
 }
 
 const std::string NOW = "03/04/26 05:06:07";
@@ -62,7 +56,6 @@ protected:
     void SetUp() override
     {
         setlocale(LC_ALL, "C");
-        m_clock = SetClockSource(FixedClock);
         CloseLogFile();
         SetLogIndent(0);
     }
@@ -70,7 +63,6 @@ protected:
     {
         CloseLogFile();
         SetLogIndent(0);
-        SetClockSource(m_clock);
     }
 
     std::string Header() const
@@ -97,7 +89,7 @@ protected:
 
     LOGAPP m_app;
     TEMPFOLDER m_folder;
-    CLOCKSOURCE m_clock = nullptr;
+    const CLOCKSWAP m_clock{FixedClock};
 };
 
 // Runs first: once a log was chosen the process never makes the default log

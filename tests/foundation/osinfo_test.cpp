@@ -1,36 +1,14 @@
 #include "foundation/osinfo.h"
 
+#include "tests/support/presentedos.h"
+
 #include <gtest/gtest.h>
 
 namespace {
 
-// The system the fake version source presents, and how often it was asked.
-OSVERSIONINFOA g_presented;
-bool g_presentedAnswers = true;
-int g_questions = 0;
-
-bool PresentedSystem(OSVERSIONINFOA& info)
-{
-    ++g_questions;
-    info = g_presented;
-    return g_presentedAnswers;
-}
-
 class OsDetection : public testing::Test {
 protected:
-    void Present(DWORD platform, DWORD major, DWORD minor, bool answers = true)
-    {
-        g_presented = OSVERSIONINFOA{};
-        g_presented.dwOSVersionInfoSize = sizeof g_presented;
-        g_presented.dwPlatformId = platform;
-        g_presented.dwMajorVersion = major;
-        g_presented.dwMinorVersion = minor;
-        g_presentedAnswers = answers;
-        g_questions = 0;
-        SetOsVersionSource(PresentedSystem);
-    }
-
-    void TearDown() override { SetOsVersionSource(nullptr); }
+    PRESENTEDOS m_os;
 };
 
 struct SYSTEMCASE {
@@ -61,7 +39,7 @@ TEST_F(OsDetection, KindOfThePresentedSystem)
     };
     for (const SYSTEMCASE& c : cases) {
         SCOPED_TRACE(testing::Message() << "platform " << c.platform << " " << c.major << "." << c.minor);
-        Present(c.platform, c.major, c.minor);
+        m_os.Present(c.platform, c.major, c.minor);
         const OSINFO running;
         EXPECT_EQ(c.kindBit, running.GetKindBit());
         EXPECT_STREQ(c.name, running.GetName());
@@ -72,16 +50,16 @@ TEST_F(OsDetection, KindOfThePresentedSystem)
 
 TEST_F(OsDetection, RunningSystemIsAskedOnce)
 {
-    Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
-    EXPECT_EQ(1, g_questions);
+    m_os.Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
+    EXPECT_EQ(1, m_os.Questions());
     EXPECT_TRUE(OSINFO().IsOneOf(OS_BIT_WIN98));
     EXPECT_FALSE(IsWindowsNT());
-    EXPECT_EQ(1, g_questions);
+    EXPECT_EQ(1, m_os.Questions());
 }
 
 TEST_F(OsDetection, SystemThatCannotSayIsNoneOfTheKnownOnes)
 {
-    Present(VER_PLATFORM_WIN32_NT, 5, 0, false);
+    m_os.Present(VER_PLATFORM_WIN32_NT, 5, 0, false);
     EXPECT_EQ(32u, OSINFO().GetKindBit());
     EXPECT_FALSE(IsWindowsNT());
 }

@@ -224,10 +224,12 @@ TEST_F(FolderOnDisk, CreateFoldersAccessDenied)
 {
     IMPCALLS calls = GetImpCalls();
     calls.CreateDirectoryA = RefuseCreateDirectory;
-    IMPCALLS previous = SetImpCalls(calls);
     const std::string folder = At("x\\y");
-    bool made = FPATH(folder.c_str()).CreateFolders(nullptr, true, true, nullptr, nullptr);
-    SetImpCalls(previous);
+    bool made = false;
+    {
+        const IMPCALLSWAP refusing(calls);
+        made = FPATH(folder.c_str()).CreateFolders(nullptr, true, true, nullptr, nullptr);
+    }
 
     EXPECT_FALSE(made);
     EXPECT_EQ(std::vector<std::string>{"Unable to create directory \"" + folder + ".\" Access denied."},
@@ -255,11 +257,13 @@ TEST_F(FolderOnDisk, RemoveFolder)
 
     IMPCALLS calls = GetImpCalls();
     calls.RemoveDirectoryA = RemoveUnlessReadOnly;
-    IMPCALLS previous = SetImpCalls(calls);
-    bool removedEmpty = RemoveFolder(nullptr, At("empty").c_str(), true);
-    bool removedReadOnly = RemoveFolder(nullptr, At("readonly").c_str(), true);
-    bool removedFull = RemoveFolder(nullptr, At("full").c_str(), true);
-    SetImpCalls(previous);
+    bool removedEmpty = false, removedReadOnly = false, removedFull = false;
+    {
+        const IMPCALLSWAP likeWindows(calls);
+        removedEmpty = RemoveFolder(nullptr, At("empty").c_str(), true);
+        removedReadOnly = RemoveFolder(nullptr, At("readonly").c_str(), true);
+        removedFull = RemoveFolder(nullptr, At("full").c_str(), true);
+    }
 
     EXPECT_TRUE(removedEmpty);
     EXPECT_FALSE(IsFolder(At("empty")));

@@ -4,7 +4,9 @@
 #include "foundation/impwrappers.h"
 #include "foundation/osinfo.h"
 
-#include "tests/foundation/presentos.h"
+#include "tests/support/presentedos.h"
+#include "tests/support/testvalues.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -22,15 +24,7 @@ SYSTEMTIME FixedClock(bool)
 // Monday 7 March 2005, hour:30:05.
 SYSTEMTIME At(WORD hour)
 {
-    SYSTEMTIME time{};
-    time.wYear = 2005;
-    time.wMonth = 3;
-    time.wDay = 7;
-    time.wDayOfWeek = 1;
-    time.wHour = hour;
-    time.wMinute = 30;
-    time.wSecond = 5;
-    return time;
+    return OnWeekDay(SystemTimeOf(2005, 3, 7, hour, 30, 5), 1);
 }
 
 // The drive roots the fake drive-type call reports as CD-ROM drives.
@@ -52,23 +46,18 @@ STR Builtin(LPCSTR name)
 
 class ProgramVariables : public testing::Test {
 protected:
-    void SetUp() override
+    void SetUp() override { g_now = At(0); }
+
+    static IMPCALLS WithFakeDrives()
     {
-        g_now = At(0);
-        SetClockSource(FixedClock);
-        m_savedCalls = GetImpCalls();
-        IMPCALLS calls = m_savedCalls;
+        IMPCALLS calls = GetImpCalls();
         calls.GetDriveTypeA = FakeDriveType;
-        SetImpCalls(calls);
-    }
-    void TearDown() override
-    {
-        SetClockSource(nullptr);
-        SetImpCalls(m_savedCalls);
-        SetOsVersionSource(nullptr);
+        return calls;
     }
 
-    IMPCALLS m_savedCalls{};
+    const CLOCKSWAP m_clock{FixedClock};
+    const IMPCALLSWAP m_calls{WithFakeDrives()};
+    PRESENTEDOS m_os;
 };
 
 struct VARIABLECASE {
@@ -133,7 +122,7 @@ TEST_F(ProgramVariables, KindOfSystem)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
-        Present(c.platform, c.major, c.minor);
+        m_os.Present(c.platform, c.major, c.minor);
         EXPECT_STREQ(c.family, Builtin("IW_majoros"));
         EXPECT_STREQ(c.family, Builtin("IW_os"));
         EXPECT_STREQ(c.name, Builtin("IW_minoros"));

@@ -5,6 +5,7 @@
 #include "foundation/regopen.h"
 
 #include "tests/foundation/regfixture.h"
+#include "tests/support/presentedos.h"
 
 #include <gtest/gtest.h>
 
@@ -17,19 +18,14 @@ namespace {
 const char SCRATCH[] = "Software\\CollidexTests\\RegKey";
 const char SCRATCH_FULL[] = "HKCU\\Software\\CollidexTests\\RegKey";
 
-// Restores the registry calls in use when it goes out of scope.
-class FAKECALLS {
-public:
-    FAKECALLS() : m_saved(GetImpCalls()), calls(m_saved) {}
-    ~FAKECALLS() { SetImpCalls(m_saved); }
-    void Use() { SetImpCalls(calls); }
-
-private:
-    IMPCALLS m_saved;
-
-public:
-    IMPCALLS calls;
-};
+// The calls in use with one of them replaced by fake.
+template <typename CALL>
+IMPCALLS WithCall(CALL IMPCALLS::*call, CALL fake)
+{
+    IMPCALLS calls = GetImpCalls();
+    calls.*call = fake;
+    return calls;
+}
 
 // The result the faked calls answer, and how often they were called.
 LONG g_fakeResult = ERROR_ACCESS_DENIED;
@@ -83,7 +79,6 @@ protected:
 
     void TearDown() override
     {
-        SetOsVersionSource(nullptr);
         RegCloseKey(raw);
         DeleteTree(HKEY_CURRENT_USER, SCRATCH);
     }
@@ -370,9 +365,7 @@ TEST_F(RegistryTest, ReadsStoredDataWithinItsSize)
         {REG_MULTI_SZ, std::string("a\0b", 3), {"a", "b"}},
         {REG_MULTI_SZ, std::string("a\0\0b\0\0", 6), {"a"}},
     };
-    FAKECALLS fake;
-    fake.calls.RegQueryValueExA = ServedQuery;
-    fake.Use();
+    const IMPCALLSWAP fake(WithCall(&IMPCALLS::RegQueryValueExA, &ServedQuery));
     for (const auto& c : cases) {
         g_servedType = c.type;
         g_servedBytes = c.bytes;
@@ -480,9 +473,7 @@ TEST_F(RegistryTest, WriteAllValuesCopiesAKey)
     ASSERT_EQ(4u, values.size());
     EXPECT_STREQ("c", values.GetAt(2).GetName());
 
-    FAKECALLS fake;
-    fake.calls.RegSetValueExA = FailingSetValue;
-    fake.Use();
+    const IMPCALLSWAP fake(WithCall(&IMPCALLS::RegSetValueExA, &FailingSetValue));
     EXPECT_FALSE(target.WriteAllValues(values, true));
 
     HKEY rawTarget = nullptr;
@@ -593,15 +584,6 @@ TEST_F(RegistryTest, OpenCheckedForReadingCreatesNothing)
     EXPECT_TRUE(KeyExists(HKEY_CURRENT_USER, path));
 }
 
-bool PresentWindows98(OSVERSIONINFOA& info)
-{
-    info = OSVERSIONINFOA{};
-    info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-    info.dwMajorVersion = 4;
-    info.dwMinorVersion = 10;
-    return true;
-}
-
 // The statuses of a key that cannot be created, which Wine never refuses.
 TEST_F(RegistryTest, OpenCheckedClassifiesFailures)
 {
@@ -624,10 +606,10 @@ TEST_F(RegistryTest, OpenCheckedClassifiesFailures)
         {HKEY_CURRENT_USER, nullptr, ERROR_ACCESS_DENIED, false, REGOPEN_NOT_WRITABLE_PATH, 2},
     };
     for (const auto& c : cases) {
-        SetOsVersionSource(c.windows98 ? PresentWindows98 : nullptr);
-        FAKECALLS fake;
-        fake.calls.RegCreateKeyExA = FailingCreate;
-        fake.Use();
+        PRESENTEDOS os;
+        if (c.windows98)
+            os.PresentWindows98();
+        const IMPCALLSWAP fake(WithCall(&IMPCALLS::RegCreateKeyExA, &FailingCreate));
         g_fakeResult = c.error;
         g_fakeCalls = 0;
         STR path = !c.path ? STR() : c.root == HKEY_CURRENT_USER ? Sub(c.path) : STR(c.path);
@@ -643,9 +625,7 @@ TEST_F(RegistryTest, OpenCheckedClassifiesFailures)
 
 TEST_F(RegistryTest, KeyThatCannotBeCreatedStaysClosed)
 {
-    FAKECALLS fake;
-    fake.calls.RegCreateKeyExA = FailingCreate;
-    fake.Use();
+    const IMPCALLSWAP fake(WithCall(&IMPCALLS::RegCreateKeyExA, &FailingCreate));
     g_fakeResult = ERROR_ACCESS_DENIED;
     STR full(SCRATCH_FULL);
     CREGKEY key(&full, true, false);

@@ -4,10 +4,12 @@
 #include "foundation/strarray.h"
 #include "foundation/valuestr.h"
 #include "tests/foundation/tools/testservice.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <optional>
 #include <vector>
 
 namespace {
@@ -119,8 +121,8 @@ BOOL WINAPI CountingRevert()
     return g_realImp.RevertToSelf();
 }
 
-// Every test starts from the real calls and a clean log, and puts the real
-// calls back at its end.
+// Every test starts from the real calls and a clean log; the calls it fakes
+// are put back at its end.
 class ServiceTest : public testing::Test {
 protected:
     ServiceTest()
@@ -129,26 +131,36 @@ protected:
         g_real = GetSvcCalls();
         g_realImp = GetImpCalls();
     }
-    ~ServiceTest() override
+
+    // The calls in use from now on until the test ends.
+    void UseSvcCalls(const SVCCALLS& calls)
     {
-        SetSvcCalls(g_real);
-        SetImpCalls(g_realImp);
+        m_svcCalls.reset();
+        m_svcCalls.emplace(calls);
+    }
+    void UseImpCalls(const IMPCALLS& calls)
+    {
+        m_impCalls.reset();
+        m_impCalls.emplace(calls);
     }
 
     // Services opened from now on are FAKESERVICE.
-    static void FakeOpens()
+    void FakeOpens()
     {
         SVCCALLS calls = g_real;
         calls.OpenServiceA = &FakeOpenService;
         calls.CloseServiceHandle = &CountingClose;
         calls.ControlService = &FakeControl;
         calls.SetServiceObjectSecurity = &RecordingSetSecurity;
-        SetSvcCalls(calls);
+        UseSvcCalls(calls);
     }
     static bool OpenFake(SERVICE& service)
     {
         return service.Open(SCMANAGER(nullptr, SC_MANAGER_CONNECT), SERVICE_ALL_ACCESS);
     }
+
+    std::optional<SVCCALLSWAP> m_svcCalls;
+    std::optional<IMPCALLSWAP> m_impCalls;
 };
 
 TEST_F(ServiceTest, WindowsErrorsGiveTheirResultCodes)
@@ -171,7 +183,7 @@ TEST_F(ServiceTest, WindowsErrorsGiveTheirResultCodes)
     };
     SVCCALLS calls = g_real;
     calls.OpenSCManagerA = &FailingOpenSCManager;
-    SetSvcCalls(calls);
+    UseSvcCalls(calls);
     for (const auto& c : cases) {
         g_log.openError = c.error;
         SCMANAGER manager(nullptr, SC_MANAGER_ALL_ACCESS);
@@ -277,7 +289,7 @@ TEST_F(ServiceTest, FailedStatusQueryReadsAsStopped)
     FakeOpens();
     SVCCALLS calls = GetSvcCalls();
     calls.QueryServiceStatus = &FailingQueryStatus;
-    SetSvcCalls(calls);
+    UseSvcCalls(calls);
     SERVICE service(TESTSERVICENAME);
     ASSERT_TRUE(OpenFake(service));
     EXPECT_EQ(DWORD(SERVICE_STOPPED), service.QueryState());
@@ -300,7 +312,7 @@ TEST_F(ServiceTest, RemoveWithoutManagerFailsOnlyWhenItIsRequired)
 {
     SVCCALLS calls = g_real;
     calls.OpenSCManagerA = &FailingOpenSCManager;
-    SetSvcCalls(calls);
+    UseSvcCalls(calls);
     g_log.openError = ERROR_ACCESS_DENIED;
     for (bool required : {false, true}) {
         SERVICE service(TESTSERVICENAME);
@@ -406,7 +418,7 @@ protected:
     void SetUp() override { SERVICE(TESTSERVICENAME).Remove(nullptr, INVALID_HANDLE_VALUE, true); }
     void TearDown() override
     {
-        SetSvcCalls(g_real);
+        m_svcCalls.reset();
         INSTALLEDTESTSERVICE::Stop();
         SERVICE(TESTSERVICENAME).Remove(nullptr, INVALID_HANDLE_VALUE, true);
     }
@@ -450,7 +462,7 @@ TEST_F(InstalledServiceTest, InstallsStartsStopsAndRemoves)
     IMPCALLS imp = g_realImp;
     imp.ImpersonateLoggedOnUser = &CountingImpersonate;
     imp.RevertToSelf = &CountingRevert;
-    SetImpCalls(imp);
+    UseImpCalls(imp);
     HANDLE token;
     ASSERT_TRUE(OpenProcessToken(GetCurrentProcess(), TOKEN_ALL_ACCESS, &token));
     SERVICE remover(TESTSERVICENAME);
@@ -474,7 +486,7 @@ TEST_F(InstalledServiceTest, UpdateChangesOnlyWhatDiffers)
     SVCCALLS calls = g_real;
     calls.ChangeServiceConfigA = &CountingChangeConfig;
     calls.SetServiceObjectSecurity = &RecordingSetSecurity;
-    SetSvcCalls(calls);
+    UseSvcCalls(calls);
     STRARRAY accounts;
     accounts.AddText("Everyone");
     STR samePathOtherCase = TestServicePath();
@@ -500,7 +512,7 @@ TEST_F(InstalledServiceTest, FailedDaclRemovesOnlyAServiceJustCreated)
 {
     SVCCALLS calls = g_real;
     calls.SetServiceObjectSecurity = &RecordingSetSecurity;
-    SetSvcCalls(calls);
+    UseSvcCalls(calls);
     g_log.securityError = ERROR_ACCESS_DENIED;
     STRARRAY accounts;
     accounts.AddText("Everyone");

@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -186,14 +187,14 @@ protected:
         g_real = GetSvcCalls();
         SVCCALLS calls = g_real;
         calls.LogonUserA = &FakeLogonUser;
-        SetSvcCalls(calls);
+        m_fakeLogon.emplace(calls);
         DeleteFileA(StartFile());
     }
     void TearDown() override
     {
         CloseServiceBridge(false, true);
         NTSECPROCDATA::ThreadData().AttachUncToken(INVALID_HANDLE_VALUE);
-        SetSvcCalls(g_real);
+        m_fakeLogon.reset();
         INSTALLEDTESTSERVICE::Stop();
         DeleteFileA(StartFile());
     }
@@ -212,6 +213,7 @@ protected:
     }
 
     static INSTALLEDTESTSERVICE* s_service;
+    std::optional<SVCCALLSWAP> m_fakeLogon;
 };
 
 INSTALLEDTESTSERVICE* BridgeTest::s_service = nullptr;
@@ -231,7 +233,7 @@ TEST_F(BridgeTest, WithNoServiceRunningOpeningGivesUpAfterAboutTwoSeconds)
 {
     SVCCALLS calls = GetSvcCalls();
     calls.CloseServiceHandle = &RecordingCloseService;
-    SetSvcCalls(calls);
+    const SVCCALLSWAP recordingCloses(calls);
     SC_HANDLE service = OpenForBridge();
     ASSERT_NE(nullptr, service);
     DWORD start = GetTickCount();
@@ -254,7 +256,7 @@ TEST_F(BridgeTest, OpensWithTheServicesTokenUntilAnImpersonationFails)
     IMPCALLS failing = GetImpCalls();
     failing.ImpersonateLoggedOnUser = &FailingImpersonate;
     {
-        IMPCALLSWAP swap(failing);
+        const IMPCALLSWAP swap(failing);
         IMPERSONATIONGUARD guard;
     }
     EXPECT_FALSE(IsServiceBridgeOpen());

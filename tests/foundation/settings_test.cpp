@@ -4,6 +4,7 @@
 #include "foundation/regkey.h"
 
 #include "tests/foundation/regfixture.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -82,17 +83,10 @@ protected:
     void SetUp() override
     {
         g_product = PRODUCT;
-        previousSource = SetProductNameSource(TestProductName);
         CleanUp();
-        savedCalls = GetImpCalls();
     }
 
-    void TearDown() override
-    {
-        SetImpCalls(savedCalls);
-        CleanUp();
-        SetProductNameSource(previousSource);
-    }
+    void TearDown() override { CleanUp(); }
 
     static void CleanUp()
     {
@@ -142,25 +136,16 @@ protected:
         return std::string(reinterpret_cast<const char*>(&value), sizeof value);
     }
 
-    // The faked registry calls stay in use until the test ends or restores them.
-    void DenyAll()
+    // The registry calls with opening and creating keys faked.
+    static IMPCALLS WithKeyCalls(decltype(IMPCALLS::RegOpenKeyExA) open, decltype(IMPCALLS::RegCreateKeyExA) create)
     {
-        IMPCALLS calls = savedCalls;
-        calls.RegOpenKeyExA = DeniedOpen;
-        calls.RegCreateKeyExA = DeniedCreate;
-        SetImpCalls(calls);
+        IMPCALLS calls = GetImpCalls();
+        calls.RegOpenKeyExA = open;
+        calls.RegCreateKeyExA = create;
+        return calls;
     }
 
-    void AllowOnlyReading()
-    {
-        IMPCALLS calls = savedCalls;
-        calls.RegOpenKeyExA = ReadOnlyOpen;
-        calls.RegCreateKeyExA = ReadOnlyCreate;
-        SetImpCalls(calls);
-    }
-
-    PRODUCTNAMESOURCE previousSource = nullptr;
-    IMPCALLS savedCalls{};
+    const PRODUCTNAMESWAP m_productName{TestProductName};
 };
 
 // The full place of every location, under the product the conflict checker uses.
@@ -247,7 +232,7 @@ TEST_F(SettingsTest, SubNameComesAfterTheEntry)
 
     g_product = "";
     EXPECT_STREQ("Software\\Velmora", GetRegLocationPath(-3));
-    SetProductNameSource(nullptr);
+    const PRODUCTNAMESWAP builtInName(nullptr);
     EXPECT_STREQ("Software\\Velmora\\Settings", GetRegLocationPath(1));
 }
 
@@ -366,12 +351,13 @@ TEST_F(SettingsTest, KeyThatCannotBeOpenedReadsAsMissing)
 {
     STR general = GetRegLocationPath(2);
     SetRaw(HKEY_CURRENT_USER, general, "Packing Threshold", REG_DWORD, Dword(50));
-    DenyAll();
-    EXPECT_EQ(1u, GetSettingDword(2, "Packing Threshold", 0, 1, 100));
-    EXPECT_STREQ("def", GetSettingString(2, "Packing Threshold", "def"));
-    SetSettingString(2, "s", "text");
-    WriteRegDword(SCRATCH_FULL, "n", 1);
-    SetImpCalls(savedCalls);
+    {
+        const IMPCALLSWAP denied(WithKeyCalls(DeniedOpen, DeniedCreate));
+        EXPECT_EQ(1u, GetSettingDword(2, "Packing Threshold", 0, 1, 100));
+        EXPECT_STREQ("def", GetSettingString(2, "Packing Threshold", "def"));
+        SetSettingString(2, "s", "text");
+        WriteRegDword(SCRATCH_FULL, "n", 1);
+    }
     EXPECT_EQ(0u, GetRaw(HKEY_CURRENT_USER, general, "s").first);
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SCRATCH));
 }
@@ -382,12 +368,13 @@ TEST_F(SettingsTest, KeyThatCannotBeOpenedForWriting)
 {
     STR general = GetRegLocationPath(2);
     SetRaw(HKEY_CURRENT_USER, general, "Packing Threshold", REG_DWORD, Dword(50));
-    AllowOnlyReading();
-    EXPECT_EQ(50u, GetSettingDword(2, "Packing Threshold", 0, 1, 100));
-    EXPECT_EQ(7u, GetSettingDword(4, "Temp", 7, 0, 10));
-    SetSettingString(2, "Packing Threshold", "text");
-    WriteRegDword(SCRATCH_FULL, "n", 1);
-    SetImpCalls(savedCalls);
+    {
+        const IMPCALLSWAP readOnly(WithKeyCalls(ReadOnlyOpen, ReadOnlyCreate));
+        EXPECT_EQ(50u, GetSettingDword(2, "Packing Threshold", 0, 1, 100));
+        EXPECT_EQ(7u, GetSettingDword(4, "Temp", 7, 0, 10));
+        SetSettingString(2, "Packing Threshold", "text");
+        WriteRegDword(SCRATCH_FULL, "n", 1);
+    }
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, GetRegLocationPath(4)));
     EXPECT_FALSE(KeyExists(HKEY_CURRENT_USER, SCRATCH));
     EXPECT_EQ(std::make_pair(static_cast<DWORD>(REG_DWORD), Dword(50)),
@@ -424,11 +411,12 @@ TEST_F(SettingsTest, UnregisterKeepsOtherValuesAndReportsFailures)
     ASSERT_TRUE(RegisterAppPath("C:\\Tools\\CollidexTest.exe"));
     SetRaw(HKEY_LOCAL_MACHINE, key, "UseURL", REG_SZ, Sz("1"));
 
-    IMPCALLS calls = savedCalls;
+    IMPCALLS calls = GetImpCalls();
     calls.RegDeleteValueA = DeniedDeleteValue;
-    SetImpCalls(calls);
-    EXPECT_FALSE(UnregisterAppPath(EXE));
-    SetImpCalls(savedCalls);
+    {
+        const IMPCALLSWAP deleteDenied(calls);
+        EXPECT_FALSE(UnregisterAppPath(EXE));
+    }
     EXPECT_TRUE(IsAppPathRegistered(EXE));
 
     EXPECT_TRUE(UnregisterAppPath(EXE));

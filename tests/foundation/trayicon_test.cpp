@@ -1,5 +1,6 @@
 #include "foundation/trayicon.h"
 #include "tests/foundation/testids.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -38,7 +39,6 @@ protected:
     {
         g_calls.clear();
         g_shellRefuses = false;
-        m_previous = TRAYICON::SetNotifyProc(RecordNotify);
         TRAYICON::SetTipSource(LongVersionText);
         m_owner = CreateWindowExA(0, "STATIC", "tray owner", WS_POPUP, 0, 0, 10, 10, nullptr,
                                   nullptr, nullptr, nullptr);
@@ -47,7 +47,6 @@ protected:
 
     void TearDown() override
     {
-        TRAYICON::SetNotifyProc(m_previous);
         TRAYICON::SetTipSource(nullptr);
         DestroyWindow(m_owner);
     }
@@ -67,7 +66,8 @@ protected:
     }
 
     HWND m_owner = nullptr;
-    TRAYICON::NOTIFYPROC m_previous = nullptr;
+    using NOTIFYSWAP = SEAMSWAP<TRAYICON::NOTIFYPROC, TRAYICON::NOTIFYPROC, &TRAYICON::SetNotifyProc>;
+    const NOTIFYSWAP m_notify{RecordNotify};
 };
 
 TEST_F(TrayIconTest, AddsOneRecordOfTheFirstShellVersion)

@@ -1,5 +1,6 @@
 #include "foundation/valuestr.h"
 
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -13,15 +14,7 @@ const LCID ENGLISH_US = 0x409;
 
 SYSTEMTIME AfternoonOfJanuarySecond()
 {
-    SYSTEMTIME time{};
-    time.wYear = 2024;
-    time.wMonth = 1;
-    time.wDay = 2;
-    time.wDayOfWeek = 2;
-    time.wHour = 15;
-    time.wMinute = 4;
-    time.wSecond = 5;
-    return time;
+    return OnWeekDay(SystemTimeOf(2024, 1, 2, 15, 4, 5), 2);
 }
 
 TEST(NumberStr, FormatsForTheGivenLocale)

@@ -64,6 +64,7 @@ TEST(Version, ComparesFirstWordsThenSecondWordsUnsigned)
         {Parts(4, 2, 0, 0), Parts(4, 2, 0, 0), 0},
         {Parts(4, 2, 0, 0), Parts(4, 10, 0, 0), -1},
         {Parts(4, 2, 1, 0), Parts(4, 2, 0, 9), 1},
+        {Parts(1, 0, 0, 1), Parts(1, 0, 0, 2), -1},
         {VERSION(0x80000000, 0), VERSION(0x7FFFFFFF, 0), 1},
         {VERSION(1, 0x7FFFFFFF), VERSION(1, 0x80000000), -1},
         {VERSION(), Parts(0xFFFF, 0xFFFE, 0xFFFF, 0xFFFF), 1},

@@ -1,5 +1,6 @@
 #include "foundation/waitcursor.h"
 #include "foundation/yielder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -95,7 +96,6 @@ protected:
     void SetUp() override
     {
         g_dialogs = &dialogs;
-        m_previousFactory = SetCancelDlgFactory(MakeFakeCancelDlg);
         WNDCLASSA windowClass{};
         windowClass.lpfnWndProc = WindowProc;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -116,7 +116,6 @@ protected:
         DestroyWindow(owner);
         DestroyWindow(window);
         DropPendingMessages();
-        SetCancelDlgFactory(m_previousFactory);
         g_dialogs = nullptr;
     }
 
@@ -151,7 +150,7 @@ private:
         return 0;
     }
 
-    CANCELDLGFACTORY m_previousFactory = nullptr;
+    const CANCELDLGSWAP m_fakeDialogs{MakeFakeCancelDlg};
 };
 
 // The protocol calls: status first, then the poll, whichever entry is used.
@@ -291,7 +290,7 @@ TEST_F(YielderTest, WaitCursorsNest)
 
 TEST_F(YielderTest, CancelWithoutDialogFactoryPollsAndCancels)
 {
-    SetCancelDlgFactory(nullptr);
+    const CANCELDLGSWAP noDialog(nullptr);
     CANCEL yielder(nullptr, false, false, true);
     Post(2);
     EXPECT_TRUE(yielder.StatusAndContinue(0, "Copying"));

@@ -2,6 +2,7 @@
 
 #include "gui/taskresids.h"
 #include "scriptthread.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -75,7 +76,7 @@ ICANCELDLG* RecordingFactory(HWND owner, bool* cancelled, bool systemModal, bool
 
 TEST(CancelDialogTest, CancelYielderShowsTheDialogAndItsButtonStopsIt)
 {
-    const CANCELDLGFACTORY previous = SetCancelDlgFactory(&RecordingFactory);
+    const CANCELDLGSWAP recording(&RecordingFactory);
     const HWND owner = CreateWindowExA(0, "STATIC", "owner", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr, nullptr, nullptr);
     {
         g_lastDialog = nullptr;
@@ -92,7 +93,6 @@ TEST(CancelDialogTest, CancelYielderShowsTheDialogAndItsButtonStopsIt)
         EXPECT_FALSE(yielder.Continue());
     }
     DestroyWindow(owner);
-    SetCancelDlgFactory(previous);
 }
 
 }  // namespace

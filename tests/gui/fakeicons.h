@@ -4,16 +4,19 @@
 #define TESTS_GUI_FAKEICONS_H
 
 #include "gui/imagelist.h"
+#include "tests/support/seamswap.h"
 
 #include <utility>
 #include <vector>
 
 const UINT MISSING_ICON = 999;
 
+// The loader the icon caches take the program's icons from.
+using ICONLOADERSWAP = SEAMSWAP<ICONRESOURCELOADER, ICONRESOURCELOADER, &SetIconResourceLoader>;
+
 class FAKEICONS {
 public:
-    FAKEICONS() { s_loads.clear(); m_previous = SetIconResourceLoader(&Load); }
-    ~FAKEICONS() { SetIconResourceLoader(m_previous); }
+    FAKEICONS() : m_loader(&Load) { s_loads.clear(); }
 
     static HICON MakeIcon(int size)
     {
@@ -31,7 +34,7 @@ private:
         return id == MISSING_ICON ? nullptr : MakeIcon(size);
     }
 
-    ICONRESOURCELOADER m_previous;
+    const ICONLOADERSWAP m_loader;
 };
 
 #endif

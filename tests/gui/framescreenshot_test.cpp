@@ -1,3 +1,4 @@
+#include "tests/gui/fakeicons.h"
 #include "tests/gui/screenshot.h"
 #include "tests/gui/wrapperframe.h"
 #include "tests/platform/modalscript.h"
@@ -41,7 +42,7 @@ public:
 
 TEST(FrameScreenshot, RowsTreeAndListsAsTheyShow)
 {
-    const ICONRESOURCELOADER previous = SetIconResourceLoader(&SystemIcon);
+    const ICONLOADERSWAP systemIcons(&SystemIcon);
     WRAPPERFRAME* frame = WRAPPERFRAME::Make();
     ASSERT_NE(nullptr, frame);
 
@@ -69,7 +70,6 @@ TEST(FrameScreenshot, RowsTreeAndListsAsTheyShow)
     EXPECT_TRUE(SaveWindowPng(frame->m_hWnd, "output\\wrapperframe.png"));
 
     frame->DestroyWindow();
-    SetIconResourceLoader(previous);
     EXPECT_EQ(0, COUNTED::s_alive);
 }
 

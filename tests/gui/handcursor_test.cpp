@@ -1,37 +1,19 @@
 #include "gui/handcursor.h"
 
-#include "foundation/osinfo.h"
+#include "tests/support/presentedos.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-OSVERSIONINFOA g_presented;
-
-bool PresentedSystem(OSVERSIONINFOA& info)
-{
-    info = g_presented;
-    return true;
-}
-
-void Present(DWORD platform, DWORD major, DWORD minor)
-{
-    g_presented = OSVERSIONINFOA{};
-    g_presented.dwOSVersionInfoSize = sizeof g_presented;
-    g_presented.dwPlatformId = platform;
-    g_presented.dwMajorVersion = major;
-    g_presented.dwMinorVersion = minor;
-    SetOsVersionSource(&PresentedSystem);
-}
-
 class HandCursorTest : public testing::Test {
 protected:
-    void TearDown() override { SetOsVersionSource(nullptr); }
+    PRESENTEDOS m_os;
 };
 
 TEST_F(HandCursorTest, Windows2000AndLaterUseTheSystemHand)
 {
-    Present(VER_PLATFORM_WIN32_NT, 5, 0);
+    m_os.Present(VER_PLATFORM_WIN32_NT, 5, 0);
     HANDCURSOR hand;
     EXPECT_FALSE(hand.IsOwned());
     EXPECT_EQ(hand.Get(), LoadCursorA(nullptr, IDC_HAND));
@@ -42,7 +24,7 @@ TEST_F(HandCursorTest, Windows2000AndLaterUseTheSystemHand)
 TEST_F(HandCursorTest, OlderSystemsUseTheProgramsOwnHand)
 {
     for (DWORD platform : {DWORD{VER_PLATFORM_WIN32_WINDOWS}, DWORD{VER_PLATFORM_WIN32_NT}}) {
-        Present(platform, 4, 0);
+        m_os.Present(platform, 4, 0);
         HANDCURSOR hand;
         EXPECT_TRUE(hand.IsOwned());
         ASSERT_NE(hand.Get(), nullptr);

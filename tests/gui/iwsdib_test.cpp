@@ -24,7 +24,7 @@ GMEM StreamOf(const std::vector<BYTE>& file)
     stream.Write(file.data(), static_cast<DWORD>(file.size()));
     const BYTE tail[3] = {1, 2, 3};
     stream.WriteCountedField(6, 3, tail);
-    stream.SeekTo(nullptr, 0, 1);
+    stream.SeekTo(nullptr, 0, REPORT_SILENT);
     return stream;
 }
 
@@ -232,9 +232,9 @@ TEST(IwsdibTest, StreamFormSkipsTheCountedFieldAfterTheFile)
 {
     const std::vector<BYTE> file = BuildBmp(Layout(40, 4)).file;
     GMEM stream = StreamOf(file);
-    stream.SeekTo(nullptr, stream.GetSize(), 1);
+    stream.SeekTo(nullptr, stream.GetSize(), REPORT_SILENT);
     stream.WriteDword(0xCAFE);
-    stream.SeekTo(nullptr, 0, 1);
+    stream.SeekTo(nullptr, 0, REPORT_SILENT);
     IWSDIB dib;
     ASSERT_TRUE(dib.LoadFromStream(stream));
     DWORD after = 0;
@@ -248,14 +248,14 @@ TEST(IwsdibTest, StreamFormRefusesLengthsPastTheStreamAndAMissingField)
     GMEM longer;
     longer.WriteDword(static_cast<DWORD>(file.size() + 1));
     longer.Write(file.data(), static_cast<DWORD>(file.size()));
-    longer.SeekTo(nullptr, 0, 1);
+    longer.SeekTo(nullptr, 0, REPORT_SILENT);
     IWSDIB dib;
     EXPECT_FALSE(dib.LoadFromStream(longer));
 
     GMEM noField;
     noField.WriteDword(static_cast<DWORD>(file.size()));
     noField.Write(file.data(), static_cast<DWORD>(file.size()));
-    noField.SeekTo(nullptr, 0, 1);
+    noField.SeekTo(nullptr, 0, REPORT_SILENT);
     EXPECT_FALSE(dib.LoadFromStream(noField));
     EXPECT_FALSE(dib.IsLoaded());
 

@@ -4,6 +4,7 @@
 
 #include "hyperlink/hyperlink.h"
 #include "tests/gui/screenshot.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -74,7 +75,6 @@ protected:
     void SetUp() override
     {
         Opened().clear();
-        m_previousOpener = SetLinkOpener(RecordOpen);
         WNDCLASSA windowClass = {};
         windowClass.lpfnWndProc = DefWindowProcA;
         windowClass.hInstance = GetModuleHandleA(nullptr);
@@ -91,7 +91,6 @@ protected:
     void TearDown() override
     {
         DestroyWindow(parent);
-        SetLinkOpener(m_previousOpener);
     }
 
     void Click()
@@ -113,7 +112,7 @@ protected:
     HWND label = nullptr;
 
 private:
-    LINKOPENER m_previousOpener = nullptr;
+    const SEAMSWAP<LINKOPENER, LINKOPENER, &SetLinkOpener> m_opener{RecordOpen};
 };
 
 TEST_F(StaticLinkTest, ClickOpensTheTarget)

@@ -3,6 +3,7 @@
 #include "gui/messagethread.h"
 #include "gui/processhourglass.h"
 #include "taskowner.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -179,12 +180,10 @@ protected:
     {
         g_startsSeen = 0;
         g_refusedStart = GetParam();
-        m_previous = SetThreadStartGate(&CountingGate);
     }
-    void TearDown() override { SetThreadStartGate(m_previous); }
 
 private:
-    THREADSTARTGATE m_previous = nullptr;
+    const SEAMSWAP<THREADSTARTGATE, THREADSTARTGATE, &SetThreadStartGate> m_gate{&CountingGate};
 };
 
 TEST_P(TaskStartFailureTest, OwnerIsToldOnceAndTheJobNeverRuns)

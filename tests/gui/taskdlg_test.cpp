@@ -6,6 +6,7 @@
 #include "gui/taskresids.h"
 #include "scriptthread.h"
 #include "screenshot.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -150,12 +151,11 @@ TEST_P(TaskDialogStartFailureTest, DialogClosesWithAbort)
 {
     g_starts = 0;
     g_refused = GetParam();
-    const THREADSTARTGATE previous = SetThreadStartGate(&RefusingGate);
+    const SEAMSWAP<THREADSTARTGATE, THREADSTARTGATE, &SetThreadStartGate> refusing(&RefusingGate);
     JOBSTATE state;
     TASK task(nullptr, &QuickJob, &state, true, false);
     TASKDLG dialog(&task, nullptr, IDD_PRINTTASKDLG, "Failing Task", -1);
     EXPECT_EQ(dialog.DoModal(), IDABORT);
-    SetThreadStartGate(previous);
     EXPECT_EQ(state.ran, 0);
     EXPECT_FALSE(PROCESSHOURGLASS::Get().IsHooked());
 }

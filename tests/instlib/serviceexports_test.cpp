@@ -4,9 +4,9 @@
 #include "instlib/exports.h"
 
 #include "foundation/service.h"
-#include "tests/foundation/presentos.h"
 #include "tests/instlib/testrecord.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/presentedos.h"
 #include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
@@ -100,7 +100,6 @@ protected:
     {
         g_manager = FAKEMANAGER();
     }
-    void TearDown() override { SetOsVersionSource(nullptr); }
 
     // The service manager's calls answered by the fake manager.
     static SVCCALLS FakeCalls()
@@ -130,6 +129,7 @@ protected:
     }
 
     MSGRECORDER m_boxes;
+    PRESENTEDOS m_os;
 
 private:
     SVCCALLSWAP m_calls{FakeCalls()};
@@ -163,7 +163,7 @@ TEST_F(SERVICEEXPORTS, TheRightsTestAnswersOneOnlyWhenTheServiceIsMissingOrItsAc
 
 TEST_F(SERVICEEXPORTS, OnWindows9xNothingMayBeInstalledAndNothingIsToRemove)
 {
-    Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
+    m_os.Present(VER_PLATFORM_WIN32_WINDOWS, 4, 10);
     EXPECT_EQ("0", CanAdmin());
     EXPECT_EQ(0u, Install("0"));
     EXPECT_EQ(0, g_manager.created);

@@ -5,6 +5,8 @@
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/tempstore.h"
+#include "tests/support/seamswap.h"
+#include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
 
@@ -52,14 +54,7 @@ private:
 
 FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
 {
-    SYSTEMTIME fields{};
-    fields.wYear = year;
-    fields.wMonth = month;
-    fields.wDay = day;
-    fields.wHour = hour;
-    fields.wMinute = minute;
-    fields.wSecond = second;
-    return FTIME(fields).Get();
+    return FTIME(SystemTimeOf(year, month, day, hour, minute, second)).Get();
 }
 
 } // namespace
@@ -90,11 +85,8 @@ TEST(TempStoreBuffer, OneStreamPerThreadHandedOutAtItsStart)
 
 class CmpInfoLines : public testing::Test {
 protected:
-    void SetUp() override { m_previous = SetIniFileRules(&m_rules); }
-    void TearDown() override { SetIniFileRules(m_previous); }
-
     LISTRULES m_rules;
-    INIFILERULES* m_previous = nullptr;
+    const INIRULESSWAP m_rulesInUse{&m_rules};
 };
 
 TEST_F(CmpInfoLines, TextAndIniFilesUpToTheSizeLimit)

@@ -10,6 +10,7 @@
 #include "packagefiles/reghierkey.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -621,9 +622,7 @@ TEST_F(FamilyFileTest, FileProviderErrorsDecideTheStatus)
         DWORD error;
         int result;
     } cases[] = {{false, 11506, 29}, {false, 11508, 10}, {true, 11509, 32}, {true, 0, 24}};
-    const FILEREDIRECTORHOOK previous = SetFileRedirectorHook([](LPCSTR) -> FILEREDIRECTOR* {
-        return new REPORTINGFILES;
-    });
+    const FILEREDIRECTORSWAP reporting([](LPCSTR) -> FILEREDIRECTOR* { return new REPORTINGFILES; });
     for (const auto& c : cases) {
         SCOPED_TRACE(c.error);
         REPORTINGFILES::s_opens = c.opens;
@@ -631,7 +630,6 @@ TEST_F(FamilyFileTest, FileProviderErrorsDecideTheStatus)
         EXPECT_FALSE(Open(IWMODE_READ));
         EXPECT_EQ(c.result, m_result);
     }
-    SetFileRedirectorHook(previous);
 }
 
 // The deletion-set picture a file stores is what the rollback tree starts

@@ -5,6 +5,7 @@
 #include "packagefiles/rules.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/packagefiles/recbytes.h"
+#include "tests/support/presentedos.h"
 
 #include <gtest/gtest.h>
 
@@ -425,16 +426,20 @@ LONG WINAPI FaultyEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLengt
 // Installs the faulty calls while it lives.
 class FAULTYREGISTRY {
 public:
-    explicit FAULTYREGISTRY(const FAULT& fault)
+    explicit FAULTYREGISTRY(const FAULT& fault) : m_faulty(FaultyCalls(fault)) {}
+
+private:
+    static IMPCALLS FaultyCalls(const FAULT& fault)
     {
         g_fault = fault;
         g_realCalls = GetImpCalls();
         IMPCALLS calls = g_realCalls;
         calls.RegOpenKeyExA = FaultyOpen;
         calls.RegEnumValueA = FaultyEnumValue;
-        SetImpCalls(calls);
+        return calls;
     }
-    ~FAULTYREGISTRY() { SetImpCalls(g_realCalls); }
+
+    const IMPCALLSWAP m_faulty;
 };
 
 std::string ScratchPath(const char* below)
@@ -487,16 +492,20 @@ LONG WINAPI CountedClose(HKEY key)
 
 class KEYCOUNTER {
 public:
-    KEYCOUNTER()
+    KEYCOUNTER() : m_counting(CountingCalls()) {}
+
+private:
+    static IMPCALLS CountingCalls()
     {
         g_openKeys = 0;
         g_countedCalls = GetImpCalls();
         IMPCALLS calls = g_countedCalls;
         calls.RegOpenKeyExA = CountedOpen;
         calls.RegCloseKey = CountedClose;
-        SetImpCalls(calls);
+        return calls;
     }
-    ~KEYCOUNTER() { SetImpCalls(g_countedCalls); }
+
+    const IMPCALLSWAP m_counting;
 };
 
 // Every key the read opens is closed again, whichever way it leaves a key.
@@ -551,16 +560,6 @@ TEST_F(RegPictureTest, LiveReadStopsWhenTheYielderSaysSo)
 }
 
 // Presents Windows 98 while it lives.
-bool Windows98(OSVERSIONINFOA& info)
-{
-    info.dwPlatformId = VER_PLATFORM_WIN32_WINDOWS;
-    info.dwMajorVersion = 4;
-    info.dwMinorVersion = 10;
-    info.dwBuildNumber = 1998;
-    info.szCSDVersion[0] = 0;
-    return true;
-}
-
 TEST_F(RegPictureTest, ReadRegValueAndEmptyKeys)
 {
     SetScratch("", "Short", REG_SZ, Sz("abc"));
@@ -583,9 +582,13 @@ TEST_F(RegPictureTest, ReadRegValueAndEmptyKeys)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.name) + (c.defaultRule ? " rule" : "") + (c.win98 ? " 98" : ""));
-        const OSVERSIONSOURCE previous = SetOsVersionSource(c.win98 ? Windows98 : nullptr);
-        std::unique_ptr<REGVAL> value(ReadRegValue(key, c.name, c.defaultRule));
-        SetOsVersionSource(previous);
+        std::unique_ptr<REGVAL> value;
+        {
+            PRESENTEDOS os;
+            if (c.win98)
+                os.PresentWindows98();
+            value.reset(ReadRegValue(key, c.name, c.defaultRule));
+        }
         ASSERT_EQ(c.expected != nullptr, value != nullptr);
         if (!value)
             continue;

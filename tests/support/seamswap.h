@@ -5,10 +5,15 @@
 #define TESTS_SUPPORT_SEAMSWAP_H
 
 #include "foundation/clock.h"
+#include "foundation/eventsound.h"
 #include "foundation/impwrappers.h"
+#include "foundation/inirules.h"
+#include "foundation/iwsfile.h"
 #include "foundation/msgbox.h"
 #include "foundation/osinfo.h"
 #include "foundation/service.h"
+#include "foundation/settings.h"
+#include "foundation/yielder.h"
 
 template <typename VALUE, typename PARAMETER, VALUE (*SET)(PARAMETER)>
 class SEAMSWAP {
@@ -32,5 +37,15 @@ using CLOCKSWAP = SEAMSWAP<CLOCKSOURCE, CLOCKSOURCE, &SetClockSource>;
 using OSVERSIONSWAP = SEAMSWAP<OSVERSIONSOURCE, OSVERSIONSOURCE, &SetOsVersionSource>;
 // The sink every message box goes to (MSGRECORDER records them instead).
 using MESSAGEBOXSWAP = SEAMSWAP<MESSAGEBOXSINK, MESSAGEBOXSINK, &SetMessageBoxSink>;
+// The product name the settings' registry places are made of.
+using PRODUCTNAMESWAP = SEAMSWAP<PRODUCTNAMESOURCE, PRODUCTNAMESOURCE, &SetProductNameSource>;
+// The hook that gives files opened by name a redirector.
+using FILEREDIRECTORSWAP = SEAMSWAP<FILEREDIRECTORHOOK, FILEREDIRECTORHOOK, &SetFileRedirectorHook>;
+// The rules INI files are read and written by.
+using INIRULESSWAP = SEAMSWAP<INIFILERULES*, INIFILERULES*, &SetIniFileRules>;
+// What makes the cancel yielders' dialogs.
+using CANCELDLGSWAP = SEAMSWAP<CANCELDLGFACTORY, CANCELDLGFACTORY, &SetCancelDlgFactory>;
+// What plays the event sounds.
+using SOUNDPLAYERSWAP = SEAMSWAP<SOUNDPLAYER, SOUNDPLAYER, &SetSoundPlayer>;
 
 #endif
