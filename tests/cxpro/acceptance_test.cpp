@@ -1,6 +1,7 @@
 // cxpro.exe as a person uses it: started with and without packages, checking,
-// its summary and report, saving and opening a configuration, and the
-// commands it refuses while a check runs.
+// its summary and report, saving and opening a configuration, the commands it
+// refuses while a check runs, its options, a file's properties and the
+// about box.
 #include "tests/cxpro/cxprofixture.h"
 
 #include "checker/cmdids.h"
@@ -14,6 +15,7 @@
 #include <zlib.h>
 
 #include <algorithm>
+#include <cstdio>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -52,6 +54,16 @@ const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
+// The window as the screen shows it, in output\<name>.png, once it has
+// painted what the test did to it.
+void SavePicture(HWND window, const std::string& name)
+{
+    RedrawWindow(window, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
+    Sleep(500); // painting comes when the program's queue is empty
+    CreateDirectoryA("output", nullptr);
+    EXPECT_TRUE(SaveWindowPng(window, ("output\\" + name + ".png").c_str()));
+}
+
 // No arguments: the previous file list of the registry is loaded and no
 // check starts.
 struct STARTCASE {
@@ -64,7 +76,7 @@ struct STARTCASE {
 
 const STARTCASE START_CASES[] = {
     {"empty", {}, {}, {}, false},
-    {"previous list", {"small2", "other"}, {"small1"}, {"other", "small2"}, true},
+    {"previous_list", {"small2", "other"}, {"small1"}, {"other", "small2"}, true},
 };
 
 class StartTest : public CxproTest, public testing::WithParamInterface<STARTCASE> { };
@@ -96,11 +108,7 @@ TEST_P(StartTest, LoadsThePreviousListWithoutChecking)
 }
 
 INSTANTIATE_TEST_SUITE_P(Cases, StartTest, testing::ValuesIn(START_CASES),
-                         [](const testing::TestParamInfo<STARTCASE>& info) {
-                             std::string name = info.param.name;
-                             std::replace(name.begin(), name.end(), ' ', '_');
-                             return name;
-                         });
+                         [](const testing::TestParamInfo<STARTCASE>& info) { return info.param.name; });
 
 // Packages on the command line: checked at once, the full report opened at
 // the end in place of the summary, the previous file list left alone.
@@ -328,8 +336,9 @@ TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
     HWND sheet = cxdriver::WaitForDialog(program.GetId(), "Options", STEP_MS);
     ASSERT_NE(nullptr, sheet);
     GetParam().change(sheet);
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(sheet, ("output\\cxpro-options-" + std::string(GetParam().name) + ".png").c_str()));
+    if (HasFatalFailure())
+        return;
+    SavePicture(sheet, "cxpro-options-" + std::string(GetParam().name));
     cxdriver::PressButton(sheet, IDOK);
     ASSERT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
     for (const std::string& part : GetParam().boxes) {
@@ -446,10 +455,7 @@ TEST_F(CxproTest, ShowsTheConflictsOfTheSamples)
     HWND detail = cxpro::ConflictDetail(frame);
     EXPECT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
 
-    RedrawWindow(frame, nullptr, nullptr, RDW_INVALIDATE | RDW_ALLCHILDREN | RDW_UPDATENOW);
-    Sleep(500); // painting comes when the program's queue is empty
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(frame, "output\\cxpro-conflicts.png"));
+    SavePicture(frame, "cxpro-conflicts");
 }
 
 // The about box opens from the Help menu, names the program and closes.
@@ -466,8 +472,7 @@ TEST_F(CxproTest, AboutBoxOpensAndCloses)
         },
         STEP_MS));
     EXPECT_NE(std::string::npos, cxdriver::WindowText(GetDlgItem(about, IDC_ABOUT_TITLE)).find("Collidex"));
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(about, "output\\cxpro-about.png"));
+    SavePicture(about, "cxpro-about");
     cxdriver::PressButton(about, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(about, STEP_MS));
     EXPECT_TRUE(program.IsRunning());
@@ -518,8 +523,7 @@ TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
     EXPECT_EQ("2.5.0.17", cxdriver::WindowText(GetDlgItem(page, IDC_FILE_VERSION)));
     EXPECT_EQ("Test Controls", cxdriver::WindowText(GetDlgItem(page, IDC_DESCRIPTION)));
     EXPECT_EQ(crc, cxdriver::WindowText(GetDlgItem(page, IDC_VERSION_VALUE)));
-    CreateDirectoryA("output", nullptr);
-    EXPECT_TRUE(SaveWindowPng(sheet, "output\\cxpro-properties.png"));
+    SavePicture(sheet, "cxpro-properties");
     cxdriver::PressButton(sheet, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
 }

@@ -428,12 +428,18 @@ bool ClickListItem(HWND list, int item)
 std::vector<std::string> ListBoxTexts(HWND listBox)
 {
     // List box messages lie below WM_USER: the system carries their texts
-    // across processes itself.
+    // across processes itself. Wine carries them as wide texts whatever the
+    // caller asked for, so they are asked for as such.
     std::vector<std::string> texts;
     for (int item = 0, count = int(Send(listBox, LB_GETCOUNT, 0, 0)); item < count; ++item) {
-        std::string text(size_t(std::max<LRESULT>(0, Send(listBox, LB_GETTEXTLEN, WPARAM(item), 0))) + 1, '\0');
-        const LRESULT length = Send(listBox, LB_GETTEXT, WPARAM(item), LPARAM(&text[0]));
-        text.resize(size_t(std::max<LRESULT>(0, std::min<LRESULT>(length, LRESULT(text.size()) - 1))));
+        DWORD_PTR length = 0;
+        if (!SendMessageTimeoutW(listBox, LB_GETTEXTLEN, WPARAM(item), 0, SMTO_NORMAL, SEND_TIMEOUT_MS, &length)
+            || LRESULT(length) < 0)
+            break;
+        std::wstring wide(length + 1, L'\0');
+        SendMessageTimeoutW(listBox, LB_GETTEXT, WPARAM(item), LPARAM(&wide[0]), SMTO_NORMAL, SEND_TIMEOUT_MS, &length);
+        char text[TEXT_SIZE] = "";
+        WideCharToMultiByte(CP_ACP, 0, wide.c_str(), -1, text, sizeof text, nullptr, nullptr);
         texts.push_back(text);
     }
     return texts;
@@ -445,10 +451,7 @@ void SelectListBoxItem(HWND listBox, int index)
     Send(GetParent(listBox), WM_COMMAND, MAKEWPARAM(GetDlgCtrlID(listBox), LBN_SELCHANGE), LPARAM(listBox));
 }
 
-void ClickButton(HWND button)
-{
-    PostMessageA(button, BM_CLICK, 0, 0);
-}
+void ClickButton(HWND button) { PostMessageA(button, BM_CLICK, 0, 0); }
 
 // Tree views ---------------------------------------------------------------
 

@@ -121,8 +121,8 @@ BOOL CALLBACK PrintChild(HWND window, LPARAM frame)
     int depth = 0;
     for (HWND up = GetParent(window); up && up != HWND(frame); up = GetParent(up))
         ++depth;
-    std::printf("%*s%s 0x%X \"%s\"\n", 2 * depth + 2, "", cxdriver::WindowClass(window).c_str(),
-                GetDlgCtrlID(window), cxdriver::WindowText(window).c_str());
+    std::printf("%*s%s 0x%X \"%s\"\n", 2 * depth + 2, "", cxdriver::WindowClass(window).c_str(), GetDlgCtrlID(window),
+                cxdriver::WindowText(window).c_str());
     return TRUE;
 }
 

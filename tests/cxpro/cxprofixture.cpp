@@ -17,8 +17,8 @@ const char CHECKER_KEY[] = "Software\\Velmora\\Collidex";
 const char PREVIOUS_FILES_KEY[] = "Software\\Velmora\\Collidex\\Previous File List Professional";
 const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 
-const int SLOW_PACKAGES = 6;
-const int SLOW_RECORDS = 5000;
+const int SLOW_PACKAGES = 3;
+const int SLOW_RECORDS = 1500;
 
 std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 

@@ -55,15 +55,9 @@ HWND LowerPane(HWND frame, bool isList)
 
 } // namespace
 
-HWND PreviouslyChecked(HWND frame)
-{
-    return LowerPane(frame, true);
-}
+HWND PreviouslyChecked(HWND frame) { return LowerPane(frame, true); }
 
-HWND ConflictSplitter(HWND frame)
-{
-    return LowerPane(frame, false);
-}
+HWND ConflictSplitter(HWND frame) { return LowerPane(frame, false); }
 
 HWND FindFrame()
 {

@@ -34,10 +34,7 @@ HWND PreviouslyChecked(HWND frame);
 // The nested splitter that holds the tree and the detail list.
 HWND ConflictSplitter(HWND frame);
 inline HWND ConflictTree(HWND frame) { return cxdriver::ChildByIdPath(ConflictSplitter(frame), {CONFLICT_TREE}); }
-inline HWND ConflictDetail(HWND frame)
-{
-    return cxdriver::ChildByIdPath(ConflictSplitter(frame), {CONFLICT_DETAIL});
-}
+inline HWND ConflictDetail(HWND frame) { return cxdriver::ChildByIdPath(ConflictSplitter(frame), {CONFLICT_DETAIL}); }
 
 // The first visible frame of any process whose caption is cxpro's, or null.
 HWND FindFrame();

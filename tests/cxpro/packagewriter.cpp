@@ -26,11 +26,12 @@ void AddFileRecord(CMPREC& top, const std::string& folder, const std::string& na
     record->version = version;
 }
 
-void AddDeletedFileRecord(CMPREC& top, const std::string& folder, const std::string& name)
+void AddDeletedFileRecord(CMPREC& top, const std::string& folder, const std::string& name, const FILETIME& time)
 {
     top.EnsureFolderPath(folder.c_str(), true)
-        ->AddChild(new CMPREC(name.c_str(), nullptr, -1, 0, CMPREC_FILE | CMPREC_DELETED, FILE_ATTRIBUTE_ARCHIVE),
-                   false);
+        ->AddChild(
+            new CMPREC(name.c_str(), nullptr, -1, 0, CMPREC_FILE | CMPREC_DELETED, FILE_ATTRIBUTE_ARCHIVE, &time),
+            false);
 }
 
 void AddTextValue(REGHIERKEY& tree, const std::string& key, const std::string& name, const std::string& data)

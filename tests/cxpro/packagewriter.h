@@ -24,8 +24,9 @@ bool WritePackageFile(const std::string& path, const std::function<void(IWFILE&)
 // below the record tree's top, led by a root's name such as "System").
 void AddFileRecord(CMPREC& top, const std::string& folder, const std::string& name, DWORD size, const VERSION& version,
                    const FILETIME& time);
-// A record of the deletion set: the package deletes folder\name.
-void AddDeletedFileRecord(CMPREC& top, const std::string& folder, const std::string& name);
+// A record of the deletion set: the package deletes folder\name, last
+// written at time.
+void AddDeletedFileRecord(CMPREC& top, const std::string& folder, const std::string& name, const FILETIME& time);
 // A REG_SZ value name of key (a path below the tree's root) holding data.
 void AddTextValue(REGHIERKEY& tree, const std::string& key, const std::string& name, const std::string& data);
 

@@ -32,7 +32,7 @@ void FillAlpha(IWFILE& file)
     AddFileRecord(top, "Windows\\Shared", "viewer.exe", 300, VERSION(0x10000, 0), FIRST_DAY);
     AddFileRecord(top, "Windows\\Alpha", "setup.exe", 500, VERSION(0x10000, 0), FIRST_DAY);
     AddFileRecord(top, "Windows\\Alpha", "alpha.exe", 700, VERSION(0x10000, 0), FIRST_DAY);
-    AddDeletedFileRecord(top, "System", "old.dll");
+    AddDeletedFileRecord(top, "System", "old.dll", FIRST_DAY);
     AddTextValue(Registry(file, ROOT_REGISTRY_MACHINE), SHARED_KEY, "Path", "C:\\Alpha");
     AddTextValue(Registry(file, ROOT_REGISTRY_MACHINE), SHARED_KEY, "Same", "x");
     AddTextValue(Registry(file, ROOT_REGISTRY_CURRENT_USER), SETTINGS_KEY, "Theme", "Blue");

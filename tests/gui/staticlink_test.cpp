@@ -81,8 +81,10 @@ protected:
         windowClass.hbrBackground = GetSysColorBrush(COLOR_BTNFACE);
         windowClass.lpszClassName = "StaticLinkTestWindow";
         RegisterClassA(&windowClass);
-        parent = CreateWindowExA(0, "StaticLinkTestWindow", "Link", WS_OVERLAPPED | WS_VISIBLE, 100,
-                                 100, 300, 120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
+        // Topmost: a real click must reach it while other test programs show
+        // their windows on the same display.
+        parent = CreateWindowExA(WS_EX_TOPMOST, "StaticLinkTestWindow", "Link", WS_OVERLAPPED | WS_VISIBLE,
+                                 100, 100, 300, 120, nullptr, nullptr, GetModuleHandleA(nullptr), nullptr);
         label = CreateWindowExA(0, "STATIC", "http://www.example.com/", WS_CHILD | WS_VISIBLE, 10, 10,
                                 200, 20, parent, reinterpret_cast<HMENU>(LINK_ID),
                                 GetModuleHandleA(nullptr), nullptr);
