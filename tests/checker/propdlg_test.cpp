@@ -24,6 +24,7 @@ namespace {
 
 const char PACKAGE[] = "C:\\Packages\\Suite.pkg";
 const char ENTRY[] = "TESTCTL.DLL";
+const char FOLDER[] = "C:\\Program Files\\Suite";
 
 // A record of the package as the check leaves it and the details as reading
 // them left it: the record's version words, and the stored copy's version
@@ -34,10 +35,11 @@ struct RECORD {
         SYSTEMTIME when = {2024, 3, 2, 5, 14, 7, 9, 0};
         FILETIME time;
         SystemTimeToFileTime(&when, &time);
-        CMPREC record(ENTRY, nullptr, 0, 12345, WORD(CMPREC_FILE | (stored ? CMPREC_STORED : 0)), 0, &time);
+        // A record named with its folder: the record takes that folder.
+        const std::string path = std::string(FOLDER) + "\\" + ENTRY;
+        CMPREC record(path.c_str(), nullptr, 0, 12345, WORD(CMPREC_FILE | (stored ? CMPREC_STORED : 0)), 0, &time);
         record.version = words;
         data = std::make_unique<CXDATA>(record, package);
-        data->folder = "C:\\Program Files\\Suite";
         data->crc = crc;
         if (dll)
             data->version.ReadFromFile(TestDll(dll).c_str());
@@ -149,7 +151,7 @@ TEST(PropertiesSheet, VersionPageShowsWhatIsKnown)
         }));
         EXPECT_EQ(caption, "TESTCTL.DLL Properties");
         EXPECT_EQ(name, PACKAGE);
-        EXPECT_EQ(folder, "C:\\Program Files\\Suite");
+        EXPECT_EQ(folder, FOLDER);
         EXPECT_EQ(size, "12,345 bytes");
         EXPECT_NE(modified.find("2024"), std::string::npos) << modified;
         EXPECT_EQ(fileVersionShown, c.fileVersion != nullptr);
