@@ -370,15 +370,27 @@ TEST_F(CxproTest, CloseIsRefusedWhileChecking)
     EXPECT_EQ("(none)", Answer(IDOK, 1000)); // a stopped check shows no summary
 }
 
+class ModifiedListTest : public CxproTest {
+protected:
+    // Starts cxpro on two files and removes the first with Delete, which
+    // leaves the list modified; the files-to-check view, null on failure.
+    HWND LaunchWithModifiedList()
+    {
+        SetPreviousFiles({Package("small1"), Package("small2")});
+        Launch({});
+        HWND list = cxpro::FilesToCheck(frame);
+        if (!cxdriver::ClickListItem(list, 0))
+            return nullptr;
+        cxdriver::PressKey(frame, VK_DELETE);
+        return cxdriver::WaitFor([&] { return ListCount(list) == 1; }, STEP_MS) ? list : nullptr;
+    }
+};
+
 // Closing a modified list asks to save: Cancel keeps the program, No ends it.
-TEST_F(CxproTest, ClosingAModifiedListAsksToSave)
+TEST_F(ModifiedListTest, ClosingAsksToSave)
 {
-    SetPreviousFiles({Package("small1"), Package("small2")});
-    Launch({});
-    HWND list = cxpro::FilesToCheck(frame);
-    ASSERT_TRUE(cxdriver::ClickListItem(list, 0));
-    cxdriver::PressKey(frame, VK_DELETE);
-    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(list) == 1; }, STEP_MS));
+    HWND list = LaunchWithModifiedList();
+    ASSERT_NE(nullptr, list);
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(SAVE_UNTITLED, Answer(IDCANCEL));
@@ -392,14 +404,10 @@ TEST_F(CxproTest, ClosingAModifiedListAsksToSave)
 
 // Yes to the save question and then Cancel in the save dialog keeps the
 // program and the changed list: nothing is lost by a cancelled save.
-TEST_F(CxproTest, CancellingTheSaveAfterYesKeepsTheProgramOpen)
+TEST_F(ModifiedListTest, CancellingTheSaveAfterYesKeepsTheProgramOpen)
 {
-    SetPreviousFiles({Package("small1"), Package("small2")});
-    Launch({});
-    HWND list = cxpro::FilesToCheck(frame);
-    ASSERT_TRUE(cxdriver::ClickListItem(list, 0));
-    cxdriver::PressKey(frame, VK_DELETE);
-    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(list) == 1; }, STEP_MS));
+    HWND list = LaunchWithModifiedList();
+    ASSERT_NE(nullptr, list);
 
     PostMessageA(frame, WM_CLOSE, 0, 0);
     EXPECT_EQ(SAVE_UNTITLED, Answer(IDYES));

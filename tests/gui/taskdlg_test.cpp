@@ -73,6 +73,9 @@ TEST(TaskDialogTest, ClickOnCancelOfARealProgressDialogStopsTheJob)
         Sleep(300);  // a few frames of the animation
         SaveWindowPng(window, "output\\print_task_dialog.png");
         hookedAtClick = PROCESSHOURGLASS::Get().IsHooked();
+        // Topmost: the real click must reach it while other test programs
+        // show their windows on the same display.
+        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
         SetForegroundWindow(window);
         ClickAtCentre(GetDlgItem(window, IDCANCEL));
         closedByClick = WaitUntil([&] { return state.stopped && !IsWindowVisible(window); }, 8000);
