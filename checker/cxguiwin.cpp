@@ -14,8 +14,6 @@ namespace {
 // loaded (and a command-line check started) from the message loop.
 const UINT WM_LOAD_PREVIOUS_FILES = RegisterWindowMessageA("Load Previous Files");
 
-CXGUIWIN* g_mainFrame = nullptr;
-
 const DWORD TOOLBAR_STYLE = WS_CHILD | WS_VISIBLE | CBRS_TOP | CBRS_GRIPPER | CBRS_TOOLTIPS | CBRS_FLYBY |
                             CBRS_SIZE_DYNAMIC;
 
@@ -30,8 +28,6 @@ BEGIN_MESSAGE_MAP(CXGUIWIN, FRAMEWIN)
     ON_REGISTERED_MESSAGE(WM_LOAD_PREVIOUS_FILES, OnLoadPreviousFiles)
 END_MESSAGE_MAP()
 
-CXGUIWIN* GetMainFrame() { return g_mainFrame; }
-
 bool CXGUIWIN::CreateFrame()
 {
     const HICON icon = LoadIconA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_MAINFRAME));
@@ -41,7 +37,6 @@ bool CXGUIWIN::CreateFrame()
     if (!Create(className, app ? app->m_pszAppName : "", WS_OVERLAPPEDWINDOW, rectDefault, nullptr,
                 MAKEINTRESOURCEA(IDR_MAINFRAME)))
         return false;
-    g_mainFrame = this;
     InitialUpdateFrame(TRUE);
     UpdateWindow();
     return true;
@@ -108,7 +103,6 @@ void CXGUIWIN::UseProfessionalFileMenu()
 void CXGUIWIN::OnDestroy()
 {
     GetCxDoc().SaveOnExit(m_hWnd, IsProfessional());
-    g_mainFrame = nullptr;
     CFrameWnd::OnDestroy();
 }
 

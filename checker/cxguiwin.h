@@ -40,8 +40,6 @@ public:
     // openReportAtEnd.
     void StartCheck(bool rerunRulesFirst, bool openReportAtEnd);
 
-    FILESPLIT& GetSplitter() { return m_split; }
-
     // What a running check shows (CXSTATUS).
     void SetStatusText(LPCSTR text) override;
     void ShowProgress(bool show) override;
@@ -119,8 +117,5 @@ private:
     CToolBar m_toolBar;
     FILESPLIT m_split;
 };
-
-// The checker's one document and its main frame (null before it exists).
-CXGUIWIN* GetMainFrame();
 
 #endif

@@ -6,20 +6,6 @@ const UINT INDICATORS[] = {ID_SEPARATOR};
 // The gap between the pane's text and the progress bar.
 const int TEXT_GAP = 10;
 
-// The width of text in window's font.
-int TextWidthInFont(HWND window, LPCSTR text)
-{
-    HDC dc = GetDC(window);
-    if (!dc)
-        return 0;
-    HGDIOBJ oldFont = SelectObject(dc, reinterpret_cast<HFONT>(SendMessageA(window, WM_GETFONT, 0, 0)));
-    SIZE size = {0, 0};
-    GetTextExtentPoint32A(dc, text, lstrlenA(text), &size);
-    SelectObject(dc, oldFont);
-    ReleaseDC(window, dc);
-    return size.cx;
-}
-
 } // namespace
 
 BEGIN_MESSAGE_MAP(STATUSBAR, CStatusBar)
@@ -73,6 +59,6 @@ void STATUSBAR::PlaceProgress()
 {
     RECT pane;
     GetItemRect(0, &pane);
-    const int left = pane.left + TextWidthInFont(m_hWnd, GetPaneText(0)) + TEXT_GAP;
+    const int left = pane.left + TextWidth(GetPaneText(0)) + TEXT_GAP;
     m_progress.MoveWindow(left, pane.top + 1, PROGRESS_WIDTH, pane.bottom - pane.top - 2);
 }

@@ -174,13 +174,15 @@ public:
     void OnUpdateCmdUI(CFrameWnd* target, BOOL disableIfNoHandler) override;
 
 protected:
+    // The width of text in the bar's font.
+    int TextWidth(const CString& text) const;
+
     void OnSize(UINT type, int cx, int cy);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Gives the panes their widths from the bar's width.
     void LayoutPanes();
-    int TextWidth(const CString& text) const;
 
     std::vector<UINT> m_ids;
     std::vector<int> m_fixedWidths;   // 0 for a stretching pane

@@ -103,14 +103,7 @@ int Close(DWORD timeoutMs)
     cxdriver::PROGRAM program;
     if (!program.Attach(ProcessOf(frame)))
         return 1;
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    const bool ended = cxdriver::WaitFor(
-        [&] {
-            for (HWND box : cxdriver::Dialogs(program.GetId()))
-                cxdriver::PressButton(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
-            return !program.IsRunning();
-        },
-        timeoutMs);
+    const bool ended = cxpro::CloseFrame(program, frame, timeoutMs);
     if (!ended)
         std::fprintf(stderr, "cxpro did not end\n");
     return ended ? 0 : 1;

@@ -169,15 +169,7 @@ void CxproTest::Quit()
         cxdriver::PressButton(dialog, GetDlgItem(dialog, IDNO) ? IDNO : IDCANCEL);
         cxdriver::WaitForGone(dialog, STEP_MS);
     }
-    PostMessageA(frame, WM_CLOSE, 0, 0);
-    const bool ended = cxdriver::WaitFor(
-        [&] {
-            for (HWND box : cxdriver::Dialogs(program.GetId()))
-                cxdriver::PressButton(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
-            return !program.IsRunning();
-        },
-        STEP_MS);
-    EXPECT_TRUE(ended) << "cxpro did not end";
+    EXPECT_TRUE(cxpro::CloseFrame(program, frame, STEP_MS)) << "cxpro did not end";
 }
 
 std::string CxproTest::Answer(int answer, DWORD timeoutMs)

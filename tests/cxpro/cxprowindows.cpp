@@ -80,4 +80,16 @@ bool ShowFirstConflict(HWND frame)
     return first && cxdriver::SelectTreeItem(tree, first);
 }
 
+bool CloseFrame(cxdriver::PROGRAM& program, HWND frame, DWORD timeoutMs)
+{
+    PostMessageA(frame, WM_CLOSE, 0, 0);
+    return cxdriver::WaitFor(
+        [&] {
+            for (HWND box : cxdriver::Dialogs(program.GetId()))
+                cxdriver::PressButton(box, GetDlgItem(box, IDNO) ? IDNO : IDOK);
+            return !program.IsRunning();
+        },
+        timeoutMs);
+}
+
 } // namespace cxpro

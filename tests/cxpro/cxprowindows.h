@@ -39,6 +39,11 @@ inline HWND ConflictDetail(HWND frame) { return cxdriver::ChildByIdPath(Conflict
 // The first visible frame of any process whose caption is cxpro's, or null.
 HWND FindFrame();
 
+// Closes cxpro's frame as a user would, answering No (OK where there is no
+// No) to every message box on the way; true when the program ended within
+// timeoutMs.
+bool CloseFrame(cxdriver::PROGRAM& program, HWND frame, DWORD timeoutMs);
+
 // Expands every root of the conflict tree and every item below it, then
 // selects the first item of the first root that has children, so that the
 // detail list shows its records. False when there is no conflict.
