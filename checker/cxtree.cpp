@@ -34,8 +34,11 @@ const UINT ROOT_ICONS[CXTREE::ROOT_COUNT] = {IDI_SYSTEM_ROOT, IDI_PROGRAM_ROOT, 
 IMPLEMENT_DYNCREATE(CXTREE, TREECTRL)
 
 BEGIN_MESSAGE_MAP(CXTREE, TREECTRL)
-    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDA, OnSelectionChangedNotify)
-    ON_NOTIFY_REFLECT_EX(TVN_SELCHANGEDW, OnSelectionChangedNotify)
+    // Answered here and not passed on: each window the notification passes
+    // on its way to the frame would hand it back to the tree, which would
+    // fill the detail list again each time.
+    ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
+    ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, OnSelectionChanged)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
 END_MESSAGE_MAP()
 
@@ -344,12 +347,11 @@ HTREEITEM CXTREE::FindEntryItem(int root, LPCSTR name) const
     return found == m_entryItems[root].end() ? nullptr : found->second;
 }
 
-BOOL CXTREE::OnSelectionChangedNotify(NMHDR*, LRESULT* result)
+void CXTREE::OnSelectionChanged(NMHDR*, LRESULT* result)
 {
     if (onSelectionChanged)
         onSelectionChanged();
     *result = 0;
-    return FALSE;
 }
 
 void CXTREE::OnRightClick(NMHDR*, LRESULT* result)

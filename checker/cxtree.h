@@ -80,7 +80,7 @@ public:
     std::function<void()> onSelectionChanged;
 
 protected:
-    BOOL OnSelectionChangedNotify(NMHDR* notification, LRESULT* result);
+    void OnSelectionChanged(NMHDR* notification, LRESULT* result);
     void OnRightClick(NMHDR* notification, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
