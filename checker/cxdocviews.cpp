@@ -8,6 +8,16 @@
 #include "checker/filesplit.h"
 #include "foundation/strarray.h"
 
+namespace {
+
+void AddPackage(std::set<const CXFILE*>& files, const CXFILE* package)
+{
+    if (package)
+        files.insert(package);
+}
+
+}  // namespace
+
 bool CXDOC::IsInConflicts(const CXFILE& file) const
 {
     return m_systemEntries.AnyConflict(file.GetPath()) || m_programEntries.AnyConflict(file.GetPath()) ||
@@ -17,29 +27,32 @@ bool CXDOC::IsInConflicts(const CXFILE& file) const
 void CXDOC::CollectFilesInConflicts(std::set<const CXFILE*>& files) const
 {
     files.clear();
+    // Once every file is in, nothing further can add one. Where each
+    // package writes a value of one shared key, that comes after the first
+    // few conflicts, and the thousands after them are not walked.
+    const size_t all = m_allFiles.size();
     TMPENTARR conflicts;
     TMPDATAARR records;
     for (const CXENTARR* entries : {static_cast<const CXENTARR*>(&m_systemEntries),
                                     static_cast<const CXENTARR*>(&m_programEntries)}) {
         entries->CollectConflicts(conflicts, nullptr);
-        for (unsigned i = 0; i < conflicts.size(); ++i) {
+        for (unsigned i = 0; i < conflicts.size() && files.size() < all; ++i) {
             conflicts.GetAt(i)->GetAllRecords(records);
             for (unsigned r = 0; r < records.size(); ++r)
-                files.insert(records.GetAt(r)->package);
+                AddPackage(files, records.GetAt(r)->package);
         }
     }
     const REGCONFLICTS& registryConflicts = m_registry.GetConflicts();
     std::vector<const REGHIERVAL*> values;
-    for (unsigned i = 0; i < registryConflicts.size(); ++i) {
+    for (unsigned i = 0; i < registryConflicts.size() && files.size() < all; ++i) {
         const REGCONFLICT& conflict = *registryConflicts.GetAt(i);
         const REGHIERKEY* key = m_registry.FindMergedKey(conflict);
-        for (unsigned n = 0; key && n < conflict.GetNames().size(); ++n) {
+        for (unsigned n = 0; key && n < conflict.GetNames().size() && files.size() < all; ++n) {
             CXREGSTATE::GetValuesOfName(*key, *conflict.GetNames().GetAt(n), values);
             for (const REGHIERVAL* value : values)
-                files.insert(PackageOfMergedValue(*value));
+                AddPackage(files, PackageOfMergedValue(*value));
         }
     }
-    files.erase(nullptr);
 }
 
 bool CXDOC::LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile)
