@@ -98,6 +98,8 @@ HTREEITEM CXTREE::Add(HTREEITEM parent, CXTREEITEM* item)
     const auto next = children.upper_bound(item->GetSortKey());
     const HTREEITEM after = next == children.begin() ? TVI_FIRST : std::prev(next)->second;
     std::string key = item->GetSortKey();
+    if (m_quiet)
+        m_quiet->Changing();
     const HTREEITEM handle = InsertItem(parent, item, after);
     if (!handle)
         return nullptr;
@@ -120,6 +122,8 @@ void CXTREE::Delete(HTREEITEM handle)
         }
     }
     m_children.erase(handle);
+    if (m_quiet)
+        m_quiet->Changing();
     DeleteItem(handle);
     ++m_changes;
 }
@@ -248,7 +252,8 @@ void CXTREE::RemoveRegistryConflicts(const REGCONFLICTS& ended, const CXDOC& doc
 
 bool CXTREE::RefreshConflicts(const CXDOC& document)
 {
-    const VIEWREDRAWOFF quiet(m_hWnd);
+    VIEWREDRAWOFFONCHANGE quiet(m_hWnd);
+    m_quiet = &quiet;
     const unsigned changes = m_changes;
     const CXENTARR* arrays[2] = {&document.GetSystemEntries(), &document.GetProgramEntries()};
     for (int root = SYSTEM_ROOT; root <= PROGRAM_ROOT; ++root) {
@@ -273,6 +278,7 @@ bool CXTREE::RefreshConflicts(const CXDOC& document)
     if (!ended.empty())
         RemoveRegistryConflicts(ended, document);
     AddRegistryConflicts(document);
+    m_quiet = nullptr;
     return m_changes != changes;
 }
 

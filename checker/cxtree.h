@@ -23,6 +23,7 @@
 class CXDOC;
 class REGCONFLICTS;
 class STRARRAY;
+class VIEWREDRAWOFFONCHANGE;
 
 class CXTREE : public TREECTRL {
     DECLARE_DYNCREATE(CXTREE)
@@ -109,6 +110,8 @@ private:
     // Each parent's children by their sort keys.
     std::map<HTREEITEM, std::multimap<std::string, HTREEITEM>> m_children;
     unsigned m_changes = 0;   // items added and deleted below the headings
+    // While RefreshConflicts runs: told before each item is added or deleted.
+    VIEWREDRAWOFFONCHANGE* m_quiet = nullptr;
 };
 
 #endif

@@ -80,16 +80,27 @@ void FILESPLIT::CollectFilesInConflicts()
     GetCxDoc().CollectFilesInConflicts(m_filesInConflicts);
 }
 
+#include <cstdio>
+static LARGE_INTEGER T0;
+static void Mark(const char* what) { LARGE_INTEGER t, f; QueryPerformanceCounter(&t); QueryPerformanceFrequency(&f); std::printf("  RF %s %.2f\n", what, double(t.QuadPart - T0.QuadPart) * 1000 / f.QuadPart); }
+struct MARKEND { ~MARKEND() { Mark("end"); } };
 void FILESPLIT::RefreshFileLists()
 {
+    MARKEND e;
+    QueryPerformanceCounter(&T0);
     const CXDOC& document = GetCxDoc();
     CollectFilesInConflicts();
+    Mark("collect");
     const VIEWREDRAWOFF quietFiles(m_files->m_hWnd);
     const VIEWREDRAWOFF quietPrevious(m_previous->m_hWnd);
+    Mark("quiet");
     m_files->DeleteAllItems();
+    Mark("delete");
     m_files->AppendFiles(document.GetFilesToCheck());
+    Mark("append");
     m_previous->DeleteAllItems();
     m_previous->AppendFiles(document.GetPreviouslyChecked());
+    Mark("previous");
 }
 
 void FILESPLIT::RedrawFile(const CXFILE* file)
@@ -120,28 +131,33 @@ bool FILESPLIT::RefreshConflicts()
 
 void FILESPLIT::RefreshDetail()
 {
-    const VIEWREDRAWOFF quiet(m_detail->m_hWnd);
     const bool values = m_tree->IsRegistrySelection();
+    const CXENTRY* entry = values ? nullptr : m_tree->GetSelectedEntry();
+    std::vector<const REGHIERVAL*> namesakes;
+    if (values)
+        GetSelectedValues(namesakes);
+    // An empty list that stays empty is left alone: switching its drawing
+    // off and on costs more than the rest of a refresh, and a check
+    // refreshes after every file.
+    if (!entry && namesakes.empty() && m_detail->IsValuesMode() == values && m_detail->GetItemCount() == 0)
+        return;
+    const VIEWREDRAWOFF quiet(m_detail->m_hWnd);
     m_detail->SetMode(values);
+    if (entry)
+        m_detail->ShowRecords(*entry);
+    for (const REGHIERVAL* value : namesakes)
+        m_detail->AddValue(*value);
+}
+
+void FILESPLIT::GetSelectedValues(std::vector<const REGHIERVAL*>& values) const
+{
     const HTREEITEM selected = m_tree->GetSelectedItem();
-    if (!selected || !m_tree->GetParentItem(selected))
-        return;
-    if (!values) {
-        const CXENTRY* entry = m_tree->GetSelectedEntry();
-        if (entry)
-            m_detail->ShowRecords(*entry);
-        return;
-    }
     if (!m_tree->IsValueItem(selected))
         return;
     const CXVALITEM* item = static_cast<const CXVALITEM*>(m_tree->GetItemObject(selected));
     const REGHIERKEY* key = item->GetMergedKey();
-    if (!key)
-        return;
-    std::vector<const REGHIERVAL*> namesakes;
-    CXREGSTATE::GetValuesOfName(*key, item->GetValueName(), namesakes);
-    for (const REGHIERVAL* value : namesakes)
-        m_detail->AddValue(*value);
+    if (key)
+        CXREGSTATE::GetValuesOfName(*key, item->GetValueName(), values);
 }
 
 bool FILESPLIT::GetFocusedFiles(STRARRAY& paths) const

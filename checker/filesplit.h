@@ -10,6 +10,7 @@
 #include "gui/splitter.h"
 
 #include <set>
+#include <vector>
 
 class CCreateContext;
 class CONFLICTLV;
@@ -19,6 +20,7 @@ class CXFILE;
 class CXLVBASE;
 class CXTREE;
 class FILELV;
+class REGHIERVAL;
 
 class CXSPLIT : public SPLITTER {
     DECLARE_DYNAMIC(CXSPLIT)
@@ -70,6 +72,10 @@ public:
 private:
     // Both file lists show their state images from this set.
     void CollectFilesInConflicts();
+    // The merged values of the selected value item's name, one from each
+    // package that has it; nothing when no value item is selected or its
+    // key is gone.
+    void GetSelectedValues(std::vector<const REGHIERVAL*>& values) const;
 
     CXSPLIT m_split;
     FILELV* m_files = nullptr;

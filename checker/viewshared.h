@@ -7,6 +7,8 @@
 
 #include <windows.h>
 
+#include <optional>
+
 class IMAGELIST;
 
 // The program's one list of small view icons, made on first use. The five
@@ -36,6 +38,24 @@ public:
 
 private:
     HWND m_view;
+};
+
+// Stops a shown view from drawing at the first change a refresh announces
+// (Changing) and lets it draw again when it goes, so that a refresh that
+// changes nothing leaves the view alone: switching a view's drawing off and
+// on costs it about as much as drawing a page of rows.
+class VIEWREDRAWOFFONCHANGE {
+public:
+    explicit VIEWREDRAWOFFONCHANGE(HWND view) : m_view(view) {}
+    void Changing()
+    {
+        if (!m_quiet)
+            m_quiet.emplace(m_view);
+    }
+
+private:
+    HWND m_view;
+    std::optional<VIEWREDRAWOFF> m_quiet;
 };
 
 #endif
