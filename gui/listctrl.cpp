@@ -21,6 +21,7 @@ BEGIN_MESSAGE_MAP(LISTCTRL, CListCtrl)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdate)
     ON_WM_DESTROY()
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClickNotify)
+    ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
 END_MESSAGE_MAP()
 
 LISTCTRL::LISTCTRL(bool ownWindow) : m_ownWindow(ownWindow ? 1 : 0) {}
@@ -345,6 +346,13 @@ void LISTCTRL::OnRightClick()
     const int index = HitTest(nullptr);
     if (index == -1 || !IsSelected(index))
         SelectOnly(index);
+}
+
+void LISTCTRL::OnDeleteAllItems(NMHDR*, LRESULT* result)
+{
+    // The row objects go with m_items; a notification for each row deleted
+    // would only travel up to the frame and back.
+    *result = TRUE;
 }
 
 void LISTCTRL::OnRightClickNotify(NMHDR*, LRESULT* result)

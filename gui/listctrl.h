@@ -97,6 +97,7 @@ protected:
     LRESULT OnInitialUpdate(WPARAM, LPARAM);
     void OnDestroy();
     void OnRightClickNotify(NMHDR* notification, LRESULT* result);
+    void OnDeleteAllItems(NMHDR* notification, LRESULT* result);
     DECLARE_MESSAGE_MAP()
 
 private:
