@@ -80,27 +80,16 @@ void FILESPLIT::CollectFilesInConflicts()
     GetCxDoc().CollectFilesInConflicts(m_filesInConflicts);
 }
 
-#include <cstdio>
-static LARGE_INTEGER T0;
-static void Mark(const char* what) { LARGE_INTEGER t, f; QueryPerformanceCounter(&t); QueryPerformanceFrequency(&f); std::printf("  RF %s %.2f\n", what, double(t.QuadPart - T0.QuadPart) * 1000 / f.QuadPart); }
-struct MARKEND { ~MARKEND() { Mark("end"); } };
 void FILESPLIT::RefreshFileLists()
 {
-    MARKEND e;
-    QueryPerformanceCounter(&T0);
     const CXDOC& document = GetCxDoc();
     CollectFilesInConflicts();
-    Mark("collect");
     const VIEWREDRAWOFF quietFiles(m_files->m_hWnd);
     const VIEWREDRAWOFF quietPrevious(m_previous->m_hWnd);
-    Mark("quiet");
     m_files->DeleteAllItems();
-    Mark("delete");
     m_files->AppendFiles(document.GetFilesToCheck());
-    Mark("append");
     m_previous->DeleteAllItems();
     m_previous->AppendFiles(document.GetPreviouslyChecked());
-    Mark("previous");
 }
 
 void FILESPLIT::RedrawFile(const CXFILE* file)
