@@ -1,9 +1,11 @@
 // Filling the checker's views from the document after a full check, next to
 // the check's own time, in one run: the file lists, the conflict tree with
 // every item expanded, and the detail list for an entry and for a registry
-// value; and the worst time one tree item took to expand, next to expanding
-// the same children in a bare tree control. Needs a window (run it under a
-// virtual display).
+// value. Each expansion is timed; the reference is a bare tree control
+// holding the same items (texts, icons, order, style) beside the views,
+// expanded item by item in the same order, and, for the worst item, a bare
+// tree whose one top-level item gets the same children. Needs a window (run
+// it under a virtual display).
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: views_bench [PACKAGES]   (default 50)
@@ -17,7 +19,6 @@
 #include "foundation/strarray.h"
 #include "gui/framewin.h"
 #include "gui/imagelist.h"
-#include "gui/treectrl.h"
 
 #include <windows.h>
 #include <commctrl.h>
@@ -63,33 +64,56 @@ void Pump()
     }
 }
 
-struct EXPANSION {
-    unsigned items = 0;
-    double worst = 0;
-    std::string worstItem;
-    HTREEITEM worstHandle = nullptr;
+// The times one tree's expansions took, in the order they were made.
+struct EXPANSIONS {
+    std::vector<double> took;
+    std::vector<std::string> texts;
+    double total = 0;
+
+    size_t Worst() const
+    {
+        return static_cast<size_t>(std::max_element(took.begin(), took.end()) - took.begin());
+    }
 };
 
-// Expands every item that has children, depth first, each expansion timed
-// with the painting it causes.
-void ExpandAll(CXTREE& tree, HTREEITEM parent, EXPANSION& expansion)
+std::string ItemText(HWND tree, HTREEITEM item)
 {
-    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
-        ++expansion.items;
-        if (!tree.GetChildItem(item))
+    char text[512] = "";
+    TVITEMA shown = {};
+    shown.mask = TVIF_TEXT;
+    shown.hItem = item;
+    shown.pszText = text;
+    shown.cchTextMax = sizeof text;
+    ::SendMessageA(tree, TVM_GETITEMA, 0, LPARAM(&shown));
+    return text;
+}
+
+HTREEITEM Child(HWND tree, HTREEITEM parent)
+{
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_CHILD, LPARAM(parent)));
+}
+
+HTREEITEM Next(HWND tree, HTREEITEM item)
+{
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(tree, TVM_GETNEXTITEM, TVGN_NEXT, LPARAM(item)));
+}
+
+// Expands every item that has children, depth first, each expansion timed
+// with the painting it causes. The same for our tree and the bare one, so
+// that both get the same requests in the same order.
+void ExpandAll(HWND tree, HTREEITEM parent, EXPANSIONS& expansions)
+{
+    for (HTREEITEM item = Child(tree, parent); item; item = Next(tree, item)) {
+        if (!Child(tree, item))
             continue;
         const Clock::time_point start = Clock::now();
-        tree.Expand(item, TVE_EXPAND);
-        tree.UpdateWindow();
+        ::SendMessageA(tree, TVM_EXPAND, TVE_EXPAND, LPARAM(item));
+        ::UpdateWindow(tree);
         const double took = Seconds(start);
-        if (took > expansion.worst) {
-            expansion.worst = took;
-            STR text;
-            tree.GetItemText(item, text);
-            expansion.worstItem = static_cast<LPCSTR>(text);
-            expansion.worstHandle = item;
-        }
-        ExpandAll(tree, item, expansion);
+        expansions.took.push_back(took);
+        expansions.texts.push_back(ItemText(tree, item));
+        expansions.total += took;
+        ExpandAll(tree, item, expansions);
     }
 }
 
@@ -105,40 +129,78 @@ HTREEITEM FindChild(const CXTREE& tree, HTREEITEM parent, const char* text)
     return nullptr;
 }
 
-// The reference: a bare tree control of the same size and style beside the
-// views, whose one item gets the same children with the same texts and
-// icons, expanded as the worst item was.
-double BareExpansion(const CXTREE& tree, HTREEITEM worst)
+// A bare tree control of the tree's size and style over it, with the views'
+// image list.
+HWND CreateBareTree(const CXTREE& tree)
 {
     RECT rect;
     ::GetWindowRect(tree.m_hWnd, &rect);
     const HWND parent = ::GetParent(tree.m_hWnd);
     ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect));
     ::ScreenToClient(parent, reinterpret_cast<POINT*>(&rect) + 1);
-    const HWND bare = ::CreateWindowExA(0, WC_TREEVIEWA, "", TREECTRL::DEFAULT_STYLE, rect.left, rect.top,
-                                        rect.right - rect.left, rect.bottom - rect.top, parent, nullptr, nullptr,
-                                        nullptr);
+    const DWORD style = static_cast<DWORD>(::GetWindowLongA(tree.m_hWnd, GWL_STYLE));
+    const HWND bare = ::CreateWindowExA(0, WC_TREEVIEWA, "", style, rect.left, rect.top, rect.right - rect.left,
+                                        rect.bottom - rect.top, parent, nullptr, nullptr, nullptr);
     ::SetWindowPos(bare, HWND_TOP, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
     ::SendMessageA(bare, TVM_SETIMAGELIST, TVSIL_NORMAL, LPARAM(GetViewImages().GetSafeHandle()));
+    return bare;
+}
+
+// Inserts a copy of item (text and icons) last under parent in bare.
+HTREEITEM CopyItem(const CXTREE& tree, HTREEITEM item, HWND bare, HTREEITEM parent)
+{
+    STR text;
+    tree.GetItemText(item, text);
+    TVITEMA shown = {};
+    shown.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    shown.hItem = item;
+    tree.GetItem(&shown);
+    TVINSERTSTRUCTA insert = {};
+    insert.hParent = parent;
+    insert.hInsertAfter = TVI_LAST;
+    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
+    insert.item.iImage = shown.iImage;
+    insert.item.iSelectedImage = shown.iSelectedImage;
+    return reinterpret_cast<HTREEITEM>(::SendMessageA(bare, TVM_INSERTITEMA, 0, LPARAM(&insert)));
+}
+
+void CopyChildren(const CXTREE& tree, HTREEITEM from, HWND bare, HTREEITEM to)
+{
+    for (HTREEITEM item = tree.GetChildItem(from); item; item = tree.GetNextSiblingItem(item))
+        CopyChildren(tree, item, bare, CopyItem(tree, item, bare, to));
+}
+
+// The reference for every expansion: a bare tree with a copy of every item
+// of ours, expanded as ours was.
+EXPANSIONS BareExpansions(const CXTREE& tree)
+{
+    const HWND bare = CreateBareTree(tree);
+    ::SendMessageA(bare, WM_SETREDRAW, FALSE, 0);
+    CopyChildren(tree, TVI_ROOT, bare, TVI_ROOT);
+    ::SendMessageA(bare, WM_SETREDRAW, TRUE, 0);
+    ::InvalidateRect(bare, nullptr, TRUE);
+    ::UpdateWindow(bare);
+    Pump();
+    EXPANSIONS expansions;
+    ExpandAll(bare, TVI_ROOT, expansions);
+    ::DestroyWindow(bare);
+    return expansions;
+}
+
+// The worst item's children under one top-level item of a bare tree: what
+// the control needs for them without the ancestors that push them right.
+double FlatExpansion(const CXTREE& tree, HTREEITEM worst)
+{
+    const HWND bare = CreateBareTree(tree);
     TVINSERTSTRUCTA insert = {};
     insert.hParent = TVI_ROOT;
     insert.hInsertAfter = TVI_LAST;
-    insert.item.mask = TVIF_TEXT | TVIF_IMAGE | TVIF_SELECTEDIMAGE;
+    insert.item.mask = TVIF_TEXT;
     insert.item.pszText = const_cast<LPSTR>("Parent");
     const HTREEITEM top = reinterpret_cast<HTREEITEM>(::SendMessageA(bare, TVM_INSERTITEMA, 0, LPARAM(&insert)));
-    insert.hParent = top;
-    for (HTREEITEM child = tree.GetChildItem(worst); child; child = tree.GetNextSiblingItem(child)) {
-        STR text;
-        tree.GetItemText(child, text);
-        TVITEMA shown = {};
-        shown.mask = TVIF_IMAGE | TVIF_SELECTEDIMAGE;
-        shown.hItem = child;
-        tree.GetItem(&shown);
-        insert.item.pszText = const_cast<LPSTR>(static_cast<LPCSTR>(text));
-        insert.item.iImage = shown.iImage;
-        insert.item.iSelectedImage = shown.iSelectedImage;
-        ::SendMessageA(bare, TVM_INSERTITEMA, 0, LPARAM(&insert));
-    }
+    for (HTREEITEM child = tree.GetChildItem(worst); child; child = tree.GetNextSiblingItem(child))
+        CopyItem(tree, child, bare, top);
     Pump();
     const Clock::time_point start = Clock::now();
     ::SendMessageA(bare, TVM_EXPAND, TVE_EXPAND, LPARAM(top));
@@ -146,6 +208,45 @@ double BareExpansion(const CXTREE& tree, HTREEITEM worst)
     const double took = Seconds(start);
     ::DestroyWindow(bare);
     return took;
+}
+
+// The item expanded index-th by ExpandAll, null when there are fewer.
+HTREEITEM NthExpanded(const CXTREE& tree, HTREEITEM parent, size_t& index)
+{
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item)) {
+        if (!tree.GetChildItem(item))
+            continue;
+        if (index-- == 0)
+            return item;
+        if (const HTREEITEM found = NthExpanded(tree, item, index))
+            return found;
+    }
+    return nullptr;
+}
+
+unsigned CountItems(const CXTREE& tree, HTREEITEM parent)
+{
+    unsigned count = 0;
+    for (HTREEITEM item = tree.GetChildItem(parent); item; item = tree.GetNextSiblingItem(item))
+        count += 1 + CountItems(tree, item);
+    return count;
+}
+
+// Our worst expansion and all of them next to the bare trees'.
+void PrintReferences(const CXTREE& tree, const EXPANSIONS& ours)
+{
+    const EXPANSIONS bare = BareExpansions(tree);
+    const size_t worst = ours.Worst();
+    size_t index = worst;
+    const HTREEITEM worstItem = NthExpanded(tree, TVI_ROOT, index);
+    const double flat = worstItem ? FlatExpansion(tree, worstItem) : 0;
+    const double bareWorst = worst < bare.took.size() ? bare.took[worst] : 0;
+    std::printf("worst expansion %.1f ms (\"%s\", target < 50 ms); a bare tree control with the same items %.1f ms, "
+                "ratio %.2f; the same children under a top-level item %.1f ms\n",
+                ours.took[worst] * 1000, ours.texts[worst].c_str(), bareWorst * 1000,
+                bareWorst > 0 ? ours.took[worst] / bareWorst : 0, flat * 1000);
+    std::printf("expanding all %.3f s; the bare tree control %.3f s, ratio %.2f\n", ours.total, bare.total,
+                bare.total > 0 ? ours.total / bare.total : 0);
 }
 
 }  // namespace
@@ -187,15 +288,18 @@ int main(int argc, char** argv)
     FILESPLIT& views = frame->m_views;
     CXTREE& tree = *views.GetTree();
 
+    // The check leaves its entries in the order they came until someone
+    // asks for them; the views are the first to ask.
     const Clock::time_point fillStart = Clock::now();
+    doc.GetSystemEntries().GetCount();
+    doc.GetProgramEntries().GetCount();
+    const double order = Seconds(fillStart);
     doc.ShowFiles(views, true);
     frame->UpdateWindow();
     const double fill = Seconds(fillStart);
 
-    EXPANSION expansion;
-    const Clock::time_point expandStart = Clock::now();
-    ExpandAll(tree, TVI_ROOT, expansion);
-    const double expand = Seconds(expandStart);
+    EXPANSIONS ours;
+    ExpandAll(tree.m_hWnd, TVI_ROOT, ours);
 
     const Clock::time_point detailStart = Clock::now();
     tree.SelectItem(tree.GetChildItem(tree.GetRoot(CXTREE::SYSTEM_ROOT)));
@@ -210,17 +314,16 @@ int main(int argc, char** argv)
     frame->UpdateWindow();
     const int values = views.GetDetailList()->GetItemCount();
     const double detail = Seconds(detailStart);
-    const double views_ = fill + expand + detail;
+    const double views_ = fill + ours.total + detail;
 
     std::printf("%d packages of %d file records and %d registry values; %u file rows, %u tree items\n", packages,
-                STANDARD_PACKAGE.fileRecords, STANDARD_PACKAGE.registryValues, views.GetFilesToCheckView()->GetItemCount(), expansion.items);
-    std::printf("check %.3f s | views %.3f s (lists and tree %.3f, expanding all %.3f, detail %d records and "
-                "%d values %.3f) | views/check %.3f (target <= 0.5)\n",
-                check, views_, fill, expand, records, values, detail, views_ / check);
-    const double bare = expansion.worstHandle ? BareExpansion(tree, expansion.worstHandle) : 0;
-    std::printf("worst expansion %.1f ms (\"%s\", target < 50 ms); the same children in a bare tree control "
-                "%.1f ms\n",
-                expansion.worst * 1000, expansion.worstItem.c_str(), bare * 1000);
+                STANDARD_PACKAGE.fileRecords, STANDARD_PACKAGE.registryValues,
+                views.GetFilesToCheckView()->GetItemCount(), CountItems(tree, TVI_ROOT));
+    std::printf("check %.3f s | views %.3f s (lists and tree %.3f, of it the entries' order %.3f; expanding all "
+                "%.3f; detail %d records and %d values %.3f) | views/check %.3f (target <= 0.5)\n",
+                check, views_, fill, order, ours.total, records, values, detail, views_ / check);
+    if (!ours.took.empty())
+        PrintReferences(tree, ours);
 
     frame->DestroyWindow();
     Pump();
