@@ -161,12 +161,11 @@ void CXLVBASE::RedrawFile(const CXFILE* file)
         UpdateItem(index);
 }
 
-void CXLVBASE::RedrawAll()
+void CXLVBASE::RedrawAllStates()
 {
-    const VIEWREDRAWOFF quiet(m_hWnd);
     const int count = GetItemCount();
     for (int index = 0; index < count; ++index)
-        UpdateItem(index);
+        UpdateItemState(index);
 }
 
 void CXLVBASE::OnRightClick()

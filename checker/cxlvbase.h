@@ -55,7 +55,9 @@ public:
     bool HasFocusAndSelection() const;
     // Shows file's row anew (its state changed).
     void RedrawFile(const CXFILE* file);
-    void RedrawAll();
+    // Shows every row's state image anew (the files' states or the
+    // conflicts changed; names, folders and icons stay as they are).
+    void RedrawAllStates();
     // The row of the file at path (program-wide case rule), -1 when none.
     int FindFile(LPCSTR path) const;
     // The row of file itself, -1 when none.

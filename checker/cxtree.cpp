@@ -138,13 +138,14 @@ void CXTREE::AddEntries(const CXENTARR& entries)
     const int root = RootOfEntries(entries);
     if (!m_roots[root])
         return;
-    SetRootCount(root, entries.CountConflicts());
     ITEMMAP& items = m_entryItems[root];
     const unsigned count = entries.GetCount();
+    unsigned conflicts = 0;
     for (unsigned i = 0; i < count; ++i) {
         const CXENTRY* entry = entries.GetAt(i);
         if (!entry->HasConflict())
             continue;
+        ++conflicts;
         std::string key = Upper(entry->GetName());
         if (items.count(key))
             continue;
@@ -154,6 +155,7 @@ void CXTREE::AddEntries(const CXENTARR& entries)
         if (handle)
             items.emplace(std::move(key), handle);
     }
+    SetRootCount(root, conflicts);
 }
 
 void CXTREE::RemoveEntryItems(const CXENTARR& entries, const STRARRAY& names)

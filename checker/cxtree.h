@@ -39,8 +39,8 @@ public:
     // Deletes every item below the headings; they show their plain texts.
     void Clear();
 
-    // The heading's count becomes the entries' number of conflicts; then an
-    // item is added for each conflicting entry that has none yet.
+    // An item is added for each conflicting entry that has none yet; the
+    // heading's count becomes the entries' number of conflicts.
     void AddEntries(const CXENTARR& entries);
     // Deletes the items of names below the entries' heading and updates its
     // count.

@@ -2,6 +2,7 @@
 
 #include "checker/conflictlv.h"
 #include "checker/cxdoc.h"
+#include "checker/cxfile.h"
 #include "checker/cxlvbase.h"
 #include "checker/cxtree.h"
 #include "checker/regconflictstate.h"
@@ -101,14 +102,24 @@ void FILESPLIT::RedrawFile(const CXFILE* file)
 
 void FILESPLIT::RedrawFiles(const CXFILE* file)
 {
+    // A file being read has brought no records yet: its row shows that it
+    // is read, and the conflicts are brought in line once it is done. The
+    // detail list is filled again all the same, as a package read again
+    // has just lost its old records.
+    if (file && file->GetState() == CXFILE_CHECKING) {
+        RefreshDetail();
+        m_files->RedrawFile(file);
+        m_previous->RedrawFile(file);
+        return;
+    }
     const bool conflictsChanged = RefreshConflicts();
     if (file && !conflictsChanged) {
         RedrawFile(file);
         return;
     }
     CollectFilesInConflicts();
-    m_files->RedrawAll();
-    m_previous->RedrawAll();
+    m_files->RedrawAllStates();
+    m_previous->RedrawAllStates();
 }
 
 bool FILESPLIT::RefreshConflicts()

@@ -13,6 +13,7 @@
 #include "tests/checker/everyconflict.h"
 #include "tests/checker/viewframe.h"
 #include "tests/gui/screenshot.h"
+#include "tests/support/testvalues.h"
 #include "tests/platform/modalscript.h"
 
 #include <functional>
@@ -128,8 +129,12 @@ public:
         STATUSLOG::RedrawFiles(file);
         if (views)
             views->RedrawFiles(file);
+        if (afterViews)
+            afterViews(file);
     }
     FILESPLIT* views = nullptr;
+    // Called once the views showed what RedrawFiles asked for.
+    std::function<void(const CXFILE*)> afterViews;
 };
 
 class ViewsTest : public EveryConflictTest {
@@ -328,6 +333,44 @@ TEST(GroupedSizeText, GroupsThousandsAsTheUserSets)
     };
     for (const auto& test : cases)
         EXPECT_EQ(test.text, std::string(GroupedSizeText(test.size))) << test.size;
+}
+
+// The package texts of the detail list's rows.
+std::vector<std::string> DetailPackages(const CONFLICTLV& detail)
+{
+    std::vector<std::string> packages;
+    for (int row = 0; row < detail.GetItemCount(); ++row)
+        packages.push_back(CellText(detail, row, 0));
+    return packages;
+}
+
+TEST_F(ViewsTest, APackageReadAgainLeavesTheDetailListWhileItIsRead)
+{
+    CheckEveryConflict();
+    Select({"Program File Conflicts", "app.exe"});
+    const std::string a = folder.Path("a.pkg");
+    const std::string b = folder.Path("b.pkg");
+    ASSERT_EQ((std::vector<std::string>{a, b}), DetailPackages(Detail()));
+    // A new time makes the check read b again, dropping its old records first.
+    HANDLE file = CreateFileA(b.c_str(), FILE_WRITE_ATTRIBUTES, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+    ASSERT_NE(INVALID_HANDLE_VALUE, file);
+    const SYSTEMTIME later = SystemTimeOf(2030, 6, 1);
+    FILETIME time;
+    ASSERT_TRUE(SystemTimeToFileTime(&later, &time));
+    EXPECT_TRUE(SetFileTime(file, nullptr, nullptr, &time));
+    CloseHandle(file);
+    std::vector<std::string> whileRead;
+    viewStatus.afterViews = [&](const CXFILE* read) {
+        if (read && read->GetState() == CXFILE_CHECKING && b == LPCSTR(read->GetPath()))
+            whileRead = DetailPackages(Detail());
+    };
+
+    Doc().SetChecking(true);
+    Doc().Check(nullptr, &viewStatus, false, CXEND_QUIET);
+
+    EXPECT_EQ((std::vector<std::string>{a}), whileRead) << "no row of b's dropped records";
+    EXPECT_EQ((std::vector<std::string>{a, b}), DetailPackages(Detail()));
+    EXPECT_EQ(EVERY_CONFLICT_TREE, DumpTree(Tree()));
 }
 
 TEST_F(ViewsTest, RemovingAPackageTakesItsConflictsAway)
