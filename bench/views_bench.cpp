@@ -4,8 +4,9 @@
 // value. Each expansion is timed; the reference is a bare tree control
 // holding the same items (texts, icons, order, style) beside the views,
 // expanded item by item in the same order, and, for the worst item, a bare
-// tree whose one top-level item gets the same children. Needs a window (run
-// it under a virtual display).
+// tree whose one top-level item gets the same children. Last, the check
+// runs again with the views following it, as the frame runs it. Needs a
+// window (run it under a virtual display).
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: views_bench [PACKAGES]   (default 50)
@@ -13,6 +14,7 @@
 #include "checker/conflictlv.h"
 #include "checker/cxdoc.h"
 #include "checker/cxlvbase.h"
+#include "checker/cxstatus.h"
 #include "checker/cxtree.h"
 #include "checker/filesplit.h"
 #include "checker/viewshared.h"
@@ -249,6 +251,50 @@ void PrintReferences(const CXTREE& tree, const EXPANSIONS& ours)
                 bare.total > 0 ? ours.total / bare.total : 0);
 }
 
+// A check's status that keeps the views up to date as the frame's does,
+// timing what that takes.
+class FOLLOWSTATUS : public CXSTATUS {
+public:
+    explicit FOLLOWSTATUS(FILESPLIT& views) : m_views(views) {}
+
+    void SetStatusText(LPCSTR) override {}
+    void ShowProgress(bool) override {}
+    void SetProgressRange(int, int) override {}
+    void StepProgress() override {}
+    void SetProgressPos(int) override {}
+    void RedrawFiles(const CXFILE* file) override
+    {
+        const Clock::time_point start = Clock::now();
+        m_views.RedrawFiles(file);
+        spent += Seconds(start);
+        ++calls;
+    }
+
+    double spent = 0;
+    int calls = 0;
+
+private:
+    FILESPLIT& m_views;
+};
+
+// The check again, from the start, as the frame runs it: the views told of
+// every file as it is read and done. Its time, and the share of it spent in
+// the views.
+void PrintFollowedCheck(CXDOC& doc, FILESPLIT& views, double check)
+{
+    views.ClearAll();
+    doc.ResetAll(nullptr);
+    doc.ShowFiles(views, true);
+    FOLLOWSTATUS follow(views);
+    const Clock::time_point start = Clock::now();
+    doc.SetChecking(true);
+    doc.Check(nullptr, &follow, false, CXEND_QUIET);
+    const double followed = Seconds(start);
+    std::printf("the check with the views following it as the frame's do %.3f s, of it refreshing the views "
+                "%.3f s (%d times) | refreshing/check %.2f\n",
+                followed, follow.spent, follow.calls, follow.spent / check);
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -324,6 +370,7 @@ int main(int argc, char** argv)
                 check, views_, fill, order, ours.total, records, values, detail, views_ / check);
     if (!ours.took.empty())
         PrintReferences(tree, ours);
+    PrintFollowedCheck(doc, views, check);
 
     frame->DestroyWindow();
     Pump();
