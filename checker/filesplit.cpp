@@ -112,7 +112,18 @@ void FILESPLIT::RedrawFiles(const CXFILE* file)
         m_previous->RedrawFile(file);
         return;
     }
+    // Each refresh walks every entry and conflict, and lays out again every
+    // item an expanded tree shows; after every file of a long check that
+    // would cost more than the check. Done files show their rows at once;
+    // the conflicts follow a few times a second, and all of them at the end
+    // (no file given).
+    const DWORD now = ::GetTickCount();
+    if (file && now - m_conflictsShownAt < CONFLICTS_INTERVAL) {
+        RedrawFile(file);
+        return;
+    }
     const bool conflictsChanged = RefreshConflicts();
+    m_conflictsShownAt = now;
     if (file && !conflictsChanged) {
         RedrawFile(file);
         return;

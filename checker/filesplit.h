@@ -58,7 +58,9 @@ public:
     void RedrawFile(const CXFILE* file);
     // What a check's progress asks for: file's rows anew (every row when
     // file is null), then the conflicts; when the conflicts changed, every
-    // row, as other packages may have gained or lost conflicts.
+    // row, as other packages may have gained or lost conflicts. For a file,
+    // the conflicts are left as they are while it is read and for
+    // CONFLICTS_INTERVAL after they were last brought in line.
     void RedrawFiles(const CXFILE* file);
     // Brings the tree in line with the document, then the detail list.
     // True when the tree changed.
@@ -77,12 +79,17 @@ private:
     // key is gone.
     void GetSelectedValues(std::vector<const REGHIERVAL*>& values) const;
 
+    // Milliseconds between two refreshes of the conflicts a check's
+    // progress asks for.
+    static const DWORD CONFLICTS_INTERVAL = 250;
+
     CXSPLIT m_split;
     FILELV* m_files = nullptr;
     CTRLLV* m_previous = nullptr;
     CXTREE* m_tree = nullptr;
     CONFLICTLV* m_detail = nullptr;
     std::set<const CXFILE*> m_filesInConflicts;
+    DWORD m_conflictsShownAt = 0;   // GetTickCount of the last refresh for a check's progress
 };
 
 #endif
