@@ -65,6 +65,8 @@ BOOL CXGUIWIN::OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context)
     LoadAccelTable(MAKEINTRESOURCEA(IDR_MAINFRAME));
     if (!CreateToolBar() || !m_statusBar.CreateBar(this))
         return FALSE;
+    // A check steps the bar once per record.
+    m_statusBar.SetProgressStep(1);
     if (!m_split.Create(this, context, IsProfessional()))
         return FALSE;
     m_split.ShowWindow(SW_SHOW);

@@ -1,5 +1,7 @@
 #include "checker/statusbar.h"
 
+#include <algorithm>
+
 namespace {
 
 const UINT INDICATORS[] = {ID_SEPARATOR};
@@ -40,13 +42,49 @@ void STATUSBAR::SetText(LPCSTR text)
         PlaceProgress();
 }
 
-void STATUSBAR::SetProgressRange(int lower, int upper) { m_progress.SetRange32(lower, upper); }
+void STATUSBAR::SetProgressRange(int lower, int upper)
+{
+    m_lower = lower;
+    m_upper = upper;
+    m_position = std::clamp(m_position, lower, std::max(lower, upper));
+    m_progress.SetRange32(lower, upper);
+    ShowPosition(true);
+}
 
-void STATUSBAR::SetProgressPos(int position) { m_progress.SetPos(position); }
+void STATUSBAR::SetProgressPos(int position)
+{
+    m_position = std::clamp(position, m_lower, std::max(m_lower, m_upper));
+    ShowPosition(false);
+}
 
-void STATUSBAR::SetProgressStep(int step) { m_progress.SetStep(step); }
+void STATUSBAR::SetProgressStep(int step)
+{
+    m_step = step;
+    m_progress.SetStep(step);
+}
 
-void STATUSBAR::StepProgress() { m_progress.StepIt(); }
+void STATUSBAR::StepProgress()
+{
+    m_position += m_step;
+    if (m_position > m_upper)
+        m_position = m_lower + (m_position - m_upper);
+    ShowPosition(false);
+}
+
+void STATUSBAR::ShowPosition(bool force)
+{
+    if (!force && FilledWidth(m_position) == FilledWidth(m_shownPosition))
+        return;
+    m_progress.SetPos(m_position);
+    m_shownPosition = m_position;
+}
+
+int STATUSBAR::FilledWidth(int position) const
+{
+    if (m_upper <= m_lower)
+        return 0;
+    return int(LONGLONG(position - m_lower) * PROGRESS_WIDTH / (m_upper - m_lower));
+}
 
 void STATUSBAR::OnSize(UINT type, int cx, int cy)
 {

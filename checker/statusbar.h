@@ -20,9 +20,13 @@ public:
     bool ShowProgress(bool show);
     // The pane's text; the progress bar follows it.
     void SetText(LPCSTR text);
+    // The bar's range and position are kept here; the bar itself is told
+    // only when its filled width changes, as each step it is told of is
+    // painted at once.
     void SetProgressRange(int lower, int upper);
     void SetProgressPos(int position);
     void SetProgressStep(int step);
+    // Moves one step on; past the upper end it starts over from the lower.
     void StepProgress();
 
 protected:
@@ -33,8 +37,17 @@ private:
     // Puts the progress bar after the pane's text: 10 pixels after its
     // width in the bar's font, the pane's height less one pixel each side.
     void PlaceProgress();
+    // Gives the bar the position when its filled width differs from the
+    // one it shows, or always when forced.
+    void ShowPosition(bool force);
+    int FilledWidth(int position) const;
 
     CProgressCtrl m_progress;
+    int m_lower = 0;
+    int m_upper = 100;
+    int m_position = 0;
+    int m_step = 10;
+    int m_shownPosition = 0;
 };
 
 #endif

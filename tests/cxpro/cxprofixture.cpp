@@ -18,7 +18,7 @@ const char PREVIOUS_FILES_KEY[] = "Software\\Velmora\\Collidex\\Previous File Li
 const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 
 const int SLOW_PACKAGES = 3;
-const int SLOW_RECORDS = 1500;
+const int SLOW_RECORDS = 20000;
 
 std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 

@@ -64,10 +64,55 @@ bool WritePng(LPCSTR path, const std::vector<BYTE>& bgrx, int width, int height)
     return fclose(out) == 0 && written;
 }
 
+BOOL CALLBACK NoteLeftToPaint(HWND child, LPARAM found)
+{
+    if (!GetUpdateRect(child, nullptr, FALSE))
+        return TRUE;
+    *reinterpret_cast<bool*>(found) = true;
+    return FALSE;
+}
+
+// True while the window or one of its children still has to paint.
+bool AnyLeftToPaint(HWND top)
+{
+    if (GetUpdateRect(top, nullptr, FALSE))
+        return true;
+    bool left = false;
+    EnumChildWindows(top, NoteLeftToPaint, reinterpret_cast<LPARAM>(&left));
+    return left;
+}
+
+// Windows of test programs running beside this one may lie over the window:
+// its top-level window goes above every other one while it is copied, and
+// the copy waits until what was uncovered has been painted.
+class RAISEDWINDOW {
+public:
+    explicit RAISEDWINDOW(HWND window) : m_top(GetAncestor(window, GA_ROOT))
+    {
+        SetWindowPos(m_top, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE);
+        if (GetWindowThreadProcessId(m_top, nullptr) == GetCurrentThreadId()) {
+            RedrawWindow(m_top, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN);
+            return;
+        }
+        // Another program's window paints when its own thread gets to it.
+        for (DWORD waited = 0; waited < PAINT_WAIT_MS && AnyLeftToPaint(m_top); waited += POLL_MS)
+            Sleep(POLL_MS);
+    }
+    ~RAISEDWINDOW() { SetWindowPos(m_top, HWND_NOTOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE | SWP_NOACTIVATE); }
+    RAISEDWINDOW(const RAISEDWINDOW&) = delete;
+    RAISEDWINDOW& operator=(const RAISEDWINDOW&) = delete;
+
+private:
+    static const DWORD PAINT_WAIT_MS = 2000;
+    static const DWORD POLL_MS = 20;
+    HWND m_top;
+};
+
 } // namespace
 
 bool SaveWindowPng(HWND window, LPCSTR path)
 {
+    const RAISEDWINDOW raised(window);
     RECT rect;
     if (!GetWindowRect(window, &rect))
         return false;
