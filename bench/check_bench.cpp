@@ -5,8 +5,9 @@
 // packages it prints the three times, the check's ratio to the floor, how
 // the cost per record grows next to what n log n allows, the conflicts
 // found, the time of the full conflicts report after each check as a share
-// of the check's own time, and the memory: the peak working set, its growth
-// over the checks per record, and the packages' expanded size.
+// of the check's own time (each time the best of up to three runs), and the
+// memory: the peak working set, its growth over the checks per record, and
+// the packages' expanded size.
 // The packages are written by the product's own writer into a temporary
 // folder, which is removed at the end.
 // Usage: check_bench [PACKAGES]   packages of 2,000 file records and 2,000
@@ -174,6 +175,42 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     return times;
 }
 
+// Each measurement is the best of a few runs, as a busy machine slows
+// single runs down (the first check of the process most); runs longer than
+// this are not repeated.
+const int RUNS = 3;
+const double REPEAT_BELOW_SECONDS = 10.0;
+
+double BestReadAndCrc(const std::vector<std::string>& paths, size_t count)
+{
+    double best = ReadAndCrc(paths, count);
+    for (int run = 1; run < RUNS && best < REPEAT_BELOW_SECONDS; ++run)
+        best = std::min(best, ReadAndCrc(paths, count));
+    return best;
+}
+
+FLOOR BestReadAndExpand(const std::vector<std::string>& paths, size_t count)
+{
+    FLOOR best = ReadAndExpand(paths, count);
+    for (int run = 1; run < RUNS && best.seconds < REPEAT_BELOW_SECONDS; ++run) {
+        const FLOOR again = ReadAndExpand(paths, count);
+        if (again.seconds < best.seconds)
+            best = again;
+    }
+    return best;
+}
+
+CHECKTIMES BestCheck(const std::vector<std::string>& paths, size_t count)
+{
+    CHECKTIMES best = Check(paths, count);
+    for (int run = 1; run < RUNS && best.check < REPEAT_BELOW_SECONDS; ++run) {
+        const CHECKTIMES again = Check(paths, count);
+        if (again.check < best.check)
+            best = again;
+    }
+    return best;
+}
+
 PROCESS_MEMORY_COUNTERS MemoryCounters()
 {
     PROCESS_MEMORY_COUNTERS counters = {};
@@ -234,9 +271,9 @@ int main(int argc, char** argv)
     double records = 0;
     double expandedBytes = 0;
     for (int count : shape.counts) {
-        const double read = ReadAndCrc(paths, size_t(count));
-        const FLOOR floor = ReadAndExpand(paths, size_t(count));
-        const CHECKTIMES times = Check(paths, size_t(count));
+        const double read = BestReadAndCrc(paths, size_t(count));
+        const FLOOR floor = BestReadAndExpand(paths, size_t(count));
+        const CHECKTIMES times = BestCheck(paths, size_t(count));
         const double check = times.check;
         records = double(count) * (shape.package.fileRecords + shape.package.registryValues);
         expandedBytes = floor.expandedBytes;

@@ -20,6 +20,12 @@ bool SameTextIgnoringCase(LPCSTR a, LPCSTR b)
     return CompareIgnoringCase(a, b) == 0;
 }
 
+// Records of one folder share the folder's text, whatever their package.
+bool SameFolder(const CXDATA& a, const CXDATA& b)
+{
+    return &a.folder == &b.folder || SameTextIgnoringCase(a.folder, b.folder);
+}
+
 }  // namespace
 
 CXENTRY::CXENTRY(LPCSTR name) : m_name(name ? name : "") {}
@@ -81,7 +87,7 @@ void CXENTRY::GetAllRecords(TMPDATAARR& list) const
 
 bool CXENTRY::IsLeftOut(const CXDATA& record, const CXOPTIONS& options)
 {
-    return options.foldersToIgnore.IsIgnored(record.folder);
+    return !options.foldersToIgnore.empty() && options.foldersToIgnore.IsIgnored(record.folder);
 }
 
 bool CXENTRY::IsPreviouslyChecked(const CXDATA& record, bool previouslyChecked)
@@ -104,7 +110,7 @@ bool CXENTRY::HasVersionConflict(bool previouslyChecked, const CXOPTIONS& option
             CXDATA& second = *m_installs.GetAt(r);
             if (IsPreviouslyChecked(first, previouslyChecked) && IsPreviouslyChecked(second, previouslyChecked))
                 continue;
-            if (!SameTextIgnoringCase(first.folder, second.folder) ||
+            if (!SameFolder(first, second) ||
                 SameTextIgnoringCase(first.package->GetPath(), second.package->GetPath()))
                 continue;
             if (first.Differs(m_name, second, options))
@@ -124,7 +130,7 @@ bool CXENTRY::HasDeletionConflict(bool previouslyChecked, const CXOPTIONS& optio
         if (IsPreviouslyChecked(deletion, previouslyChecked) || IsLeftOut(deletion, options))
             continue;
         for (unsigned i = 0; i < m_installs.size(); ++i) {
-            if (SameTextIgnoringCase(deletion.folder, m_installs.GetAt(i)->folder))
+            if (SameFolder(deletion, *m_installs.GetAt(i)))
                 return true;
         }
     }
@@ -156,7 +162,7 @@ bool SYSFILEENTRY::HasFolderConflict(bool previouslyChecked, const CXOPTIONS& op
         return false;
     for (unsigned i = 0; i < installs.size(); ++i) {
         const CXDATA& install = *installs.GetAt(i);
-        if (!IsLeftOut(install, options) && !SameTextIgnoringCase(install.folder, reference->folder))
+        if (!IsLeftOut(install, options) && !SameFolder(install, *reference))
             return true;
     }
     return false;

@@ -3,6 +3,7 @@
 
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
+#include "foundation/fname.h"
 #include "foundation/hashindex.h"
 #include "foundation/strarray.h"
 #include "foundation/yielder.h"
@@ -226,9 +227,10 @@ bool AddFileRecord(const CMPREC& record, CXFILE& package, const CXOPTIONS& optio
 {
     if (!(record.flags & (CMPREC_FILE | CMPREC_SHORTCUT)))
         return true;
-    if (options.programExtensions.Matches(record.GetName()))
+    const LPCSTR extension = ExtensionOfPath(record.GetName());
+    if (options.programExtensions.MatchesExtension(extension))
         return programFiles.AddRecord(record, package);
-    if (options.systemExtensions.Matches(record.GetName()))
+    if (options.systemExtensions.MatchesExtension(extension))
         return systemFiles.AddRecord(record, package);
     return true;
 }

@@ -12,6 +12,7 @@
 
 #include <mbstring.h>
 #include <cstring>
+#include <map>
 #include <memory>
 #include <set>
 #include <utility>
@@ -34,6 +35,21 @@ HSARRAY<CXFID>& Ids()
     return *ids;
 }
 
+// Folder texts byte for byte.
+struct BYTEORDER {
+    bool operator()(const STR& a, const STR& b) const { return strcmp(a, b) < 0; }
+};
+
+// The folder texts of all packages, each with the number of packages that
+// hold it: records of one folder in different packages then share one text,
+// which the file rules compare by its address first. Never destroyed, for
+// the same reason as the ids.
+std::map<STR, unsigned, BYTEORDER>& FolderPool()
+{
+    static auto* pool = new std::map<STR, unsigned, BYTEORDER>;
+    return *pool;
+}
+
 bool SameTime(const FILETIME& a, const FILETIME& b)
 {
     return a.dwLowDateTime == b.dwLowDateTime && a.dwHighDateTime == b.dwHighDateTime;
@@ -41,14 +57,32 @@ bool SameTime(const FILETIME& a, const FILETIME& b)
 
 }  // namespace
 
-// The texts, and while the record tree is walked the folder of the last
-// parent asked for: records of one parent share a folder, and a walk meets
-// them one after the other.
+// The pool's texts this package holds, and while the record tree is walked
+// the folder of the last parent asked for: records of one parent share a
+// folder, and a walk meets them one after the other.
 struct CXFILE::FOLDERTEXTS {
-    struct BYTEORDER {
-        bool operator()(const STR& a, const STR& b) const { return strcmp(a, b) < 0; }
-    };
-    std::set<STR, BYTEORDER> texts;
+    FOLDERTEXTS() = default;
+    FOLDERTEXTS(const FOLDERTEXTS&) = delete;
+    FOLDERTEXTS& operator=(const FOLDERTEXTS&) = delete;
+    ~FOLDERTEXTS()
+    {
+        for (const STR* text : held) {
+            const auto entry = FolderPool().find(*text);
+            if (--entry->second == 0)
+                FolderPool().erase(entry);
+        }
+    }
+
+    // The pool's text of folder, which this package then holds.
+    const STR& Take(const STR& folder)
+    {
+        const auto entry = FolderPool().emplace(folder, 0).first;
+        if (held.insert(&entry->first).second)
+            ++entry->second;
+        return entry->first;
+    }
+
+    std::set<const STR*> held;
     bool walking = false;
     const CMPREC* parent = nullptr;
     const STR* folder = nullptr;
@@ -73,7 +107,7 @@ const STR& CXFILE::FolderOfRecord(const CMPREC& record)
         return *folders.folder;
     STR folder;
     FolderOfPath(record.GetPath(false, false, true), folder);
-    const STR& text = *folders.texts.insert(folder).first;
+    const STR& text = folders.Take(folder);
     if (folders.walking && parent && plainName) {
         folders.parent = parent;
         folders.folder = &text;

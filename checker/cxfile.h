@@ -97,7 +97,8 @@ public:
     virtual bool ExtractFile(HWND owner, LPCSTR pathInPackage, LPCSTR target, bool deleted);
 
     // The folder part of the record's path (root names and variable
-    // markers kept), one text per folder, kept as long as this file.
+    // markers kept), one text per folder that all packages share, kept as
+    // long as this file.
     const STR& FolderOfRecord(const CMPREC& record);
 
 private:

@@ -125,7 +125,17 @@ bool EXTS::DiffersAsSet(const EXTS& other) const
 
 bool EXTS::Matches(LPCSTR path) const
 {
-    return Find(STR(ExtensionOfPath(path))) >= 0;
+    return MatchesExtension(ExtensionOfPath(path));
+}
+
+// Compared in place: the check asks for every file record.
+bool EXTS::MatchesExtension(LPCSTR extension) const
+{
+    for (unsigned i = 0; i < size(); ++i) {
+        if (StrEqualsText(*GetAt(i), extension))
+            return true;
+    }
+    return false;
 }
 
 bool EXTS::HasContent() const

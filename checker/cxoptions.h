@@ -37,6 +37,8 @@ public:
 
     // The extension of path's name part (after its last dot) is listed.
     bool Matches(LPCSTR path) const;
+    // The extension (without its dot) is listed.
+    bool MatchesExtension(LPCSTR extension) const;
     // The switch is set or the list is not empty.
     bool HasContent() const;
 

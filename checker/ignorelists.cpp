@@ -100,6 +100,9 @@ void IGNFLD::BuildRootForms() const
 
 bool IGNFLD::IsIgnored(const STR& folder) const
 {
+    // The rules ask for every record of an entry each time they run.
+    if (empty())
+        return false;
     if (!m_rootFormsBuilt)
         BuildRootForms();
     if (Find(folder) >= 0 || m_rootForms.Find(folder) >= 0)

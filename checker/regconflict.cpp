@@ -11,7 +11,32 @@ int CompareConflicts(const REGCONFLICT* element, const REGCONFLICT* key)
     return element->Compare(*key);
 }
 
+// The index of the element of the sorted array equal to text, -1 when there
+// is none; found without a copy of text.
+template <class ARRAY>
+int IndexOfText(const ARRAY& array, LPCSTR text)
+{
+    unsigned low = 0;
+    unsigned high = static_cast<unsigned>(array.size());
+    while (low < high) {
+        const unsigned middle = low + (high - low) / 2;
+        const int order = array.GetAt(middle)->Compare(text);
+        if (order == 0)
+            return static_cast<int>(middle);
+        if (order < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    return -1;
+}
+
 }  // namespace
+
+bool REGCONFLICT::HasName(LPCSTR valueName) const
+{
+    return IndexOfText(m_names, valueName ? valueName : "") >= 0;
+}
 
 REGCONFLICTS::REGCONFLICTS() : HISARRAY<REGCONFLICT>(32, &CompareConflicts) {}
 
@@ -32,14 +57,13 @@ bool REGCONFLICTS::Add(LPCSTR keyPath, LPCSTR valueName)
 bool REGCONFLICTS::Has(LPCSTR keyPath, LPCSTR valueName) const
 {
     const REGCONFLICT* conflict = FindKey(keyPath);
-    const STR name(valueName);
-    return conflict && conflict->GetNames().FindObject(&name, nullptr);
+    return conflict && conflict->HasName(valueName);
 }
 
 REGCONFLICT* REGCONFLICTS::FindKey(LPCSTR keyPath) const
 {
-    const REGCONFLICT key(keyPath);
-    return FindObject(&key, nullptr);
+    const int index = IndexOfText(*this, keyPath ? keyPath : "");
+    return index >= 0 ? GetAt(static_cast<unsigned>(index)) : nullptr;
 }
 
 unsigned REGCONFLICTS::Count() const

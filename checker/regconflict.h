@@ -18,6 +18,8 @@ public:
 
     const SSTRARRAY& GetNames() const { return m_names; }
     SSTRARRAY& GetNames() { return m_names; }
+    // Whether valueName is one of the names (program-wide case rule).
+    bool HasName(LPCSTR valueName) const;
 
 private:
     SSTRARRAY m_names;

@@ -17,14 +17,27 @@ const LPCSTR ROOT_KEY_NAMES[CXREGSTATE::ROOT_COUNT] = {
     "HKEY_CLASSES_ROOT", "HKEY_CURRENT_USER", "HKEY_USERS", "HKEY_LOCAL_MACHINE"};
 
 // Compared on the cache's texts, without copies; a missing name is "".
+// The cache holds each text once, so one handle is one name.
 bool SameName(const REGHIERVAL& a, const REGHIERVAL& b)
 {
-    return CompareTextNoCase(a.GetNameHandle(), b.GetNameHandle()) == 0;
+    return a.GetNameHandle() == b.GetNameHandle() || CompareTextNoCase(a.GetNameHandle(), b.GetNameHandle()) == 0;
+}
+
+// The name of a value as the conflicts list holds it.
+LPCSTR NameOf(const REGHIERVAL& value)
+{
+    return value.GetNameHandle() ? value.GetNameHandle() : "";
 }
 
 WORD FileIdOf(const REGHIERVAL& value)
 {
     return value.GetKindAndFlags() & FILEID_MASK;
+}
+
+bool IsFromPreviouslyChecked(const REGHIERVAL& value)
+{
+    const CXFILE* package = CXFIDS::FindFile(FileIdOf(value));
+    return package && package->IsPreviouslyChecked();
 }
 
 bool IsMergedList(const REGHIERVAL& value)
@@ -48,25 +61,42 @@ unsigned EndOfName(const REGHIERKEY& key, unsigned first)
     return end;
 }
 
-// The first value of name, or the count when the key has none.
-unsigned FirstOfName(const REGHIERKEY& key, LPCSTR name)
+// Whether the run of a name starts at index and that name is the cached
+// text name: the values of a key the package alone has follow one another.
+bool StartsRunOf(const REGHIERKEY& key, unsigned index, LPCSTR name)
 {
-    int index = -1;
-    if (!key.FindValueByName(name, &index))
-        return key.GetValueCount();
-    // The search meets some value of the name; its namesakes stand around it.
-    unsigned first = static_cast<unsigned>(index);
-    while (first > 0 && SameName(*key.GetValue(first - 1), *key.GetValue(first)))
-        --first;
-    return first;
+    return index < key.GetValueCount() && key.GetValue(index)->GetNameHandle() == name &&
+           (index == 0 || !SameName(*key.GetValue(index - 1), *key.GetValue(index)));
 }
 
-// Appends "\" and name to path and gives the length to cut back to.
-int ExtendPath(STR& path, const STR& name)
+// The first value of name, or the count when the key has none: a search
+// for the start of the name's run, as many packages may share the name;
+// none when the run starts at hint.
+unsigned FirstOfName(const REGHIERKEY& key, LPCSTR name, unsigned hint = 0)
+{
+    if (StartsRunOf(key, hint, name))
+        return hint;
+    const unsigned count = key.GetValueCount();
+    unsigned low = 0;
+    unsigned high = count;
+    while (low < high) {
+        const unsigned middle = low + (high - low) / 2;
+        if (CompareTextNoCase(key.GetValue(middle)->GetNameHandle(), name) < 0)
+            low = middle + 1;
+        else
+            high = middle;
+    }
+    if (low == count || CompareTextNoCase(key.GetValue(low)->GetNameHandle(), name) != 0)
+        return count;
+    return low;
+}
+
+// Appends "\\" and name to path and gives the length to cut back to.
+int ExtendPath(STR& path, LPCSTR name)
 {
     const int length = path.GetLength();
     path += "\\";
-    path += name;
+    path += name ? name : "";
     return length;
 }
 
@@ -136,7 +166,7 @@ bool CXREGSTATE::CheckPackageKey(const REGHIERKEY& packageKey, const REGHIERKEY&
             const_cast<REGHIERKEY&>(mergedKey).FindSubKey(packageSubKey.GetNameHandle(), nullptr, false);
         if (!mergedSubKey)
             continue;
-        const int length = ExtendPath(path, packageSubKey.GetName());
+        const int length = ExtendPath(path, packageSubKey.GetNameHandle());
         const bool goOn = CheckPackageKey(packageSubKey, *mergedSubKey, path, belowIgnored || ignored, run);
         path.Truncate(length);
         if (!goOn)
@@ -155,7 +185,7 @@ bool CXREGSTATE::RunKeyRule(const REGHIERKEY& key, STR& path, const RULERUN& run
     TestValues(key, path, run);
     for (unsigned i = 0; i < key.GetSubKeyCount(); ++i) {
         const REGHIERKEY& subKey = *key.GetSubKey(i);
-        const int length = ExtendPath(path, subKey.GetName());
+        const int length = ExtendPath(path, subKey.GetNameHandle());
         const bool goOn = RunKeyRule(subKey, path, run);
         path.Truncate(length);
         if (!goOn)
@@ -173,14 +203,23 @@ void CXREGSTATE::TestValues(const REGHIERKEY& key, const STR& path, const RULERU
     }
 }
 
-// The names of the package's key, each found in the merged key.
+// The names of the package's key, each found in the merged key. The key's
+// conflicts are looked up once, not once per name.
 void CXREGSTATE::TestNamesOf(const REGHIERKEY& packageKey, const REGHIERKEY& mergedKey, const STR& path,
                              const RULERUN& run)
 {
+    const REGCONFLICT* known = m_conflicts.FindKey(path);
+    unsigned end = 0;
     for (unsigned i = 0; i < packageKey.GetValueCount(); ++i) {
-        const unsigned first = FirstOfName(mergedKey, packageKey.GetValue(i)->GetNameHandle());
-        if (first < mergedKey.GetValueCount())
-            TestName(mergedKey, first, EndOfName(mergedKey, first), path, run);
+        const unsigned first = FirstOfName(mergedKey, packageKey.GetValue(i)->GetNameHandle(), end);
+        if (first >= mergedKey.GetValueCount())
+            continue;
+        end = EndOfName(mergedKey, first);
+        const LPCSTR name = NameOf(*mergedKey.GetValue(first));
+        if (end - first < 2 || (known && known->HasName(name)) || Agree(mergedKey, first, end, run))
+            continue;
+        m_conflicts.Add(path, name);
+        known = m_conflicts.FindKey(path);
     }
 }
 
@@ -189,7 +228,7 @@ void CXREGSTATE::TestName(const REGHIERKEY& key, unsigned first, unsigned end, c
 {
     if (end - first < 2)
         return;
-    const STR name = key.GetValue(first)->GetName();
+    const LPCSTR name = NameOf(*key.GetValue(first));
     if (!m_conflicts.Has(path, name) && !Agree(key, first, end, run))
         m_conflicts.Add(path, name);
 }
@@ -205,8 +244,8 @@ bool CXREGSTATE::Agree(const REGHIERKEY& key, unsigned first, unsigned end, cons
     const REGHIERVALDATA* firstData = DataItemOf(*key.GetValue(first));
     for (unsigned i = first; i < end; ++i) {
         const REGHIERVAL& value = *key.GetValue(i);
-        const CXFILE* package = CXFIDS::FindFile(FileIdOf(value));
-        allPreviouslyChecked = allPreviouslyChecked && package && package->IsPreviouslyChecked();
+        // The package is looked up only while it can still matter.
+        allPreviouslyChecked = allPreviouslyChecked && IsFromPreviouslyChecked(value);
         mergedLists += IsMergedList(value) ? 1 : 0;
         sameData = sameData && DataItemOf(value) == firstData;
     }

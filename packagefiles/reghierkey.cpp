@@ -7,6 +7,7 @@
 #include <algorithm>
 #include <memory>
 #include <utility>
+#include <vector>
 
 // The node layouts that keep whole-registry pictures small.
 static_assert(sizeof(REGHIERKEY) == 16, "key nodes are 16 bytes");
@@ -78,15 +79,54 @@ bool EraseNode(std::unique_ptr<NODES>& nodes, int index)
     return true;
 }
 
-// A new empty array with room for size nodes and the slot always kept
-// free; null when it cannot grow.
-template <class NODES>
-std::unique_ptr<NODES> NewArrayFor(unsigned size)
+// The first place at or after from whose node's name is not below name.
+template <class NODE>
+unsigned PlaceOfName(const REGHIERNODES<NODE>& nodes, unsigned from, LPCSTR name)
 {
-    std::unique_ptr<NODES> nodes(new NODES);
-    if (!nodes->GrowTo(size + 1))
-        nodes.reset();
-    return nodes;
+    const auto place = std::lower_bound(nodes.begin() + from, nodes.end(), name, [](const NODE& node, LPCSTR key) {
+        return CompareNames(node.GetNameHandle(), key) < 0;
+    });
+    return static_cast<unsigned>(place - nodes.begin());
+}
+
+// The first place at or after from whose node's name is above name.
+template <class NODE>
+unsigned PlaceAfterName(const REGHIERNODES<NODE>& nodes, unsigned from, LPCSTR name)
+{
+    const auto place = std::upper_bound(nodes.begin() + from, nodes.end(), name, [](LPCSTR key, const NODE& node) {
+        return CompareNames(key, node.GetNameHandle()) < 0;
+    });
+    return static_cast<unsigned>(place - nodes.begin());
+}
+
+// Appends count empty nodes, the capacity growing by half at least, so that
+// a key merged again and again is not copied whole each time; false, nothing
+// changed, when the array cannot grow.
+template <class NODES>
+bool MakeRoom(NODES& nodes, unsigned count)
+{
+    if (!count)
+        return true;
+    const size_t needed = nodes.size() + count + 1;
+    if (nodes.capacity() < needed && !nodes.GrowTo(std::max(needed, nodes.capacity() + nodes.capacity() / 2)))
+        return false;
+    nodes.resize(nodes.size() + count);
+    return true;
+}
+
+// The array's last count nodes are empty ones just appended; moves the
+// nodes before them apart so that place i of places (ascending, each a place
+// among the nodes before the empty ones) becomes free at places[i] + i.
+template <class NODES>
+void MoveApart(NODES& nodes, const std::vector<unsigned>& places, unsigned count)
+{
+    unsigned to = static_cast<unsigned>(nodes.size());
+    unsigned from = to - count;
+    for (unsigned i = count; i-- > 0;) {
+        while (from > places[i])
+            nodes[--to] = std::move(nodes[--from]);
+        --to;
+    }
 }
 
 }  // namespace
@@ -119,14 +159,6 @@ REGHIERNODE::REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags)
 REGHIERNODE::REGHIERNODE(const REGHIERNODE& other) : m_name(other.m_name), m_kind(other.m_kind), m_flags(other.m_flags)
 {
     AGGSTRCACHE::Get().AddRef(m_name);
-}
-
-void REGHIERNODE::TakeNodeFrom(REGHIERNODE& other)
-{
-    m_name = other.m_name;
-    m_kind = other.m_kind;
-    m_flags = other.m_flags;
-    other.m_name = nullptr;
 }
 
 void REGHIERNODE::ReleaseName()
@@ -313,64 +345,74 @@ bool REGHIERKEY::MergeTreeKeepingAll(const REGHIERKEY& other)
     return MergeSubKeysKeepingAll(other) && valuesMerged;
 }
 
-// Both arrays are sorted by name, so one pass builds the merged array; a
-// value of other comes after the values of its name here, which keeps the
-// values of one name in the order their trees were merged.
+// A value of other goes in after the values of its name here, which keeps
+// the values of one name in the order their trees were merged. The array
+// grows in place and only the values after the first place move: a key that
+// many packages share (SharedDLLs) is not copied whole for each package.
 bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
 {
-    const unsigned count = GetValueCount();
     const unsigned added = other.GetValueCount();
     if (!added)
         return true;
-    std::unique_ptr<REGHIERVALS> merged = NewArrayFor<REGHIERVALS>(count + added);
-    if (!merged)
-        return false;
-    unsigned mine = 0;
-    unsigned theirs = 0;
-    while (mine < count || theirs < added) {
-        const bool takeTheirs =
-            mine == count || (theirs < added && CompareNames(other.GetValue(theirs)->GetNameHandle(),
-                                                             (*m_values)[mine].GetNameHandle()) < 0);
-        if (takeTheirs)
-            merged->push_back(REGHIERVAL(*other.GetValue(theirs++)));
-        else
-            merged->push_back(std::move((*m_values)[mine++]));
+    if (!m_values)
+        m_values.reset(new REGHIERVALS);
+    REGHIERVALS& values = *m_values;
+    std::vector<unsigned> places(added);
+    unsigned place = 0;
+    for (unsigned i = 0; i < added; ++i) {
+        place = PlaceAfterName(values, place, other.GetValue(i)->GetNameHandle());
+        places[i] = place;
     }
-    m_values = std::move(merged);
+    if (!MakeRoom(values, added)) {
+        if (values.empty())
+            m_values.reset();
+        return false;
+    }
+    MoveApart(values, places, added);
+    for (unsigned i = 0; i < added; ++i)
+        values[places[i] + i] = REGHIERVAL(*other.GetValue(i));
     return true;
 }
 
-// One pass over both sorted subkey arrays, as for the values; a subkey of
-// other that is missing here is made with its name, kind and flags.
+// A subkey of other that is missing here is made with its name, kind and
+// flags, in place as for the values; each is then merged with its own.
 bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
 {
-    const unsigned count = GetSubKeyCount();
     const unsigned added = other.GetSubKeyCount();
     if (!added)
         return true;
-    std::unique_ptr<REGHIERKEYS> merged = NewArrayFor<REGHIERKEYS>(count + added);
-    if (!merged)
-        return false;
+    if (!m_subKeys)
+        m_subKeys.reset(new REGHIERKEYS);
+    REGHIERKEYS& subKeys = *m_subKeys;
     bool complete = true;
-    unsigned mine = 0;
-    unsigned theirs = 0;
-    while (mine < count || theirs < added) {
-        const int order = mine == count  ? 1
-                          : theirs == added ? -1
-                                            : CompareNames((*m_subKeys)[mine].m_name,
-                                                           other.GetSubKey(theirs)->m_name);
-        if (order < 0) {
-            merged->push_back(std::move((*m_subKeys)[mine++]));
+    std::vector<unsigned> missing;
+    std::vector<unsigned> places;
+    unsigned place = 0;
+    for (unsigned i = 0; i < added; ++i) {
+        const REGHIERKEY& source = *other.GetSubKey(i);
+        place = PlaceOfName(subKeys, place, source.m_name);
+        if (place < subKeys.size() && CompareNames(subKeys[place].m_name, source.m_name) == 0) {
+            complete = subKeys[place].MergeTreeKeepingAll(source) && complete;
             continue;
         }
-        const REGHIERKEY& source = *other.GetSubKey(theirs++);
-        if (order == 0)
-            merged->push_back(std::move((*m_subKeys)[mine++]));
-        else
-            merged->push_back(REGHIERKEY(source.m_name, source.m_kind, source.m_flags));
-        complete = merged->back().MergeTreeKeepingAll(source) && complete;
+        missing.push_back(i);
+        places.push_back(place);
     }
-    m_subKeys = std::move(merged);
+    const unsigned count = static_cast<unsigned>(missing.size());
+    if (!MakeRoom(subKeys, count)) {
+        if (subKeys.empty())
+            m_subKeys.reset();
+        return false;
+    }
+    MoveApart(subKeys, places, count);
+    for (unsigned i = 0; i < count; ++i) {
+        const REGHIERKEY& source = *other.GetSubKey(missing[i]);
+        REGHIERKEY& made = subKeys[places[i] + i];
+        made = REGHIERKEY(source.m_name, source.m_kind, source.m_flags);
+        complete = made.MergeTreeKeepingAll(source) && complete;
+    }
+    if (subKeys.empty())
+        m_subKeys.reset();
     return complete;
 }
 

@@ -155,7 +155,13 @@ protected:
     ~REGHIERNODE() = default;
 
     // Takes over other's name, kind and flags; other keeps no name.
-    void TakeNodeFrom(REGHIERNODE& other);
+    void TakeNodeFrom(REGHIERNODE& other)
+    {
+        m_name = other.m_name;
+        m_kind = other.m_kind;
+        m_flags = other.m_flags;
+        other.m_name = nullptr;
+    }
     void ReleaseName();
 
     LPCSTR m_name;
@@ -175,8 +181,18 @@ public:
                         BYTE flags = REGMARK_DEFAULT);
     REGHIERVAL(const REGHIERVAL& other);
     REGHIERVAL& operator=(const REGHIERVAL& other);
-    REGHIERVAL(REGHIERVAL&& other) noexcept;
-    REGHIERVAL& operator=(REGHIERVAL&& other) noexcept;
+    // Inline: a merge moves many nodes, mostly into empty ones, which have
+    // nothing to let go of.
+    REGHIERVAL(REGHIERVAL&& other) noexcept { TakeFrom(other); }
+    REGHIERVAL& operator=(REGHIERVAL&& other) noexcept
+    {
+        if (this != &other) {
+            if (m_name || m_data || m_oldData)
+                Release();
+            TakeFrom(other);
+        }
+        return *this;
+    }
     ~REGHIERVAL() { Release(); }
 
 
@@ -209,7 +225,14 @@ public:
 
 private:
     const REGHIERVALDATA* ShownRecord() const { return m_data ? m_data : m_oldData; }
-    void TakeFrom(REGHIERVAL& other);
+    void TakeFrom(REGHIERVAL& other)
+    {
+        TakeNodeFrom(other);
+        m_data = other.m_data;
+        m_oldData = other.m_oldData;
+        other.m_data = nullptr;
+        other.m_oldData = nullptr;
+    }
 
     REGHIERVALDATA* m_data = nullptr;
     REGHIERVALDATA* m_oldData = nullptr;

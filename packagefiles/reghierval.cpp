@@ -47,29 +47,6 @@ REGHIERVAL& REGHIERVAL::operator=(const REGHIERVAL& other)
     return *this;
 }
 
-REGHIERVAL::REGHIERVAL(REGHIERVAL&& other) noexcept
-{
-    TakeFrom(other);
-}
-
-REGHIERVAL& REGHIERVAL::operator=(REGHIERVAL&& other) noexcept
-{
-    if (this != &other) {
-        Release();
-        TakeFrom(other);
-    }
-    return *this;
-}
-
-void REGHIERVAL::TakeFrom(REGHIERVAL& other)
-{
-    TakeNodeFrom(other);
-    m_data = other.m_data;
-    m_oldData = other.m_oldData;
-    other.m_data = nullptr;
-    other.m_oldData = nullptr;
-}
-
 const BYTE* REGHIERVAL::GetData() const
 {
     const REGHIERVALDATA* record = ShownRecord();

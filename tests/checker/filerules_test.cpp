@@ -331,6 +331,30 @@ TEST_F(FileRulesTest, EntryRecordsKeepTheirFolderAndDisplayPath)
     EXPECT_EQ(packages[0].get(), all.GetAt(1)->package);
 }
 
+// Records of one folder share its text across packages (the rules compare
+// folders by it); the text stays while any package holds it.
+TEST_F(FileRulesTest, PackagesShareTheTextOfAFolderWhileAnyHoldsIt)
+{
+    Add({0, "Windows\\System"}, "one.dll");
+    Add({1, "Windows\\System"}, "two.dll");
+    Add({2, "WINDOWS\\System"}, "one.dll");
+    const CXDATA& ofFirst = *systemFiles.Find("one.dll")->GetInstalls().GetAt(0);
+    const CXDATA& inOtherCase = *systemFiles.Find("one.dll")->GetInstalls().GetAt(1);
+    const CXDATA& ofSecond = *systemFiles.Find("two.dll")->GetInstalls().GetAt(0);
+    EXPECT_EQ(&ofFirst.folder, &ofSecond.folder);
+    EXPECT_NE(&ofFirst.folder, &inOtherCase.folder);
+    // Texts apart are still one folder when case is ignored.
+    ASSERT_TRUE(systemFiles.RunRulesOnAdded(false, *options, nullptr));
+    EXPECT_EQ("", Marks(systemFiles, "one.dll"));
+
+    STRARRAY ended;
+    systemFiles.RemovePackage(packages[0]->GetPath(), false, *options, ended);
+    packages[0].reset();
+    EXPECT_EQ("Windows\\System", std::string(ofSecond.folder));
+    Add({3, "Windows\\System"}, "two.dll");
+    EXPECT_EQ(&ofSecond.folder, &systemFiles.Find("two.dll")->GetInstalls().GetAt(1)->folder);
+}
+
 TEST_F(FileRulesTest, RemovingAPackageEndsItsConflictsAndDropsEmptyEntries)
 {
     Add({0, "Windows\\System", 100}, "both.exe");

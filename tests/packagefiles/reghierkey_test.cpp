@@ -4,6 +4,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <string>
 #include <vector>
@@ -554,6 +555,50 @@ TEST_F(RegHierTest, MergeKeepingAllHoldsEveryTreesValuesAndRemovesThemByMark)
     EXPECT_EQ(nullptr, merged.FindKeyByPath("Only1", false));
     EXPECT_EQ(3u, merged.RemoveMarkedValues(0x7FFF, 2));
     EXPECT_TRUE(merged.IsEmpty());
+}
+
+// Many trees merged one after the other into keys that grow: every value
+// stands among its namesakes after those of earlier trees, and a subkey that
+// several trees carry is one node holding all their values.
+TEST_F(RegHierTest, MergeKeepingAllInterleavesEachTreeIntoGrowingKeys)
+{
+    const std::string data = Dword(1);
+    const int TREES = 12;
+    std::vector<std::pair<std::string, WORD>> expected;
+    std::vector<std::string> subKeys;
+    REGHIERKEY merged;
+    for (WORD id = 1; id <= TREES; ++id) {
+        REGHIERKEY tree;
+        REGHIERKEY& shared = *tree.FindKeyByPath("Shared", true);
+        for (int k = 0; k < 10; ++k) {
+            const std::string name = "N" + std::to_string(10 + (id * 7 + k * 3) % 20);
+            if (shared.FindValueByName(name.c_str(), nullptr))
+                continue;
+            shared.AddValueData(name.c_str(), REG_DWORD, 4, Raw(data));
+            expected.emplace_back(name, id);
+        }
+        const std::string own = "Sub" + std::to_string(id % 5);
+        tree.FindKeyByPath(own.c_str(), true)->AddValueData("V", REG_DWORD, 4, Raw(data));
+        subKeys.push_back(own);
+        tree.SetMarkRecursive(id);
+        ASSERT_TRUE(merged.MergeTreeKeepingAll(tree));
+    }
+    std::stable_sort(expected.begin(), expected.end(),
+                     [](const auto& a, const auto& b) { return a.first < b.first; });
+    std::vector<std::string> wanted;
+    for (const auto& [name, id] : expected)
+        wanted.push_back(name + "/" + std::to_string(id));
+    EXPECT_EQ(wanted, NamesAndMarks(*merged.FindKeyByPath("Shared", false)));
+
+    std::sort(subKeys.begin(), subKeys.end());
+    const unsigned distinct = unsigned(std::unique(subKeys.begin(), subKeys.end()) - subKeys.begin());
+    ASSERT_EQ(distinct + 1, merged.GetSubKeyCount());
+    for (unsigned i = 0; i < distinct; ++i) {
+        const REGHIERKEY& subKey = *merged.GetSubKey(i + 1);
+        EXPECT_EQ(subKeys[i], std::string(subKey.GetName()));
+        // Trees id, id + 5, ... carry Sub(id % 5).
+        EXPECT_EQ(i == 0 ? 2u : (i <= 2 ? 3u : 2u), subKey.GetValueCount()) << subKeys[i];
+    }
 }
 
 TEST_F(RegHierTest, RemovingMarkedValuesMatchesTheMaskedWordOnly)
