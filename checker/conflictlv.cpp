@@ -72,6 +72,8 @@ STR GroupedSizeText(DWORD size)
     return STR(grouped);
 }
 
+CXDATALVITEM::CXDATALVITEM(CXDATA& record) : m_record(record), m_package(record.package) {}
+
 bool CXDATALVITEM::GetColumnText(STR& text, int column, LISTCTRL*) const
 {
     switch (column) {
@@ -168,6 +170,18 @@ void CONFLICTLV::ShowRecords(const CXENTRY& entry)
 void CONFLICTLV::AddValue(const REGHIERVAL& value)
 {
     InsertItem(new CXVALLVITEM(value), false, nullptr);
+}
+
+bool CONFLICTLV::ShowsRecordsOf(const CXFILE* package) const
+{
+    if (m_values)
+        return false;
+    const int count = GetItemCount();
+    for (int index = 0; index < count; ++index) {
+        if (static_cast<const CXDATALVITEM*>(GetItemObject(index))->GetPackage() == package)
+            return true;
+    }
+    return false;
 }
 
 CXDATA* CONFLICTLV::GetSelectedRecord() const

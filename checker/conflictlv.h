@@ -10,6 +10,7 @@
 #include <windows.h>
 
 class CXDATA;
+class CXFILE;
 class CXENTRY;
 class REGHIERVAL;
 
@@ -19,9 +20,12 @@ STR GroupedSizeText(DWORD size);
 // One package's record of the selected file.
 class CXDATALVITEM : public LISTCTRLITEM {
 public:
-    explicit CXDATALVITEM(CXDATA& record) : m_record(record) {}
+    explicit CXDATALVITEM(CXDATA& record);
 
     CXDATA& GetRecord() const { return m_record; }
+    // The record's package, kept apart so that it can be asked for once the
+    // package has dropped the record.
+    const CXFILE* GetPackage() const { return m_package; }
     // Package path, display path, size, last-write time, version.
     bool GetColumnText(STR& text, int column, LISTCTRL* list) const override;
     // Sizes and times sort by their values, the other columns by text.
@@ -29,6 +33,7 @@ public:
 
 private:
     CXDATA& m_record;
+    const CXFILE* m_package;
 };
 
 // One package's value of the selected name. Its texts are taken when the
@@ -64,6 +69,8 @@ public:
     CXDATA* GetSelectedRecord() const;
     // Shows record's row anew (its details were read).
     void RedrawRecord(const CXDATA* record);
+    // True when a row shows a record of package (records mode).
+    bool ShowsRecordsOf(const CXFILE* package) const;
     // The properties sheet of the selected record of entryName, its stored
     // copy's details read first (the row is redrawn when they were). Nothing
     // without a selected record.

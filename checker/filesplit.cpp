@@ -103,11 +103,12 @@ void FILESPLIT::RedrawFile(const CXFILE* file)
 void FILESPLIT::RedrawFiles(const CXFILE* file)
 {
     // A file being read has brought no records yet: its row shows that it
-    // is read, and the conflicts are brought in line once it is done. The
-    // detail list is filled again all the same, as a package read again
-    // has just lost its old records.
+    // is read, and the conflicts are brought in line once it is done. A
+    // package read again has just lost its old records: the detail list is
+    // filled again when it shows any of them.
     if (file && file->GetState() == CXFILE_CHECKING) {
-        RefreshDetail();
+        if (m_detail->ShowsRecordsOf(file))
+            RefreshDetail();
         m_files->RedrawFile(file);
         m_previous->RedrawFile(file);
         return;
