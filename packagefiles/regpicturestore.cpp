@@ -3,9 +3,11 @@
 #include "packagefiles/regpicture.h"
 
 #include <algorithm>
+#include <cstring>
 #include <map>
 #include <memory>
 #include <set>
+#include <string>
 
 namespace {
 
@@ -299,7 +301,27 @@ struct TREEREADER {
     std::vector<DWORD> dwords;
     bool nameTable = false;
     std::vector<STR> names;
+    // The last name read in place, kept to spare a heap text per name.
+    std::string scratch;
 };
+
+// A counted string read into the reader's scratch text, cut at its first
+// NUL as a stored string is; the text stays valid until the next read.
+bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+{
+    GMEM& stream = reader.stream;
+    const DWORD start = stream.GetPosition();
+    WORD length = 0;
+    const BYTE* bytes = nullptr;
+    if (!stream.ReadWord(length) || !stream.ReadInPlace(length, bytes)) {
+        stream.SeekTo(nullptr, start, REPORT_SILENT);
+        return false;
+    }
+    const char* chars = reinterpret_cast<const char*>(bytes);
+    reader.scratch.assign(chars, chars ? strnlen(chars, length) : 0);
+    text = reader.scratch.c_str();
+    return true;
+}
 
 // Reads the header fields the stated length holds (missing ones are 0) and
 // skips the rest.
@@ -398,14 +420,15 @@ bool ReadValueData(TREEREADER& reader, REGHIERVAL& value, bool old)
     return true;
 }
 
-bool ReadValueName(TREEREADER& reader, STR& name)
+// The name in place: in the scratch text or in the name table.
+bool ReadValueName(TREEREADER& reader, LPCSTR& name)
 {
     if (!reader.nameTable)
-        return reader.stream.ReadString(name);
+        return ReadScratchString(reader, name);
     WORD index = 0;
     if (!reader.stream.ReadWord(index) || index > reader.names.size())
         return false;
-    name = index ? reader.names[index - 1] : STR();
+    name = index ? LPCSTR(reader.names[index - 1]) : "";
     return true;
 }
 
@@ -415,7 +438,7 @@ bool ReadValue(TREEREADER& reader, REGHIERKEY& key, DWORD position)
     if (!reader.stream.SkipCounted() || (reader.typed && !reader.stream.Read(header, 4)) ||
         header[2] > 1 || header[3] > 1)
         return false;
-    STR name;
+    LPCSTR name = nullptr;
     if (!ReadValueName(reader, name))
         return false;
     REGHIERVAL value(name, header[0], header[1]);
@@ -434,11 +457,10 @@ std::unique_ptr<REGHIERKEY> ReadKeyHead(TREEREADER& reader)
 {
     BYTE kind = REGKIND_KEY_PRESENT;
     BYTE flags = 0;
-    STR name;
-    STR unused;
+    LPCSTR name = nullptr;
     if (!reader.stream.SkipCounted() ||
         (reader.typed && (!reader.stream.ReadByte(kind) || !reader.stream.ReadByte(flags))) ||
-        !reader.stream.ReadString(name) || (!reader.compact && !reader.stream.ReadString(unused)))
+        !ReadScratchString(reader, name) || (!reader.compact && !reader.stream.SkipCounted()))
         return nullptr;
     return std::unique_ptr<REGHIERKEY>(new REGHIERKEY(name, kind, flags));
 }
