@@ -7,7 +7,11 @@ build=$(cd "$1" && pwd)
 
 "$build/winerun.sh"
 export WINEPREFIX="$build/wineprefix"
-wineserver -p
+if ! wineserver -p; then
+  echo "A Wine server already runs for $WINEPREFIX (a program or benchmark of this build still running?)." >&2
+  echo "Close it, or stop it with: WINEPREFIX=$WINEPREFIX wineserver -k" >&2
+  exit 2
+fi
 trap 'wineserver -k 2>/dev/null || true' EXIT
 "$build/winerun.sh" cmd /c exit >/dev/null 2>&1 </dev/null || true
 
