@@ -181,31 +181,14 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
 const int RUNS = 3;
 const double REPEAT_BELOW_SECONDS = 10.0;
 
-double BestReadAndCrc(const std::vector<std::string>& paths, size_t count)
+// The quickest of up to RUNS results of run; seconds reads a result's time.
+template <class RUN, class SECONDS>
+auto BestOf(RUN run, SECONDS seconds)
 {
-    double best = ReadAndCrc(paths, count);
-    for (int run = 1; run < RUNS && best < REPEAT_BELOW_SECONDS; ++run)
-        best = std::min(best, ReadAndCrc(paths, count));
-    return best;
-}
-
-FLOOR BestReadAndExpand(const std::vector<std::string>& paths, size_t count)
-{
-    FLOOR best = ReadAndExpand(paths, count);
-    for (int run = 1; run < RUNS && best.seconds < REPEAT_BELOW_SECONDS; ++run) {
-        const FLOOR again = ReadAndExpand(paths, count);
-        if (again.seconds < best.seconds)
-            best = again;
-    }
-    return best;
-}
-
-CHECKTIMES BestCheck(const std::vector<std::string>& paths, size_t count)
-{
-    CHECKTIMES best = Check(paths, count);
-    for (int run = 1; run < RUNS && best.check < REPEAT_BELOW_SECONDS; ++run) {
-        const CHECKTIMES again = Check(paths, count);
-        if (again.check < best.check)
+    auto best = run();
+    for (int i = 1; i < RUNS && seconds(best) < REPEAT_BELOW_SECONDS; ++i) {
+        const auto again = run();
+        if (seconds(again) < seconds(best))
             best = again;
     }
     return best;
@@ -271,9 +254,10 @@ int main(int argc, char** argv)
     double records = 0;
     double expandedBytes = 0;
     for (int count : shape.counts) {
-        const double read = BestReadAndCrc(paths, size_t(count));
-        const FLOOR floor = BestReadAndExpand(paths, size_t(count));
-        const CHECKTIMES times = BestCheck(paths, size_t(count));
+        const size_t n = size_t(count);
+        const double read = BestOf([&] { return ReadAndCrc(paths, n); }, [](double seconds) { return seconds; });
+        const FLOOR floor = BestOf([&] { return ReadAndExpand(paths, n); }, [](const FLOOR& f) { return f.seconds; });
+        const CHECKTIMES times = BestOf([&] { return Check(paths, n); }, [](const CHECKTIMES& t) { return t.check; });
         const double check = times.check;
         records = double(count) * (shape.package.fileRecords + shape.package.registryValues);
         expandedBytes = floor.expandedBytes;
