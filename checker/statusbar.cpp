@@ -46,14 +46,14 @@ void STATUSBAR::SetProgressRange(int lower, int upper)
 {
     m_lower = lower;
     m_upper = upper;
-    m_position = std::clamp(m_position, lower, std::max(lower, upper));
+    m_position = InRange(m_position);
     m_progress.SetRange32(lower, upper);
     ShowPosition(true);
 }
 
 void STATUSBAR::SetProgressPos(int position)
 {
-    m_position = std::clamp(position, m_lower, std::max(m_lower, m_upper));
+    m_position = InRange(position);
     ShowPosition(false);
 }
 
@@ -70,6 +70,8 @@ void STATUSBAR::StepProgress()
         m_position = m_lower + (m_position - m_upper);
     ShowPosition(false);
 }
+
+int STATUSBAR::InRange(int position) const { return std::clamp(position, m_lower, std::max(m_lower, m_upper)); }
 
 void STATUSBAR::ShowPosition(bool force)
 {

@@ -41,6 +41,7 @@ private:
     // one it shows, or always when forced.
     void ShowPosition(bool force);
     int FilledWidth(int position) const;
+    int InRange(int position) const;
 
     CProgressCtrl m_progress;
     int m_lower = 0;
