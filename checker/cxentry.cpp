@@ -28,6 +28,10 @@ bool SameFolder(const CXDATA& a, const CXDATA& b)
 
 }  // namespace
 
+// One per file name of every package checked; the system and program kinds
+// add no members, so they share the blocks.
+IMPLEMENT_FIXED_ALLOC(CXENTRY, 128)
+
 CXENTRY::CXENTRY(LPCSTR name) : m_name(name ? name : "") {}
 
 int CXENTRY::Compare(const BASEOBJ& other) const

@@ -68,6 +68,8 @@ private:
     STR m_name;
     CXDATAARR m_installs;
     CXDELDATAARR m_deletions;
+
+    DECLARE_FIXED_ALLOC(CXENTRY);
 };
 
 // A program file: no folder rule.

@@ -28,6 +28,10 @@ bool SameTime(const FILETIME& a, const FILETIME& b)
 
 }  // namespace
 
+// One per file record of every package checked; deleting records share the
+// blocks, being of the same size.
+IMPLEMENT_FIXED_ALLOC(CXDATA, 128)
+
 VERSTRINGS::VERSTRINGS(const VERSION& recordVersion)
 {
     if (recordVersion.GetMS() != 0xFFFFFFFF) {

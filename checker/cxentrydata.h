@@ -7,6 +7,7 @@
 
 #include "foundation/arrays.h"
 #include "foundation/baseobj.h"
+#include "foundation/fixedalloc.h"
 #include "foundation/str.h"
 #include "foundation/version.h"
 
@@ -125,6 +126,8 @@ public:
     // package.
     const STR& folder;
     FILETIME time;
+
+    DECLARE_FIXED_ALLOC(CXDATA);
 };
 
 // A record that deletes the file.

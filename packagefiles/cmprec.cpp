@@ -11,6 +11,10 @@
 #include <memory>
 #include <vector>
 
+// A package holds a record per file; the record tree of a big one reads
+// tens of thousands of them at once.
+IMPLEMENT_FIXED_ALLOC(CMPREC, 128)
+
 namespace {
 
 const int CHILD_GROW_STEP = 32;

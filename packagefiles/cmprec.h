@@ -9,6 +9,7 @@
 #define PACKAGEFILES_CMPREC_H
 
 #include "foundation/arrays.h"
+#include "foundation/fixedalloc.h"
 #include "foundation/str.h"
 #include "foundation/version.h"
 #include "packagefiles/rbinfo.h"
@@ -217,6 +218,8 @@ private:
     CMPREC* m_parent = nullptr;
     std::unique_ptr<CMPRECLIST> m_children;
     std::unique_ptr<RBINFO> m_rbInfo;
+
+    DECLARE_FIXED_ALLOC(CMPREC);
 };
 
 class SSTRARRAY;

@@ -1,0 +1,82 @@
+// FIXEDALLOC: blocks of one size carved from chunks of many. The checker
+// makes small objects by the hundred thousand (records, merged entries,
+// registry nodes); from a chunk each costs a pop from a free list, where the
+// process heap costs a call with its own lock and bookkeeping, twice per
+// object. A freed block goes back on the list for the next object; when the
+// last live block is freed every chunk goes back to the heap, so closing a
+// document returns its memory. Safe across threads.
+//
+// A class takes its objects from one with DECLARE_FIXED_ALLOC in its body
+// and IMPLEMENT_FIXED_ALLOC in its source file. A derived class of another
+// size gets its objects from the heap as before.
+#ifndef FOUNDATION_FIXEDALLOC_H
+#define FOUNDATION_FIXEDALLOC_H
+
+#include <windows.h>
+
+#include <cstddef>
+
+class FIXEDALLOC {
+public:
+    // Blocks of blockSize bytes, perChunk of them to a chunk.
+    FIXEDALLOC(size_t blockSize, unsigned perChunk);
+    FIXEDALLOC(const FIXEDALLOC&) = delete;
+    FIXEDALLOC& operator=(const FIXEDALLOC&) = delete;
+    ~FIXEDALLOC();
+
+    size_t GetBlockSize() const { return m_blockSize; }
+    // A block; throws std::bad_alloc when no chunk can be had.
+    void* Alloc();
+    // Takes back a block that Alloc gave (null is ignored).
+    void Free(void* block);
+
+private:
+    struct FREEBLOCK {
+        FREEBLOCK* next;
+    };
+    struct CHUNK {
+        CHUNK* next;
+    };
+
+    void AddChunk();
+    void FreeChunks();
+
+    CRITICAL_SECTION m_lock;
+    const size_t m_blockSize;
+    const unsigned m_perChunk;
+    FREEBLOCK* m_free = nullptr;
+    CHUNK* m_chunks = nullptr;
+    size_t m_live = 0;
+};
+
+// The operators a class declares to take its objects from its allocator.
+#define DECLARE_FIXED_ALLOC(CLASS)                        \
+public:                                                   \
+    static void* operator new(size_t size);               \
+    static void operator delete(void* block, size_t size); \
+                                                          \
+private:                                                  \
+    static FIXEDALLOC& FixedAlloc()
+
+// The allocator of CLASS is made at its first use and lives on past the
+// end of the program, as objects may still be freed by other objects'
+// destructors at exit.
+#define IMPLEMENT_FIXED_ALLOC(CLASS, PER_CHUNK)                                    \
+    FIXEDALLOC& CLASS::FixedAlloc()                                                \
+    {                                                                              \
+        static FIXEDALLOC* const alloc = new FIXEDALLOC(sizeof(CLASS), PER_CHUNK); \
+        return *alloc;                                                             \
+    }                                                                              \
+    void* CLASS::operator new(size_t size)                                         \
+    {                                                                              \
+        return size == sizeof(CLASS) ? FixedAlloc().Alloc() : ::operator new(size); \
+    }                                                                              \
+    void CLASS::operator delete(void* block, size_t size)                          \
+    {                                                                              \
+        if (size == sizeof(CLASS))                                                 \
+            FixedAlloc().Free(block);                                              \
+        else                                                                       \
+            ::operator delete(block);                                              \
+    }
+
+#endif

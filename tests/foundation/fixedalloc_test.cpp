@@ -1,0 +1,117 @@
+#include "foundation/fixedalloc.h"
+
+#include <gtest/gtest.h>
+
+#include <windows.h>
+#include <psapi.h>
+
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <set>
+#include <thread>
+#include <vector>
+
+namespace {
+
+// A class with its own allocator, and one derived from it that is larger.
+class SMALL {
+public:
+    explicit SMALL(int value) : value(value) {}
+    virtual ~SMALL() = default;
+
+    int value;
+
+    DECLARE_FIXED_ALLOC(SMALL);
+};
+
+IMPLEMENT_FIXED_ALLOC(SMALL, 4)
+
+class LARGER : public SMALL {
+public:
+    LARGER() : SMALL(7) {}
+
+    char more[64] = {};
+};
+
+TEST(FixedAlloc, BlocksAreDistinctAlignedAndReusedAfterFree)
+{
+    FIXEDALLOC alloc(12, 4);
+    EXPECT_EQ(16u, alloc.GetBlockSize());
+    std::set<void*> blocks;
+    for (int i = 0; i < 10; ++i) {
+        void* block = alloc.Alloc();
+        EXPECT_EQ(0u, reinterpret_cast<uintptr_t>(block) % 8);
+        EXPECT_TRUE(blocks.insert(block).second);
+    }
+    void* freed = *blocks.begin();
+    alloc.Free(freed);
+    EXPECT_EQ(freed, alloc.Alloc());
+    alloc.Free(nullptr);
+    for (void* block : blocks)
+        alloc.Free(block);
+}
+
+double WorkingSetMegabytes()
+{
+    PROCESS_MEMORY_COUNTERS counters = {};
+    counters.cb = sizeof counters;
+    GetProcessMemoryInfo(GetCurrentProcess(), &counters, sizeof counters);
+    return double(counters.WorkingSetSize) / (1024 * 1024);
+}
+
+// Chunks of a megabyte, which the heap takes from and gives back to the
+// system whole.
+TEST(FixedAlloc, LastFreeReturnsTheChunksToTheHeap)
+{
+    const size_t MEGABYTE = 1024 * 1024;
+    FIXEDALLOC alloc(MEGABYTE, 1);
+    const double before = WorkingSetMegabytes();
+    std::vector<void*> blocks;
+    for (int i = 0; i < 32; ++i) {
+        blocks.push_back(alloc.Alloc());
+        std::memset(blocks.back(), 1, MEGABYTE);
+    }
+    EXPECT_GT(WorkingSetMegabytes(), before + 30);
+    for (void* block : blocks)
+        alloc.Free(block);
+    EXPECT_LT(WorkingSetMegabytes(), before + 2);
+}
+
+TEST(FixedAlloc, ClassObjectsComeFromTheAllocatorAndLargerOnesFromTheHeap)
+{
+    std::vector<std::unique_ptr<SMALL>> objects;
+    for (int i = 0; i < 9; ++i)
+        objects.emplace_back(new SMALL(i));
+    objects.emplace_back(new LARGER);
+    for (int i = 0; i < 9; ++i)
+        EXPECT_EQ(i, objects[size_t(i)]->value);
+    EXPECT_EQ(7, objects.back()->value);
+    objects.clear();
+    std::unique_ptr<SMALL> again(new SMALL(3));
+    EXPECT_EQ(3, again->value);
+}
+
+TEST(FixedAlloc, ThreadsShareOneAllocator)
+{
+    FIXEDALLOC alloc(32, 16);
+    auto churn = [&alloc] {
+        std::vector<void*> blocks;
+        for (int round = 0; round < 50; ++round) {
+            for (int i = 0; i < 40; ++i)
+                blocks.push_back(alloc.Alloc());
+            for (void* block : blocks)
+                alloc.Free(block);
+            blocks.clear();
+        }
+    };
+    std::thread first(churn);
+    std::thread second(churn);
+    first.join();
+    second.join();
+    void* block = alloc.Alloc();
+    EXPECT_NE(nullptr, block);
+    alloc.Free(block);
+}
+
+}  // namespace
