@@ -9,6 +9,7 @@
 #include "foundation/strarray.h"
 #include "foundation/valuearrays.h"
 #include "packagefiles/cmprec.h"
+#include "packagefiles/iwfile.h"
 
 #include <mbstring.h>
 #include <cstring>
@@ -143,6 +144,10 @@ STR CXFILE::GetExtension() const
 
 bool CXFILE::ReadLastWriteTime(FILETIME& time) const
 {
+    // The open package answers from its handle; a closed one from its
+    // directory entry, a search of its folder.
+    if (GetFile())
+        return GetFile()->GetTime(nullptr, time, REPORT_SILENT);
     IWSFILE file(*this, false, REPORT_SILENT);
     return file.GetTime(nullptr, time, REPORT_SILENT);
 }
