@@ -24,18 +24,6 @@ HINSTANCE g_resourceModule = nullptr;
 
 } // namespace
 
-// No code page has a lead byte below 0x80; ASCII is answered here, as the
-// library call costs much more than the test and text is mostly ASCII.
-bool AfxIsLeadByte(char ch)
-{
-    const unsigned char byte = static_cast<unsigned char>(ch);
-    return byte >= 0x80 && _ismbblead(byte) != 0;
-}
-
-int AfxCharSize(LPCSTR text, int index)
-{
-    return AfxIsLeadByte(text[index]) && text[index + 1] != '\0' ? 2 : 1;
-}
 
 HINSTANCE AfxGetResourceHandle()
 {

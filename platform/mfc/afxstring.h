@@ -6,6 +6,7 @@
 #define MFC_AFXSTRING_H
 
 #include <windows.h>
+#include <mbctype.h>
 
 #include <cstdarg>
 #include <string>
@@ -88,11 +89,21 @@ private:
     std::string m_text;
 };
 
-// Multibyte helpers shared by the string classes.
-bool AfxIsLeadByte(char ch);
+// Multibyte helpers shared by the string classes, inline as every loop over
+// a text's characters calls them. No code page has a lead byte below 0x80;
+// ASCII is answered without the library call, which costs much more than
+// the test, and text is mostly ASCII.
+inline bool AfxIsLeadByte(char ch)
+{
+    const unsigned char byte = static_cast<unsigned char>(ch);
+    return byte >= 0x80 && _ismbblead(byte) != 0;
+}
 // Bytes taken by the character at text[index]: 2 for a lead byte followed by a
 // trail byte, else 1 (a lead byte facing the terminator counts as one byte).
-int AfxCharSize(LPCSTR text, int index);
+inline int AfxCharSize(LPCSTR text, int index)
+{
+    return AfxIsLeadByte(text[index]) && text[index + 1] != '\0' ? 2 : 1;
+}
 
 // The module whose string table LoadString reads: by default the module that
 // holds this code (the program, or the DLL it is linked into).
