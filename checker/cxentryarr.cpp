@@ -34,7 +34,7 @@ struct NAMEORDER {
 namespace {
 
 struct NAMEHASH {
-    DWORD operator()(const CXENTRY& entry) const { return HashTextNoCase(entry.GetName()); }
+    DWORD operator()(const CXENTRY& entry) const { return entry.GetNameHash(); }
 };
 
 }  // namespace
@@ -45,10 +45,14 @@ struct CXENTARR::PENDING {
     std::vector<CXENTRY*> entries;
     HASHINDEX<CXENTRY, NAMEHASH> index;
 
+    // Most slots probed hold other names: their kept hashes tell them apart
+    // without comparing texts.
     CXENTRY* Find(LPCSTR name) const
     {
-        return index.Find(HashTextNoCase(name),
-                          [name](const CXENTRY& entry) { return CompareNames(entry.GetName(), name) == 0; });
+        const DWORD hash = HashTextNoCase(name);
+        return index.Find(hash, [name, hash](const CXENTRY& entry) {
+            return entry.GetNameHash() == hash && CompareNames(entry.GetName(), name) == 0;
+        });
     }
 };
 
