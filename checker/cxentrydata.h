@@ -140,10 +140,14 @@ public:
     bool IsDeletion() const override { return true; }
 };
 
-// Records in the order they were added, owning them, grow step 32.
+// Records in the order they were added, owning them. Most names come from
+// one package or a few, and a check holds an array for each name: they grow
+// by a small step.
 class CXDATAARR : public IARRAY<CXDATA> {
 public:
-    CXDATAARR() : IARRAY<CXDATA>(32) {}
+    CXDATAARR() : IARRAY<CXDATA>(GROW_STEP) {}
+
+    static const int GROW_STEP = 4;
 
     // Removes and deletes the records of the package at packagePath (the
     // program-wide case rule), keeping the order of the rest. The number
