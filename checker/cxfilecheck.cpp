@@ -31,6 +31,28 @@ private:
     CXCHECKRUN& m_run;
 };
 
+// Opening a package polls its yielder between sections. Without one it
+// would make its own, which dispatches every message at every poll and
+// disables the owner window meanwhile; this one lets the check's yielder
+// pump at its own pace, but never stops the opening: a stop while a package
+// opens would count as a package that cannot be opened. The check asks
+// right after.
+class OPENYIELD : public BASEYIELDER {
+public:
+    explicit OPENYIELD(CXCHECKRUN& run) : m_run(run) {}
+
+    void Cancel() override {}
+    bool Continue() override
+    {
+        if (m_run.yielder)
+            m_run.yielder->Continue();
+        return true;
+    }
+
+private:
+    CXCHECKRUN& m_run;
+};
+
 // The record tree's steps, one per registry root, and a margin.
 const int EXTRA_PROGRESS_STEPS = 8;
 
@@ -39,9 +61,8 @@ const int EXTRA_PROGRESS_STEPS = 8;
 bool CXFILE::Check(CXCHECKRUN& run)
 {
     m_redoCount = run.redoCount;
-    // Opened without the yielder: a stop while it opens would count as a
-    // package that cannot be opened. The check asks right after.
-    bool read = Open(run.owner, IWMODE_READ, false, false, nullptr, true) == 0 && AskContinue(run);
+    OPENYIELD opening(run);
+    bool read = Open(run.owner, IWMODE_READ, false, false, &opening, true) == 0 && AskContinue(run);
     bool registryPresent = false;
     read = read && ReadRecords(run) && MergeRegistry(run, registryPresent) && ReadWasSound(run.owner);
     // Without registry data nothing more is read from the package.
