@@ -7,9 +7,9 @@
 
 #include "foundation/arrays.h"
 #include "foundation/baseobj.h"
-#include "foundation/fixedalloc.h"
 #include "foundation/str.h"
 #include "foundation/version.h"
+#include "mfc/afxfixedalloc.h"
 
 #include <windows.h>
 

@@ -9,9 +9,9 @@
 #define PACKAGEFILES_CMPREC_H
 
 #include "foundation/arrays.h"
-#include "foundation/fixedalloc.h"
 #include "foundation/str.h"
 #include "foundation/version.h"
+#include "mfc/afxfixedalloc.h"
 #include "packagefiles/rbinfo.h"
 
 #include <windows.h>

@@ -1,4 +1,4 @@
-#include "foundation/fixedalloc.h"
+#include "mfc/afxfixedalloc.h"
 
 #include <gtest/gtest.h>
 
@@ -61,8 +61,8 @@ double WorkingSetMegabytes()
 }
 
 // Chunks of a megabyte, which the heap takes from and gives back to the
-// system whole.
-TEST(FixedAlloc, LastFreeReturnsTheChunksToTheHeap)
+// system whole; one is kept for the next block.
+TEST(FixedAlloc, LastFreeReturnsAllChunksButOneToTheHeap)
 {
     const size_t MEGABYTE = 1024 * 1024;
     FIXEDALLOC alloc(MEGABYTE, 1);
@@ -75,7 +75,11 @@ TEST(FixedAlloc, LastFreeReturnsTheChunksToTheHeap)
     EXPECT_GT(WorkingSetMegabytes(), before + 30);
     for (void* block : blocks)
         alloc.Free(block);
-    EXPECT_LT(WorkingSetMegabytes(), before + 2);
+    EXPECT_LT(WorkingSetMegabytes(), before + 8);
+    void* again = alloc.Alloc();
+    alloc.Free(again);
+    EXPECT_EQ(again, alloc.Alloc());
+    alloc.Free(again);
 }
 
 TEST(FixedAlloc, ClassObjectsComeFromTheAllocatorAndLargerOnesFromTheHeap)

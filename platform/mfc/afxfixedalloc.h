@@ -1,16 +1,18 @@
 // FIXEDALLOC: blocks of one size carved from chunks of many. The checker
 // makes small objects by the hundred thousand (records, merged entries,
-// registry nodes); from a chunk each costs a pop from a free list, where the
-// process heap costs a call with its own lock and bookkeeping, twice per
-// object. A freed block goes back on the list for the next object; when the
-// last live block is freed every chunk goes back to the heap, so closing a
-// document returns its memory. Safe across threads.
+// registry nodes, texts); from a chunk each costs a pop from a free list,
+// where the process heap costs a call with its own lock and bookkeeping,
+// twice per object. A freed block goes back on the list for the next
+// object; when the last live block is freed every chunk but one goes back
+// to the heap, so closing a document returns its memory, and an object made
+// and freed over and over does not take and give back a chunk each time.
+// Safe across threads.
 //
 // A class takes its objects from one with DECLARE_FIXED_ALLOC in its body
 // and IMPLEMENT_FIXED_ALLOC in its source file. A derived class of another
 // size gets its objects from the heap as before.
-#ifndef FOUNDATION_FIXEDALLOC_H
-#define FOUNDATION_FIXEDALLOC_H
+#ifndef MFC_AFXFIXEDALLOC_H
+#define MFC_AFXFIXEDALLOC_H
 
 #include <windows.h>
 
@@ -22,6 +24,7 @@ public:
     FIXEDALLOC(size_t blockSize, unsigned perChunk);
     FIXEDALLOC(const FIXEDALLOC&) = delete;
     FIXEDALLOC& operator=(const FIXEDALLOC&) = delete;
+    // Frees every chunk: no block may be live.
     ~FIXEDALLOC();
 
     size_t GetBlockSize() const { return m_blockSize; }
@@ -39,6 +42,10 @@ private:
     };
 
     void AddChunk();
+    // Puts every block of chunk on the free list.
+    void ListBlocksOf(CHUNK* chunk);
+    // With no block live: every chunk but the newest.
+    void FreeOlderChunks();
     void FreeChunks();
 
     CRITICAL_SECTION m_lock;

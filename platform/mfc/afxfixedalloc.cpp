@@ -1,5 +1,5 @@
 // Chunks of fixed-size blocks.
-#include "foundation/fixedalloc.h"
+#include "mfc/afxfixedalloc.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -62,26 +62,40 @@ void FIXEDALLOC::Free(void* block)
     FREEBLOCK* freed = static_cast<FREEBLOCK*>(block);
     freed->next = m_free;
     m_free = freed;
-    if (--m_live == 0)
-        FreeChunks();
+    if (--m_live == 0 && m_chunks->next)
+        FreeOlderChunks();
 }
 
-// A chunk is its link, padded to the alignment, then its blocks, which join
-// the free list in address order.
+// A chunk is its link, padded to the alignment, then its blocks.
 void FIXEDALLOC::AddChunk()
 {
-    const size_t head = RoundedBlockSize(sizeof(CHUNK));
-    BYTE* bytes = static_cast<BYTE*>(std::malloc(head + m_blockSize * m_perChunk));
-    if (!bytes)
+    CHUNK* chunk = static_cast<CHUNK*>(std::malloc(RoundedBlockSize(sizeof(CHUNK)) + m_blockSize * m_perChunk));
+    if (!chunk)
         throw std::bad_alloc();
-    CHUNK* chunk = reinterpret_cast<CHUNK*>(bytes);
     chunk->next = m_chunks;
     m_chunks = chunk;
+    ListBlocksOf(chunk);
+}
+
+// The blocks join the list in address order.
+void FIXEDALLOC::ListBlocksOf(CHUNK* chunk)
+{
+    BYTE* blocks = reinterpret_cast<BYTE*>(chunk) + RoundedBlockSize(sizeof(CHUNK));
     for (unsigned i = m_perChunk; i-- > 0;) {
-        FREEBLOCK* block = reinterpret_cast<FREEBLOCK*>(bytes + head + i * m_blockSize);
+        FREEBLOCK* block = reinterpret_cast<FREEBLOCK*>(blocks + i * m_blockSize);
         block->next = m_free;
         m_free = block;
     }
+}
+
+void FIXEDALLOC::FreeOlderChunks()
+{
+    CHUNK* newest = m_chunks;
+    m_chunks = newest->next;
+    FreeChunks();
+    newest->next = nullptr;
+    m_chunks = newest;
+    ListBlocksOf(newest);
 }
 
 void FIXEDALLOC::FreeChunks()
