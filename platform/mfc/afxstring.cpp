@@ -1,8 +1,11 @@
 #include "mfc/afxstring.h"
 
+#include "mfc/afxfixedalloc.h"
+
 #include <mbctype.h>
 #include <mbstring.h>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <cstring>
@@ -22,7 +25,42 @@ HINSTANCE ModuleOfThisCode()
 
 HINSTANCE g_resourceModule = nullptr;
 
+// Text blocks of up to 32, 64 and 128 bytes.
+const size_t TEXT_BLOCK_SIZES[] = {32, 64, 128};
+const size_t TEXT_BLOCKS_PER_CHUNK = 256;
+
+// The allocator of blocks of bytes, null above the largest size. Made at
+// first use and never destroyed: texts of other objects are freed at exit.
+FIXEDALLOC* TextBlocksFor(size_t bytes)
+{
+    static FIXEDALLOC* const allocators[] = {
+        new FIXEDALLOC(TEXT_BLOCK_SIZES[0], TEXT_BLOCKS_PER_CHUNK),
+        new FIXEDALLOC(TEXT_BLOCK_SIZES[1], TEXT_BLOCKS_PER_CHUNK),
+        new FIXEDALLOC(TEXT_BLOCK_SIZES[2], TEXT_BLOCKS_PER_CHUNK),
+    };
+    for (size_t i = 0; i < sizeof TEXT_BLOCK_SIZES / sizeof TEXT_BLOCK_SIZES[0]; ++i) {
+        if (bytes <= TEXT_BLOCK_SIZES[i])
+            return allocators[i];
+    }
+    return nullptr;
+}
+
 } // namespace
+
+void* AllocTextBlock(size_t bytes)
+{
+    FIXEDALLOC* blocks = TextBlocksFor(bytes);
+    return blocks ? blocks->Alloc() : ::operator new(bytes);
+}
+
+void FreeTextBlock(void* block, size_t bytes)
+{
+    FIXEDALLOC* blocks = TextBlocksFor(bytes);
+    if (blocks)
+        blocks->Free(block);
+    else
+        ::operator delete(block);
+}
 
 
 HINSTANCE AfxGetResourceHandle()
@@ -36,7 +74,7 @@ void AfxSetResourceHandle(HINSTANCE module) { g_resourceModule = module; }
 
 CString::CString(LPCSTR text) : m_text(text ? text : "") {}
 
-CString::CString(LPCSTR text, int length) : m_text(text && length > 0 ? std::string(text, length) : std::string()) {}
+CString::CString(LPCSTR text, int length) : m_text(text && length > 0 ? CHARS(text, size_t(length)) : CHARS()) {}
 
 CString::CString(char ch, int repeat) : m_text(repeat > 0 ? repeat : 0, ch) {}
 
@@ -88,7 +126,10 @@ CString CString::Mid(int first, int count) const
         first = 0;
     if (count < 0 || first >= GetLength())
         return CString();
-    return CString(m_text.substr(first, count).c_str());
+    // Taken as a C text, the part ends at a NUL.
+    const char* start = m_text.c_str() + first;
+    const size_t rest = m_text.size() - size_t(first);
+    return CString(start, int(strnlen(start, std::min(size_t(count), rest))));
 }
 
 CString CString::Left(int count) const { return Mid(0, count); }

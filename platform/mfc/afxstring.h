@@ -1,5 +1,5 @@
 // CString: the ANSI, multibyte-aware string class of the class library,
-// built over std::string. Copies are by value. "Multibyte-aware" follows the
+// built over a std::basic_string. Copies are by value. "Multibyte-aware" follows the
 // C run-time's multibyte code page (_setmbcp): a lead byte and its trail byte
 // are one character for every search, trim and case operation.
 #ifndef MFC_AFXSTRING_H
@@ -8,8 +8,41 @@
 #include <windows.h>
 #include <mbctype.h>
 
+#include <cstddef>
 #include <cstdarg>
 #include <string>
+
+// The blocks of texts too long for the string's own buffer: up to 128 bytes
+// from fixed-size allocators, as most such texts are paths and names a
+// little longer than that buffer; longer ones from the heap. bytes is the
+// size asked for, given again when the block is freed.
+void* AllocTextBlock(size_t bytes);
+void FreeTextBlock(void* block, size_t bytes);
+
+template <class T>
+struct TEXTALLOCATOR {
+    typedef T value_type;
+
+    TEXTALLOCATOR() = default;
+    template <class U>
+    TEXTALLOCATOR(const TEXTALLOCATOR<U>&)
+    {
+    }
+
+    T* allocate(size_t count) { return static_cast<T*>(AllocTextBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { FreeTextBlock(block, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const TEXTALLOCATOR<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const TEXTALLOCATOR<U>&) const
+    {
+        return false;
+    }
+};
 
 class CString {
 public:
@@ -86,7 +119,9 @@ public:
     BOOL LoadString(UINT id);
 
 private:
-    std::string m_text;
+    typedef std::basic_string<char, std::char_traits<char>, TEXTALLOCATOR<char>> CHARS;
+
+    CHARS m_text;
 };
 
 // Multibyte helpers shared by the string classes, inline as every loop over

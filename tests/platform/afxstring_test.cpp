@@ -4,6 +4,8 @@
 
 #include <mbctype.h>
 
+#include <string>
+
 namespace {
 
 TEST(CStringBasics, EditingAndSearching)
@@ -45,6 +47,38 @@ TEST(CStringBasics, EditingAndSearching)
     buffer.ReleaseBuffer();
     EXPECT_STREQ("abc", buffer);
     EXPECT_EQ(3, buffer.GetLength());
+}
+
+// Texts on both sides of the sizes where their storage changes: the
+// string's own buffer, then blocks of 32, 64 and 128 bytes, then the heap.
+TEST(CStringBasics, TextsOfEveryStorageSizeGrowShrinkAndCopy)
+{
+    const int LENGTHS[] = {15, 16, 31, 32, 63, 64, 127, 128, 129, 1000};
+    for (int length : LENGTHS) {
+        SCOPED_TRACE(length);
+        const std::string expected(size_t(length), 'x');
+        CString text(expected.c_str());
+        CString copy(text);
+        copy += "yz";
+        EXPECT_EQ(length + 2, copy.GetLength());
+        EXPECT_STREQ((expected + "yz").c_str(), copy);
+        EXPECT_STREQ(expected.c_str(), copy.Left(length));
+        EXPECT_STREQ("xyz", copy.Mid(length - 1, 10));
+        copy = text;
+        EXPECT_STREQ(text, copy);
+        text.Empty();
+        EXPECT_STREQ(expected.c_str(), copy);
+    }
+}
+
+// Mid takes its part as a C text: it ends at a NUL within the text.
+TEST(CStringBasics, MidEndsAtANulWithinTheText)
+{
+    CString text;
+    lstrcpyA(text.GetBufferSetLength(7), "abc");
+    EXPECT_EQ(7, text.GetLength());
+    EXPECT_STREQ("bc", text.Mid(1, 5));
+    EXPECT_EQ(2, text.Mid(1, 5).GetLength());
 }
 
 class CStringDoubleByte : public testing::Test {
