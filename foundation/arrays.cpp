@@ -4,10 +4,8 @@
 
 #include <windows.h>
 
-bool IsValidArrayIndex(unsigned index, size_t count)
+bool StopAtInvalidArrayIndex()
 {
-    if (index < count)
-        return true;
     WarningBox(nullptr, "Invalid Array Index");
     // A bad index is a programming error: end at once, before any clean-up can
     // run on the broken state.

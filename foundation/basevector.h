@@ -7,10 +7,17 @@
 #include <cstddef>
 #include <vector>
 
-// True when index is below count. Any other index is a programming error: the
-// warning "Invalid Array Index" is shown without owner and the process ends at
-// once with exit code 1, without clean-up. So this never returns false.
-bool IsValidArrayIndex(unsigned index, size_t count);
+// Shows the warning "Invalid Array Index" without owner and ends the process
+// at once with exit code 1, without clean-up.
+bool StopAtInvalidArrayIndex();
+
+// True when index is below count. Any other index is a programming error:
+// StopAtInvalidArrayIndex. So this never returns false. Inline, as every
+// element access checks its index.
+inline bool IsValidArrayIndex(unsigned index, size_t count)
+{
+    return index < count || StopAtInvalidArrayIndex();
+}
 
 // Compares the element at index of collection with key: negative when the
 // element is below the key, 0 when equal, positive when above.
