@@ -165,12 +165,14 @@ bool CXFILE::EndCheck(CXCHECKRUN& run, bool read, unsigned redoCount)
 {
     if (run.status)
         run.status->SetProgressPos(0);
+    // Read while the package is still open, from its handle.
+    FILETIME lastWriteTime{0, 0};
+    ReadLastWriteTime(lastWriteTime);
     Release();
     const bool redone = run.redoCount != redoCount;
     if (read && !redone) {
         m_state = CXFILE_CHECKED;
-        m_lastWriteTime = FILETIME{0, 0};
-        ReadLastWriteTime(m_lastWriteTime);
+        m_lastWriteTime = lastWriteTime;
         return true;
     }
     if (redone) {
