@@ -452,8 +452,9 @@ bool ReadKeyBody(TREEREADER& reader, REGHIERKEY& key, int depth);
 
 // A key up to its counts: the extension field, in the compact layout with
 // typed entries the kind and the flags, the name, in the simple layout the
-// empty string after it; then a new node of those (owned by the caller).
-std::unique_ptr<REGHIERKEY> ReadKeyHead(TREEREADER& reader)
+// empty string after it; key becomes a new node of those. The node is made
+// in place, not on the heap: a picture has hundreds of keys.
+bool ReadKeyHead(TREEREADER& reader, REGHIERKEY& key)
 {
     BYTE kind = REGKIND_KEY_PRESENT;
     BYTE flags = 0;
@@ -461,16 +462,17 @@ std::unique_ptr<REGHIERKEY> ReadKeyHead(TREEREADER& reader)
     if (!reader.stream.SkipCounted() ||
         (reader.typed && (!reader.stream.ReadByte(kind) || !reader.stream.ReadByte(flags))) ||
         !ReadScratchString(reader, name) || (!reader.compact && !reader.stream.SkipCounted()))
-        return nullptr;
-    return std::unique_ptr<REGHIERKEY>(new REGHIERKEY(name, kind, flags));
+        return false;
+    key = REGHIERKEY(name, kind, flags);
+    return true;
 }
 
 bool ReadSubKey(TREEREADER& reader, REGHIERKEY& parent, DWORD position, int depth)
 {
-    std::unique_ptr<REGHIERKEY> child = ReadKeyHead(reader);
-    if (!child || !ReadKeyBody(reader, *child, depth + 1))
+    REGHIERKEY child;
+    if (!ReadKeyHead(reader, child) || !ReadKeyBody(reader, child, depth + 1))
         return false;
-    return parent.InsertSubKey(std::move(*child), reader.ordered ? static_cast<int>(position) : -1);
+    return parent.InsertSubKey(std::move(child), reader.ordered ? static_cast<int>(position) : -1);
 }
 
 // The counts of a key: a width-sized count in the compact layout, an empty
@@ -512,8 +514,8 @@ bool ReadKeyBody(TREEREADER& reader, REGHIERKEY& key, int depth)
 
 REGHIERKEY* ReadTopKey(TREEREADER& reader)
 {
-    std::unique_ptr<REGHIERKEY> top = ReadKeyHead(reader);
-    if (!top || !ReadKeyBody(reader, *top, 0))
+    std::unique_ptr<REGHIERKEY> top(new REGHIERKEY);
+    if (!ReadKeyHead(reader, *top) || !ReadKeyBody(reader, *top, 0))
         return nullptr;
     return top.release();
 }
