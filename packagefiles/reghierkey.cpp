@@ -151,6 +151,9 @@ NODE* REGHIERNODES<NODE>::InsertNode(NODE&& node, unsigned index)
 template class REGHIERNODES<REGHIERKEY>;
 template class REGHIERNODES<REGHIERVAL>;
 
+IMPLEMENT_FIXED_ALLOC(REGHIERKEYS, 256)
+IMPLEMENT_FIXED_ALLOC(REGHIERVALS, 256)
+
 REGHIERNODE::REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags)
     : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
 {

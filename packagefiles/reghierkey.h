@@ -356,7 +356,13 @@ public:
     NODE* InsertNode(NODE&& node, unsigned index);
 };
 
-class REGHIERKEYS : public REGHIERNODES<REGHIERKEY> {};
-class REGHIERVALS : public REGHIERNODES<REGHIERVAL> {};
+// Every key with subkeys or values has its arrays: they come from
+// fixed-size allocators rather than one heap call each.
+class REGHIERKEYS : public REGHIERNODES<REGHIERKEY> {
+    DECLARE_FIXED_ALLOC(REGHIERKEYS);
+};
+class REGHIERVALS : public REGHIERNODES<REGHIERVAL> {
+    DECLARE_FIXED_ALLOC(REGHIERVALS);
+};
 
 #endif
