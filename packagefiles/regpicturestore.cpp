@@ -300,25 +300,39 @@ struct TREEREADER {
     BYTE valueWidth = 0;
     std::vector<DWORD> dwords;
     bool nameTable = false;
-    std::vector<STR> names;
+    // The name table's texts one after another, each with its NUL, and
+    // where each begins: one buffer for the table, not a heap text per name.
+    std::string nameTexts;
+    std::vector<size_t> nameStarts;
     // The last name read in place, kept to spare a heap text per name.
     std::string scratch;
 };
 
-// A counted string read into the reader's scratch text, cut at its first
-// NUL as a stored string is; the text stays valid until the next read.
-bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+// A counted string in place in the stream, cut at its first NUL as a stored
+// string is.
+bool ReadCountedChars(GMEM& stream, const char*& chars, size_t& length)
 {
-    GMEM& stream = reader.stream;
     const DWORD start = stream.GetPosition();
-    WORD length = 0;
+    WORD counted = 0;
     const BYTE* bytes = nullptr;
-    if (!stream.ReadWord(length) || !stream.ReadInPlace(length, bytes)) {
+    if (!stream.ReadWord(counted) || !stream.ReadInPlace(counted, bytes)) {
         stream.SeekTo(nullptr, start, REPORT_SILENT);
         return false;
     }
-    const char* chars = reinterpret_cast<const char*>(bytes);
-    reader.scratch.assign(chars, chars ? strnlen(chars, length) : 0);
+    chars = reinterpret_cast<const char*>(bytes);
+    length = chars ? strnlen(chars, counted) : 0;
+    return true;
+}
+
+// A counted string read into the reader's scratch text; the text stays
+// valid until the next read.
+bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+{
+    const char* chars = nullptr;
+    size_t length = 0;
+    if (!ReadCountedChars(reader.stream, chars, length))
+        return false;
+    reader.scratch.assign(chars, length);
     text = reader.scratch.c_str();
     return true;
 }
@@ -365,12 +379,15 @@ bool ReadNameTable(TREEREADER& reader)
     if (!reader.stream.ReadDword(count) || count > MAX_NAME_TABLE ||
         count > reader.stream.Remaining() / sizeof(WORD))
         return false;
-    reader.names.reserve(count);
+    reader.nameStarts.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        STR name;
-        if (!GoOn(reader.yielder) || !reader.stream.ReadString(name) || name.IsEmpty())
+        const char* chars = nullptr;
+        size_t length = 0;
+        if (!GoOn(reader.yielder) || !ReadCountedChars(reader.stream, chars, length) || length == 0)
             return false;
-        reader.names.push_back(name);
+        reader.nameStarts.push_back(reader.nameTexts.size());
+        reader.nameTexts.append(chars, length);
+        reader.nameTexts.push_back('\0');
     }
     return true;
 }
@@ -426,9 +443,9 @@ bool ReadValueName(TREEREADER& reader, LPCSTR& name)
     if (!reader.nameTable)
         return ReadScratchString(reader, name);
     WORD index = 0;
-    if (!reader.stream.ReadWord(index) || index > reader.names.size())
+    if (!reader.stream.ReadWord(index) || index > reader.nameStarts.size())
         return false;
-    name = index ? LPCSTR(reader.names[index - 1]) : "";
+    name = index ? reader.nameTexts.c_str() + reader.nameStarts[index - 1] : "";
     return true;
 }
 
