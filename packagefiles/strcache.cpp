@@ -130,16 +130,15 @@ void AGGSTRCACHE::Compact()
     if (g_unreferenced == 0)
         return;
     JoinPending();
-    // One pass: the kept entries close up in order and are indexed anew.
-    m_index->texts.Clear();
+    // One pass: the kept entries close up in order.
     size_t kept = 0;
     for (size_t i = 0; i < m_entries.size(); ++i) {
         char* entry = m_entries[i];
         if (CountOf(TextOf(entry)) != 0) {
             m_entries[kept++] = entry;
-            m_index->texts.Add(TextOf(entry));
             continue;
         }
+        m_index->texts.Remove(TextOf(entry));
         free(entry);
         --g_unreferenced;
     }
