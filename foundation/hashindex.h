@@ -4,8 +4,9 @@
 // addressing with linear probing, at most three quarters full; a slot is
 // just the element's pointer (four bytes), as indexes of millions of
 // elements count, and growing hashes the elements again. The index owns
-// nothing. Elements are only added: whoever removes elements rebuilds the
-// index. Growing throws std::bad_alloc when memory runs out.
+// nothing. Removing an element moves the later ones of its run back, so
+// that no lookup stops short of them. Growing throws std::bad_alloc when
+// memory runs out.
 // HashBytes and HashTextNoCase give the hashes (FNV-1a).
 #ifndef FOUNDATION_HASHINDEX_H
 #define FOUNDATION_HASHINDEX_H
@@ -75,6 +76,35 @@ public:
             Grow();
         Place(element);
         ++m_count;
+    }
+
+    // Takes out element (this very pointer), which must still hash as it
+    // did when added; false when it is not there.
+    bool Remove(const T* element)
+    {
+        if (m_slots.empty())
+            return false;
+        const size_t mask = m_slots.size() - 1;
+        size_t hole = m_hasher(*element) & mask;
+        for (; m_slots[hole] != element; hole = (hole + 1) & mask) {
+            if (!m_slots[hole])
+                return false;
+        }
+        // An element after the hole moves into it unless its own slot lies
+        // between the hole and where it is (cyclically): a lookup of it
+        // would then start past the hole.
+        for (size_t next = (hole + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
+            const size_t home = m_hasher(*m_slots[next]) & mask;
+            const bool homeAfterHole =
+                hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
+            if (!homeAfterHole) {
+                m_slots[hole] = m_slots[next];
+                hole = next;
+            }
+        }
+        m_slots[hole] = nullptr;
+        --m_count;
+        return true;
     }
 
     void Clear()

@@ -253,8 +253,10 @@ int STR::FindBackslash(int start) const
 
 STR& STR::Truncate(int position)
 {
+    // Cut in place: the text keeps its buffer, so a path that is extended
+    // and cut back again and again is not copied each time.
     if (position >= 0 && position < GetLength())
-        CString::operator=(Left(position));
+        Delete(position, GetLength() - position);
     return *this;
 }
 

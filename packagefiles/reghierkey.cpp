@@ -114,16 +114,51 @@ bool MakeRoom(NODES& nodes, unsigned count)
     return true;
 }
 
+// Where a node of the other tree goes in a merge: its index there and its
+// place among the nodes here before any was added.
+struct MERGEPLACE {
+    unsigned source;
+    unsigned place;
+};
+
+// The places of one key's merge, kept in one buffer that every merge shares:
+// a merge appends its places after those of the merges it runs within and
+// drops them when done, so a whole tree is merged without a heap call per
+// key (trees are merged one thread at a time).
+class MERGEPLACES {
+public:
+    MERGEPLACES() : m_places(Shared()), m_base(m_places.size()) {}
+    MERGEPLACES(const MERGEPLACES&) = delete;
+    MERGEPLACES& operator=(const MERGEPLACES&) = delete;
+    ~MERGEPLACES() { m_places.resize(m_base); }
+
+    void Add(unsigned source, unsigned place) { m_places.push_back(MERGEPLACE{source, place}); }
+    unsigned size() const { return static_cast<unsigned>(m_places.size() - m_base); }
+    // A copy: the buffer moves when a merge within this one adds places.
+    MERGEPLACE operator[](unsigned index) const { return m_places[m_base + index]; }
+
+private:
+    static std::vector<MERGEPLACE>& Shared()
+    {
+        static std::vector<MERGEPLACE> places;
+        return places;
+    }
+
+    std::vector<MERGEPLACE>& m_places;
+    const size_t m_base;
+};
+
 // The array's last count nodes are empty ones just appended; moves the
 // nodes before them apart so that place i of places (ascending, each a place
 // among the nodes before the empty ones) becomes free at places[i] + i.
 template <class NODES>
-void MoveApart(NODES& nodes, const std::vector<unsigned>& places, unsigned count)
+void MoveApart(NODES& nodes, const MERGEPLACES& places, unsigned count)
 {
     unsigned to = static_cast<unsigned>(nodes.size());
     unsigned from = to - count;
     for (unsigned i = count; i-- > 0;) {
-        while (from > places[i])
+        const unsigned place = places[i].place;
+        while (from > place)
             nodes[--to] = std::move(nodes[--from]);
         --to;
     }
@@ -150,6 +185,9 @@ NODE* REGHIERNODES<NODE>::InsertNode(NODE&& node, unsigned index)
 
 template class REGHIERNODES<REGHIERKEY>;
 template class REGHIERNODES<REGHIERVAL>;
+
+IMPLEMENT_FIXED_ALLOC(REGHIERKEYS, 256)
+IMPLEMENT_FIXED_ALLOC(REGHIERVALS, 256)
 
 REGHIERNODE::REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags)
     : m_name(AGGSTRCACHE::Get().Intern(name)), m_kind(kind), m_flags(flags)
@@ -357,11 +395,11 @@ bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
     if (!m_values)
         m_values.reset(new REGHIERVALS);
     REGHIERVALS& values = *m_values;
-    std::vector<unsigned> places(added);
+    MERGEPLACES places;
     unsigned place = 0;
     for (unsigned i = 0; i < added; ++i) {
         place = PlaceAfterName(values, place, other.GetValue(i)->GetNameHandle());
-        places[i] = place;
+        places.Add(i, place);
     }
     if (!MakeRoom(values, added)) {
         if (values.empty())
@@ -370,7 +408,7 @@ bool REGHIERKEY::MergeValuesKeepingAll(const REGHIERKEY& other)
     }
     MoveApart(values, places, added);
     for (unsigned i = 0; i < added; ++i)
-        values[places[i] + i] = REGHIERVAL(*other.GetValue(i));
+        values[places[i].place + i] = REGHIERVAL(*other.GetValue(i));
     return true;
 }
 
@@ -385,8 +423,7 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
         m_subKeys.reset(new REGHIERKEYS);
     REGHIERKEYS& subKeys = *m_subKeys;
     bool complete = true;
-    std::vector<unsigned> missing;
-    std::vector<unsigned> places;
+    MERGEPLACES missing;
     unsigned place = 0;
     for (unsigned i = 0; i < added; ++i) {
         const REGHIERKEY& source = *other.GetSubKey(i);
@@ -395,19 +432,19 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
             complete = subKeys[place].MergeTreeKeepingAll(source) && complete;
             continue;
         }
-        missing.push_back(i);
-        places.push_back(place);
+        missing.Add(i, place);
     }
-    const unsigned count = static_cast<unsigned>(missing.size());
+    const unsigned count = missing.size();
     if (!MakeRoom(subKeys, count)) {
         if (subKeys.empty())
             m_subKeys.reset();
         return false;
     }
-    MoveApart(subKeys, places, count);
+    MoveApart(subKeys, missing, count);
     for (unsigned i = 0; i < count; ++i) {
-        const REGHIERKEY& source = *other.GetSubKey(missing[i]);
-        REGHIERKEY& made = subKeys[places[i] + i];
+        const MERGEPLACE where = missing[i];
+        const REGHIERKEY& source = *other.GetSubKey(where.source);
+        REGHIERKEY& made = subKeys[where.place + i];
         made = REGHIERKEY(source.m_name, source.m_kind, source.m_flags);
         complete = made.MergeTreeKeepingAll(source) && complete;
     }

@@ -10,6 +10,7 @@
 
 #include "foundation/arrays.h"
 #include "foundation/basevector.h"
+#include "foundation/fixedalloc.h"
 #include "foundation/gmem.h"
 #include "foundation/strarray.h"
 #include "foundation/valuearrays.h"
@@ -25,11 +26,15 @@
 //   dword references   value nodes pointing here
 //   dword data         the bytes themselves when length <= 4, else their
 //                      offset in the value store
+// A picture holds thousands of distinct data, so the records come from a
+// fixed-size allocator rather than one heap call each.
 struct REGHIERVALDATA {
     DWORD type;
     DWORD length;
     DWORD references;
     DWORD data;
+
+    DECLARE_FIXED_ALLOC(REGHIERVALDATA);
 };
 
 // Keys nest at most this many levels below a tree's top node, as in the
@@ -351,7 +356,13 @@ public:
     NODE* InsertNode(NODE&& node, unsigned index);
 };
 
-class REGHIERKEYS : public REGHIERNODES<REGHIERKEY> {};
-class REGHIERVALS : public REGHIERNODES<REGHIERVAL> {};
+// Every key with subkeys or values has its arrays: they come from
+// fixed-size allocators rather than one heap call each.
+class REGHIERKEYS : public REGHIERNODES<REGHIERKEY> {
+    DECLARE_FIXED_ALLOC(REGHIERKEYS);
+};
+class REGHIERVALS : public REGHIERNODES<REGHIERVAL> {
+    DECLARE_FIXED_ALLOC(REGHIERVALS);
+};
 
 #endif

@@ -87,6 +87,8 @@ DWORD HashOf(const DATAKEY& key)
 
 }  // namespace
 
+IMPLEMENT_FIXED_ALLOC(REGHIERVALDATA, 256)
+
 namespace {
 
 // The hash of a record's data, which lie in store.

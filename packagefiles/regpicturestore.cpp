@@ -300,25 +300,39 @@ struct TREEREADER {
     BYTE valueWidth = 0;
     std::vector<DWORD> dwords;
     bool nameTable = false;
-    std::vector<STR> names;
+    // The name table's texts one after another, each with its NUL, and
+    // where each begins: one buffer for the table, not a heap text per name.
+    std::string nameTexts;
+    std::vector<size_t> nameStarts;
     // The last name read in place, kept to spare a heap text per name.
     std::string scratch;
 };
 
-// A counted string read into the reader's scratch text, cut at its first
-// NUL as a stored string is; the text stays valid until the next read.
-bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+// A counted string in place in the stream, cut at its first NUL as a stored
+// string is.
+bool ReadCountedChars(GMEM& stream, const char*& chars, size_t& length)
 {
-    GMEM& stream = reader.stream;
     const DWORD start = stream.GetPosition();
-    WORD length = 0;
+    WORD counted = 0;
     const BYTE* bytes = nullptr;
-    if (!stream.ReadWord(length) || !stream.ReadInPlace(length, bytes)) {
+    if (!stream.ReadWord(counted) || !stream.ReadInPlace(counted, bytes)) {
         stream.SeekTo(nullptr, start, REPORT_SILENT);
         return false;
     }
-    const char* chars = reinterpret_cast<const char*>(bytes);
-    reader.scratch.assign(chars, chars ? strnlen(chars, length) : 0);
+    chars = reinterpret_cast<const char*>(bytes);
+    length = chars ? strnlen(chars, counted) : 0;
+    return true;
+}
+
+// A counted string read into the reader's scratch text; the text stays
+// valid until the next read.
+bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+{
+    const char* chars = nullptr;
+    size_t length = 0;
+    if (!ReadCountedChars(reader.stream, chars, length))
+        return false;
+    reader.scratch.assign(chars, length);
     text = reader.scratch.c_str();
     return true;
 }
@@ -365,12 +379,15 @@ bool ReadNameTable(TREEREADER& reader)
     if (!reader.stream.ReadDword(count) || count > MAX_NAME_TABLE ||
         count > reader.stream.Remaining() / sizeof(WORD))
         return false;
-    reader.names.reserve(count);
+    reader.nameStarts.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        STR name;
-        if (!GoOn(reader.yielder) || !reader.stream.ReadString(name) || name.IsEmpty())
+        const char* chars = nullptr;
+        size_t length = 0;
+        if (!GoOn(reader.yielder) || !ReadCountedChars(reader.stream, chars, length) || length == 0)
             return false;
-        reader.names.push_back(name);
+        reader.nameStarts.push_back(reader.nameTexts.size());
+        reader.nameTexts.append(chars, length);
+        reader.nameTexts.push_back('\0');
     }
     return true;
 }
@@ -426,9 +443,9 @@ bool ReadValueName(TREEREADER& reader, LPCSTR& name)
     if (!reader.nameTable)
         return ReadScratchString(reader, name);
     WORD index = 0;
-    if (!reader.stream.ReadWord(index) || index > reader.names.size())
+    if (!reader.stream.ReadWord(index) || index > reader.nameStarts.size())
         return false;
-    name = index ? LPCSTR(reader.names[index - 1]) : "";
+    name = index ? reader.nameTexts.c_str() + reader.nameStarts[index - 1] : "";
     return true;
 }
 
@@ -452,8 +469,9 @@ bool ReadKeyBody(TREEREADER& reader, REGHIERKEY& key, int depth);
 
 // A key up to its counts: the extension field, in the compact layout with
 // typed entries the kind and the flags, the name, in the simple layout the
-// empty string after it; then a new node of those (owned by the caller).
-std::unique_ptr<REGHIERKEY> ReadKeyHead(TREEREADER& reader)
+// empty string after it; key becomes a new node of those. The node is made
+// in place, not on the heap: a picture has hundreds of keys.
+bool ReadKeyHead(TREEREADER& reader, REGHIERKEY& key)
 {
     BYTE kind = REGKIND_KEY_PRESENT;
     BYTE flags = 0;
@@ -461,16 +479,17 @@ std::unique_ptr<REGHIERKEY> ReadKeyHead(TREEREADER& reader)
     if (!reader.stream.SkipCounted() ||
         (reader.typed && (!reader.stream.ReadByte(kind) || !reader.stream.ReadByte(flags))) ||
         !ReadScratchString(reader, name) || (!reader.compact && !reader.stream.SkipCounted()))
-        return nullptr;
-    return std::unique_ptr<REGHIERKEY>(new REGHIERKEY(name, kind, flags));
+        return false;
+    key = REGHIERKEY(name, kind, flags);
+    return true;
 }
 
 bool ReadSubKey(TREEREADER& reader, REGHIERKEY& parent, DWORD position, int depth)
 {
-    std::unique_ptr<REGHIERKEY> child = ReadKeyHead(reader);
-    if (!child || !ReadKeyBody(reader, *child, depth + 1))
+    REGHIERKEY child;
+    if (!ReadKeyHead(reader, child) || !ReadKeyBody(reader, child, depth + 1))
         return false;
-    return parent.InsertSubKey(std::move(*child), reader.ordered ? static_cast<int>(position) : -1);
+    return parent.InsertSubKey(std::move(child), reader.ordered ? static_cast<int>(position) : -1);
 }
 
 // The counts of a key: a width-sized count in the compact layout, an empty
@@ -512,8 +531,8 @@ bool ReadKeyBody(TREEREADER& reader, REGHIERKEY& key, int depth)
 
 REGHIERKEY* ReadTopKey(TREEREADER& reader)
 {
-    std::unique_ptr<REGHIERKEY> top = ReadKeyHead(reader);
-    if (!top || !ReadKeyBody(reader, *top, 0))
+    std::unique_ptr<REGHIERKEY> top(new REGHIERKEY);
+    if (!ReadKeyHead(reader, *top) || !ReadKeyBody(reader, *top, 0))
         return nullptr;
     return top.release();
 }

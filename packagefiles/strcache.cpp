@@ -1,10 +1,10 @@
 #include "packagefiles/strcache.h"
 
+#include "foundation/hashindex.h"
+
 #include <algorithm>
 #include <cstdlib>
 #include <cstring>
-#include <string_view>
-#include <unordered_set>
 
 namespace {
 
@@ -36,19 +36,22 @@ bool EntryBefore(const char* a, const char* b)
     return strcmp(TextOf(a), TextOf(b)) < 0;
 }
 
-struct TEXTHASH {
-    size_t operator()(LPCSTR text) const { return std::hash<std::string_view>()(std::string_view(text)); }
-};
+DWORD HashOfText(LPCSTR text, size_t length)
+{
+    return HashBytes(text, length);
+}
 
-struct TEXTEQUAL {
-    bool operator()(LPCSTR a, LPCSTR b) const { return strcmp(a, b) == 0; }
+// The index holds the texts of the entries (a text is its first char).
+struct TEXTHASH {
+    DWORD operator()(const char& text) const { return HashOfText(&text, strlen(&text)); }
 };
 
 } // namespace
 
-// The texts of every entry, sorted or waiting.
+// The texts of every entry, sorted or waiting: an open-addressing index of
+// pointers, where a node-based set took a heap call per name.
 struct AGGSTRCACHE::INDEX {
-    std::unordered_set<LPCSTR, TEXTHASH, TEXTEQUAL> texts;
+    HASHINDEX<const char, TEXTHASH> texts;
 };
 
 AGGSTRCACHE::AGGSTRCACHE() : m_entries(CACHE_GROW_STEP), m_index(new INDEX) {}
@@ -91,12 +94,13 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
 {
     if (!text || !*text)
         return nullptr;
-    const auto known = m_index->texts.find(text);
-    if (known != m_index->texts.end()) {
-        AddRef(*known);
-        return *known;
-    }
     const size_t length = strlen(text);
+    const DWORD hash = HashOfText(text, length);
+    LPCSTR known = m_index->texts.Find(hash, [&](const char& entry) { return strcmp(&entry, text) == 0; });
+    if (known) {
+        AddRef(known);
+        return known;
+    }
     char* entry = static_cast<char*>(malloc(COUNT_BYTES + length + 1));
     if (!entry)
         return nullptr;
@@ -104,7 +108,7 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
     memcpy(entry, &one, COUNT_BYTES);
     memcpy(entry + COUNT_BYTES, text, length + 1);
     m_pending.push_back(entry);
-    m_index->texts.insert(TextOf(entry));
+    m_index->texts.Add(TextOf(entry));
     return TextOf(entry);
 }
 
@@ -134,7 +138,7 @@ void AGGSTRCACHE::Compact()
             m_entries[kept++] = entry;
             continue;
         }
-        m_index->texts.erase(TextOf(entry));
+        m_index->texts.Remove(TextOf(entry));
         free(entry);
         --g_unreferenced;
     }

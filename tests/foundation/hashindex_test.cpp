@@ -89,4 +89,45 @@ TEST(HashIndex, FindsEveryElementAddedAndNothingElse)
     }
 }
 
+// Elements taken out in runs of colliding and of neighbouring slots: the
+// rest are still found, the removed ones are not, and a removed one can be
+// added again.
+TEST(HashIndex, RemovingKeepsTheOthersFindable)
+{
+    struct CASE {
+        const char* name;
+        DWORD (*hash)(const std::string& text);
+    };
+    const CASE cases[] = {
+        {"distinct", [](const std::string& text) { return HashBytes(text.data(), text.size()); }},
+        {"colliding", [](const std::string&) { return DWORD(7); }},
+        // Runs that wrap around the end of the table.
+        {"at the end", [](const std::string& text) { return DWORD(0xFFFFFFFF - text.size() % 3); }},
+    };
+    for (const CASE& test : cases) {
+        SCOPED_TRACE(test.name);
+        struct HASHER {
+            DWORD (*hash)(const std::string&);
+            DWORD operator()(const std::string& text) const { return hash(text); }
+        };
+        std::vector<std::string> texts;
+        for (int i = 0; i < 200; ++i)
+            texts.push_back("text" + std::to_string(i));
+        HASHINDEX<std::string, HASHER> index(HASHER{test.hash});
+        for (std::string& text : texts)
+            index.Add(&text);
+        const auto find = [&](const std::string& text) {
+            return index.Find(test.hash(text), [&](const std::string& other) { return other == text; });
+        };
+        for (size_t i = 0; i < texts.size(); i += 3)
+            EXPECT_TRUE(index.Remove(&texts[i]));
+        EXPECT_FALSE(index.Remove(&texts[0]));
+        EXPECT_EQ(texts.size() - (texts.size() + 2) / 3, index.size());
+        for (size_t i = 0; i < texts.size(); ++i)
+            EXPECT_EQ(i % 3 == 0 ? nullptr : &texts[i], find(texts[i])) << texts[i];
+        index.Add(&texts[3]);
+        EXPECT_EQ(&texts[3], find(texts[3]));
+    }
+}
+
 }  // namespace

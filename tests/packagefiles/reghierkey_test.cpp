@@ -271,6 +271,38 @@ TEST_F(RegHierTest, TreesShareDataAndNames)
     EXPECT_EQ(-1, AGGSTRCACHE::Get().FindIndex("Software"));
 }
 
+TEST_F(RegHierTest, NameCacheFindsItsKeptNamesAfterCompacting)
+{
+    AGGSTRCACHE& cache = AGGSTRCACHE::Get();
+    std::vector<LPCSTR> kept;
+    for (int i = 0; i < 300; ++i) {
+        const std::string name = "Name" + std::to_string(i);
+        LPCSTR handle = cache.Intern(name.c_str());
+        if (i % 3 == 0)
+            kept.push_back(handle);
+        else
+            cache.Release(handle);
+    }
+    CompactRegistryData();
+
+    for (size_t i = 0; i < kept.size(); ++i) {
+        const std::string name = "Name" + std::to_string(i * 3);
+        EXPECT_EQ(kept[i], cache.Intern(name.c_str())) << name;
+        EXPECT_EQ(2, AGGSTRCACHE::GetRefCount(kept[i]));
+        cache.Release(kept[i]);
+        cache.Release(kept[i]);
+    }
+    // A freed name comes back as a new entry; the cache tells case apart.
+    LPCSTR freed = cache.Intern("Name1");
+    LPCSTR otherCase = cache.Intern("name1");
+    ASSERT_TRUE(freed && otherCase);
+    EXPECT_STREQ("Name1", freed);
+    EXPECT_EQ(1, AGGSTRCACHE::GetRefCount(freed));
+    EXPECT_NE(freed, otherCase);
+    cache.Release(freed);
+    cache.Release(otherCase);
+}
+
 TEST_F(RegHierTest, DroppingATreeShrinksTheStoreByItsRange)
 {
     const std::string before(40, 'p');
