@@ -10,10 +10,10 @@
 
 #include "foundation/arrays.h"
 #include "foundation/basevector.h"
-#include "foundation/fixedalloc.h"
 #include "foundation/gmem.h"
 #include "foundation/strarray.h"
 #include "foundation/valuearrays.h"
+#include "mfc/afxfixedalloc.h"
 #include "packagefiles/regval.h"
 
 #include <windows.h>
