@@ -531,6 +531,12 @@ int CompareTextNoCase(LPCSTR a, LPCSTR b)
 {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
+    // Texts sorted side by side share long prefixes (paths, registry value
+    // names): equal ASCII bytes are passed over before any case is folded.
+    for (; *x == *y && *x < 0x80; ++x, ++y) {
+        if (*x == 0)
+            return 0;
+    }
     for (; *x < 0x80 && *y < 0x80; ++x, ++y) {
         const int lowerX = (*x >= 'A' && *x <= 'Z') ? *x + ('a' - 'A') : *x;
         const int lowerY = (*y >= 'A' && *y <= 'Z') ? *y + ('a' - 'A') : *y;
