@@ -1,6 +1,7 @@
 #include "foundation/str.h"
 
 #include <cctype>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -527,12 +528,46 @@ int WildcardCompare(LPCSTR a, LPCSTR b, int limitA, int limitB)
     }
 }
 
+namespace {
+
+// Whether a byte of word is NUL or at or above 0x80: for bytes of 1 to 0x7F
+// neither the word nor the word less one in each byte has a top bit set.
+bool HasNulOrHighByte(DWORD word)
+{
+    return (((word - 0x01010101u) | word) & 0x80808080u) != 0;
+}
+
+// Passes x and y over equal words of four ASCII bytes without a NUL. Only
+// texts aligned alike are read by words, each word whole at an aligned
+// address: a word never reaches into the next page past a text's end.
+void SkipEqualAsciiWords(const unsigned char*& x, const unsigned char*& y)
+{
+    const uintptr_t WORD_MASK = sizeof(DWORD) - 1;
+    if ((reinterpret_cast<uintptr_t>(x) & WORD_MASK) != (reinterpret_cast<uintptr_t>(y) & WORD_MASK))
+        return;
+    for (; reinterpret_cast<uintptr_t>(x) & WORD_MASK; ++x, ++y) {
+        if (*x != *y || *x == 0 || *x >= 0x80)
+            return;
+    }
+    for (;; x += sizeof(DWORD), y += sizeof(DWORD)) {
+        DWORD wordX;
+        DWORD wordY;
+        memcpy(&wordX, x, sizeof wordX);
+        memcpy(&wordY, y, sizeof wordY);
+        if (wordX != wordY || HasNulOrHighByte(wordX))
+            return;
+    }
+}
+
+}  // namespace
+
 int CompareTextNoCase(LPCSTR a, LPCSTR b)
 {
     const unsigned char* x = reinterpret_cast<const unsigned char*>(a ? a : "");
     const unsigned char* y = reinterpret_cast<const unsigned char*>(b ? b : "");
     // Texts sorted side by side share long prefixes (paths, registry value
     // names): equal ASCII bytes are passed over before any case is folded.
+    SkipEqualAsciiWords(x, y);
     for (; *x == *y && *x < 0x80; ++x, ++y) {
         if (*x == 0)
             return 0;

@@ -6,7 +6,9 @@
 
 #include <mbctype.h>
 
+#include <cstring>
 #include <functional>
+#include <string>
 
 namespace {
 
@@ -370,4 +372,36 @@ TEST(CompareTextNoCase, OrdersAsTheLibraryCompareDoes)
         EXPECT_EQ(-expected, sign(CompareTextNoCase(c.b, c.a))) << c.b << " " << c.a;
     }
     EXPECT_EQ(0, CompareTextNoCase(nullptr, ""));
+}
+
+// Texts with a common prefix of every length, each at every alignment, so
+// that the prefix is passed over by words and by bytes alike.
+TEST(CompareTextNoCase, LongCommonPrefixesAtEveryAlignment)
+{
+    const struct {
+        LPCSTR a;
+        LPCSTR b;
+    } endings[] = {
+        {"", ""}, {"A", "a"}, {"a", "B"}, {"abc", "ABD"}, {"", "x"}, {"\xC4pfel", "\xE4PFEL"}, {"x\xE9", "X\x7F"},
+    };
+    const std::string prefix = "C:\\Windows\\System\\shared";
+    auto sign = [](int value) { return (value > 0) - (value < 0); };
+    for (size_t length = 0; length <= prefix.size(); length += 3) {
+        for (const auto& ending : endings) {
+            const std::string a = prefix.substr(0, length) + ending.a;
+            const std::string b = prefix.substr(0, length) + ending.b;
+            const int expected = sign(_mbsicmp(reinterpret_cast<const unsigned char*>(a.c_str()),
+                                               reinterpret_cast<const unsigned char*>(b.c_str())));
+            for (int offsetA = 0; offsetA < 4; ++offsetA) {
+                for (int offsetB = 0; offsetB < 4; ++offsetB) {
+                    alignas(4) char bufferA[64] = {};
+                    alignas(4) char bufferB[64] = {};
+                    memcpy(bufferA + offsetA, a.c_str(), a.size() + 1);
+                    memcpy(bufferB + offsetB, b.c_str(), b.size() + 1);
+                    EXPECT_EQ(expected, sign(CompareTextNoCase(bufferA + offsetA, bufferB + offsetB)))
+                        << a << " " << b << " at " << offsetA << "/" << offsetB;
+                }
+            }
+        }
+    }
 }
