@@ -33,13 +33,6 @@ int CompareNodeAt(const void* collection, unsigned index, const void* key)
     return CompareNames(nodes[index].GetNameHandle(), static_cast<LPCSTR>(key));
 }
 
-// The array's node at index, or null past its end (or for no array).
-template <class NODE>
-NODE* NodeAt(REGHIERNODES<NODE>* nodes, unsigned index)
-{
-    return nodes && index < nodes->size() ? &(*nodes)[index] : nullptr;
-}
-
 template <class NODE>
 NODE* FindNode(REGHIERNODES<NODE>* nodes, LPCSTR name, int* index)
 {
@@ -234,26 +227,6 @@ void REGHIERKEY::TakeFrom(REGHIERKEY& other)
     TakeNodeFrom(other);
     m_subKeys = std::move(other.m_subKeys);
     m_values = std::move(other.m_values);
-}
-
-unsigned REGHIERKEY::GetSubKeyCount() const
-{
-    return m_subKeys ? static_cast<unsigned>(m_subKeys->size()) : 0;
-}
-
-unsigned REGHIERKEY::GetValueCount() const
-{
-    return m_values ? static_cast<unsigned>(m_values->size()) : 0;
-}
-
-REGHIERKEY* REGHIERKEY::GetSubKey(unsigned index) const
-{
-    return NodeAt<REGHIERKEY>(m_subKeys.get(), index);
-}
-
-REGHIERVAL* REGHIERKEY::GetValue(unsigned index) const
-{
-    return NodeAt<REGHIERVAL>(m_values.get(), index);
 }
 
 REGHIERKEY* REGHIERKEY::FindSubKey(LPCSTR name, int* index, bool create)

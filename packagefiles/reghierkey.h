@@ -365,4 +365,25 @@ class REGHIERVALS : public REGHIERNODES<REGHIERVAL> {
     DECLARE_FIXED_ALLOC(REGHIERVALS);
 };
 
+// Inline, as the rules and the merge walk keys node by node.
+inline unsigned REGHIERKEY::GetSubKeyCount() const
+{
+    return m_subKeys ? static_cast<unsigned>(m_subKeys->size()) : 0;
+}
+
+inline unsigned REGHIERKEY::GetValueCount() const
+{
+    return m_values ? static_cast<unsigned>(m_values->size()) : 0;
+}
+
+inline REGHIERKEY* REGHIERKEY::GetSubKey(unsigned index) const
+{
+    return m_subKeys && index < m_subKeys->size() ? &(*m_subKeys)[index] : nullptr;
+}
+
+inline REGHIERVAL* REGHIERKEY::GetValue(unsigned index) const
+{
+    return m_values && index < m_values->size() ? &(*m_values)[index] : nullptr;
+}
+
 #endif
