@@ -48,7 +48,7 @@ private:
     void FreeOlderChunks();
     void FreeChunks();
 
-    CRITICAL_SECTION m_lock;
+    volatile LONG m_busy = 0;
     const size_t m_blockSize;
     const unsigned m_perChunk;
     FREEBLOCK* m_free = nullptr;
