@@ -165,12 +165,14 @@ bool CXFILE::EndCheck(CXCHECKRUN& run, bool read, unsigned redoCount)
 {
     if (run.status)
         run.status->SetProgressPos(0);
+    const bool redone = run.redoCount != redoCount;
+    const bool checked = read && !redone;
     // Read while the package is still open, from its handle.
     FILETIME lastWriteTime{0, 0};
-    ReadLastWriteTime(lastWriteTime);
+    if (checked)
+        ReadLastWriteTime(lastWriteTime);
     Release();
-    const bool redone = run.redoCount != redoCount;
-    if (read && !redone) {
+    if (checked) {
         m_state = CXFILE_CHECKED;
         m_lastWriteTime = lastWriteTime;
         return true;
