@@ -45,14 +45,10 @@ struct CXENTARR::PENDING {
     std::vector<CXENTRY*> entries;
     HASHINDEX<CXENTRY, NAMEHASH> index;
 
-    // Most slots probed hold other names: their kept hashes tell them apart
-    // without comparing texts.
     CXENTRY* Find(LPCSTR name) const
     {
-        const DWORD hash = HashTextNoCase(name);
-        return index.Find(hash, [name, hash](const CXENTRY& entry) {
-            return entry.GetNameHash() == hash && CompareNames(entry.GetName(), name) == 0;
-        });
+        return index.Find(HashTextNoCase(name),
+                          [name](const CXENTRY& entry) { return CompareNames(entry.GetName(), name) == 0; });
     }
 };
 

@@ -1,12 +1,12 @@
 // HASHINDEX: finds elements kept elsewhere (a sorted array, say) by a 32-bit
 // hash of their key, which HASHER gives from an element, so that a lookup
 // costs one or two compares instead of a binary search of compares. Open
-// addressing with linear probing, at most three quarters full; a slot is
-// just the element's pointer (four bytes), as indexes of millions of
-// elements count, and growing hashes the elements again. The index owns
-// nothing. Removing an element moves the later ones of its run back, so
-// that no lookup stops short of them. Growing throws std::bad_alloc when
-// memory runs out.
+// addressing with linear probing, at most three quarters full. A slot holds
+// the element's pointer and its hash: a probe passes over other elements by
+// their hashes, without reading them, and growing places the elements again
+// without hashing them. The index owns nothing. Removing an element moves
+// the later ones of its run back, so that no lookup stops short of them.
+// Growing throws std::bad_alloc when memory runs out.
 // HashBytes and HashTextNoCase give the hashes (FNV-1a).
 #ifndef FOUNDATION_HASHINDEX_H
 #define FOUNDATION_HASHINDEX_H
@@ -63,18 +63,21 @@ public:
             return nullptr;
         const size_t mask = m_slots.size() - 1;
         for (size_t i = hash & mask;; i = (i + 1) & mask) {
-            T* element = m_slots[i];
-            if (!element || equal(*element))
-                return element;
+            const SLOT& slot = m_slots[i];
+            if (!slot.element || (slot.hash == hash && equal(*slot.element)))
+                return slot.element;
         }
     }
 
-    // Adds an element that is not there yet.
-    void Add(T* element)
+    // Adds an element that is not there yet, of the hash HASHER gives it.
+    void Add(T* element) { Add(element, m_hasher(*element)); }
+
+    // The same, for a caller that has just looked the element's hash up.
+    void Add(T* element, DWORD hash)
     {
         if ((m_count + 1) * 4 > m_slots.size() * 3)
             Grow();
-        Place(element);
+        Place(SLOT{element, hash});
         ++m_count;
     }
 
@@ -86,15 +89,15 @@ public:
             return false;
         const size_t mask = m_slots.size() - 1;
         size_t hole = m_hasher(*element) & mask;
-        for (; m_slots[hole] != element; hole = (hole + 1) & mask) {
-            if (!m_slots[hole])
+        for (; m_slots[hole].element != element; hole = (hole + 1) & mask) {
+            if (!m_slots[hole].element)
                 return false;
         }
         // An element after the hole moves into it unless its own slot lies
         // between the hole and where it is (cyclically): a lookup of it
         // would then start past the hole.
-        for (size_t next = (hole + 1) & mask; m_slots[next]; next = (next + 1) & mask) {
-            const size_t home = m_hasher(*m_slots[next]) & mask;
+        for (size_t next = (hole + 1) & mask; m_slots[next].element; next = (next + 1) & mask) {
+            const size_t home = m_slots[next].hash & mask;
             const bool homeAfterHole =
                 hole <= next ? (hole < home && home <= next) : (hole < home || home <= next);
             if (!homeAfterHole) {
@@ -102,41 +105,46 @@ public:
                 hole = next;
             }
         }
-        m_slots[hole] = nullptr;
+        m_slots[hole] = SLOT{};
         --m_count;
         return true;
     }
 
     void Clear()
     {
-        std::vector<T*>().swap(m_slots);
+        std::vector<SLOT>().swap(m_slots);
         m_count = 0;
     }
 
     size_t size() const { return m_count; }
 
 private:
-    void Place(T* element)
+    struct SLOT {
+        T* element = nullptr;
+        DWORD hash = 0;
+    };
+
+    void Place(const SLOT& slot)
     {
         const size_t mask = m_slots.size() - 1;
-        size_t i = m_hasher(*element) & mask;
-        while (m_slots[i])
+        size_t i = slot.hash & mask;
+        while (m_slots[i].element)
             i = (i + 1) & mask;
-        m_slots[i] = element;
+        m_slots[i] = slot;
     }
 
     void Grow()
     {
-        std::vector<T*> old(m_slots.empty() ? 64 : m_slots.size() * 2, nullptr);
+        std::vector<SLOT> old(m_slots.empty() ? 64 : m_slots.size() * 2);
         old.swap(m_slots);
-        for (T* element : old) {
-            if (element)
-                Place(element);
+        for (const SLOT& slot : old) {
+            if (slot.element)
+                Place(slot);
         }
     }
 
     HASHER m_hasher;
-    std::vector<T*> m_slots;
+    std::vector<SLOT> m_slots;
     size_t m_count = 0;
 };
 

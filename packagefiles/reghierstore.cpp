@@ -243,7 +243,7 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
         memcpy(&record->data, bytes, length);
     }
     m_pending->records.push_back(record);
-    m_pending->index.Add(record);
+    m_pending->index.Add(record, hash);
     return record;
 }
 

@@ -108,7 +108,7 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
     memcpy(entry, &one, COUNT_BYTES);
     memcpy(entry + COUNT_BYTES, text, length + 1);
     m_pending.push_back(entry);
-    m_index->texts.Add(TextOf(entry));
+    m_index->texts.Add(TextOf(entry), hash);
     return TextOf(entry);
 }
 
