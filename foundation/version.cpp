@@ -83,6 +83,20 @@ bool RunBodyGuarded(BODY& body)
     return RunGuarded([](void* context) { (*static_cast<BODY*>(context))(); }, &body);
 }
 
+// VerQueryValueA trusts the length a block states: of a block of the 32-bit
+// layout it writes the ANSI form of a text value after that length (and a
+// 4-byte mark), in as many bytes again. A damaged block may state more than
+// it holds; it gets zeros up to that room, so that querying it reads them
+// instead of writing past the buffer.
+void MakeRoomForQueries(std::vector<BYTE>& block)
+{
+    const size_t MARK_BYTES = 4;
+    const size_t stated = block.size() < 2 ? 0 : block[0] | size_t(block[1]) << 8;
+    const size_t room = 2 * stated + MARK_BYTES;
+    if (block.size() < room)
+        block.resize(room, 0);
+}
+
 } // namespace
 
 bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length)
@@ -108,7 +122,10 @@ bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block)
     block.resize(size);
     BOOL read = FALSE;
     auto readBlock = [&] { read = GetFileVersionInfoA(path, 0, size, block.data()); };
-    return RunBodyGuarded(readBlock) && read;
+    if (!RunBodyGuarded(readBlock) || !read)
+        return false;
+    MakeRoomForQueries(block);
+    return true;
 }
 
 bool VERSION::ReadFromFile(LPCSTR path)

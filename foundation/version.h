@@ -21,8 +21,9 @@ typedef DWORD(WINAPI* VERSIONINFOSIZECALL)(LPCSTR path, LPDWORD handle);
 DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call = GetFileVersionInfoSizeA);
 
 // The whole version resource of the file at path, as GetFileVersionInfoA
-// gives it; false when the file has none or cannot be read, also when a
-// damaged resource makes the reading raise an exception.
+// gives it, with room after it for what querying it writes; false when the
+// file has none or cannot be read, also when a damaged resource makes the
+// reading raise an exception.
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
 // VerQueryValueA of subBlock in a block that GetFileVersionInfoA filled;
