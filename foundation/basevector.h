@@ -1,8 +1,11 @@
 // The storage under every array of the system: a std::vector that grows by a
-// whole grow step at a time, the index check, and the untyped body of the
+// whole grow step at a time, its buffer a small block while it is one, the
+// index check, and the untyped body of the
 // pointer arrays (a vector of void* that knows how to delete its elements).
 #ifndef FOUNDATION_BASEVECTOR_H
 #define FOUNDATION_BASEVECTOR_H
+
+#include "mfc/afxfixedalloc.h"
 
 #include <cstddef>
 #include <vector>
@@ -37,9 +40,10 @@ enum DELETEMODE {
 };
 
 // A vector with a grow step (elements). A step of 0 (or below) never grows, so
-// every insert into it fails.
+// every insert into it fails. Most arrays hold a few elements (the records of
+// one merged name, the subkeys of one key), so their buffers are small blocks.
 template <class T>
-class BASEVECTOR : public std::vector<T> {
+class BASEVECTOR : public std::vector<T, SMALLBLOCKALLOCATOR<T>> {
 public:
     explicit BASEVECTOR(int growStep) : m_growStep(growStep) {}
 
@@ -120,7 +124,7 @@ void JoinSorted(POINTERVECTOR& sorted, WAITING& waiting, BEFORE before)
 {
     if (waiting.empty())
         return;
-    std::vector<void*> joined;
+    BASEVECTOR<void*> joined(0);
     joined.reserve(sorted.size() + waiting.size());
     auto next = waiting.begin();
     for (void* element : sorted) {

@@ -114,3 +114,49 @@ void FIXEDALLOC::FreeChunks()
     }
     m_free = nullptr;
 }
+
+namespace {
+
+struct SMALLBLOCKSIZE {
+    size_t bytes;
+    unsigned perChunk;
+};
+
+// Chunks of 8 to 32 KB.
+const SMALLBLOCKSIZE SMALL_BLOCK_SIZES[] = {{32, 256}, {64, 256}, {128, 256}, {256, 64}, {512, 64}};
+const size_t SMALL_BLOCK_KINDS = sizeof SMALL_BLOCK_SIZES / sizeof SMALL_BLOCK_SIZES[0];
+
+// The allocator of blocks of bytes, null above the largest size. Made at
+// first use and never destroyed: blocks of other objects are freed at exit.
+FIXEDALLOC* SmallBlocksFor(size_t bytes)
+{
+    static FIXEDALLOC* const allocators[SMALL_BLOCK_KINDS] = {
+        new FIXEDALLOC(SMALL_BLOCK_SIZES[0].bytes, SMALL_BLOCK_SIZES[0].perChunk),
+        new FIXEDALLOC(SMALL_BLOCK_SIZES[1].bytes, SMALL_BLOCK_SIZES[1].perChunk),
+        new FIXEDALLOC(SMALL_BLOCK_SIZES[2].bytes, SMALL_BLOCK_SIZES[2].perChunk),
+        new FIXEDALLOC(SMALL_BLOCK_SIZES[3].bytes, SMALL_BLOCK_SIZES[3].perChunk),
+        new FIXEDALLOC(SMALL_BLOCK_SIZES[4].bytes, SMALL_BLOCK_SIZES[4].perChunk),
+    };
+    for (size_t i = 0; i < SMALL_BLOCK_KINDS; ++i) {
+        if (bytes <= SMALL_BLOCK_SIZES[i].bytes)
+            return allocators[i];
+    }
+    return nullptr;
+}
+
+}  // namespace
+
+void* AllocSmallBlock(size_t bytes)
+{
+    FIXEDALLOC* blocks = SmallBlocksFor(bytes);
+    return blocks ? blocks->Alloc() : ::operator new(bytes);
+}
+
+void FreeSmallBlock(void* block, size_t bytes)
+{
+    FIXEDALLOC* blocks = SmallBlocksFor(bytes);
+    if (blocks)
+        blocks->Free(block);
+    else
+        ::operator delete(block);
+}

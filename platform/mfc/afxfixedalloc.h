@@ -86,4 +86,37 @@ private:                                                  \
             ::operator delete(block);                                              \
     }
 
+// Blocks of up to 512 bytes from fixed-size allocators of 32, 64, 128, 256
+// and 512 bytes, larger ones from the heap: the buffers of texts and of the
+// many small arrays, which would otherwise take a heap call each. bytes is
+// the size asked for, given again when the block is freed.
+void* AllocSmallBlock(size_t bytes);
+void FreeSmallBlock(void* block, size_t bytes);
+
+// The standard allocator interface over AllocSmallBlock.
+template <class T>
+struct SMALLBLOCKALLOCATOR {
+    typedef T value_type;
+
+    SMALLBLOCKALLOCATOR() = default;
+    template <class U>
+    SMALLBLOCKALLOCATOR(const SMALLBLOCKALLOCATOR<U>&)
+    {
+    }
+
+    T* allocate(size_t count) { return static_cast<T*>(AllocSmallBlock(count * sizeof(T))); }
+    void deallocate(T* block, size_t count) { FreeSmallBlock(block, count * sizeof(T)); }
+
+    template <class U>
+    bool operator==(const SMALLBLOCKALLOCATOR<U>&) const
+    {
+        return true;
+    }
+    template <class U>
+    bool operator!=(const SMALLBLOCKALLOCATOR<U>&) const
+    {
+        return false;
+    }
+};
+
 #endif

@@ -1,7 +1,5 @@
 #include "mfc/afxstring.h"
 
-#include "mfc/afxfixedalloc.h"
-
 #include <mbctype.h>
 #include <mbstring.h>
 
@@ -25,43 +23,7 @@ HINSTANCE ModuleOfThisCode()
 
 HINSTANCE g_resourceModule = nullptr;
 
-// Text blocks of up to 32, 64 and 128 bytes.
-const size_t TEXT_BLOCK_SIZES[] = {32, 64, 128};
-const size_t TEXT_BLOCKS_PER_CHUNK = 256;
-
-// The allocator of blocks of bytes, null above the largest size. Made at
-// first use and never destroyed: texts of other objects are freed at exit.
-FIXEDALLOC* TextBlocksFor(size_t bytes)
-{
-    static FIXEDALLOC* const allocators[] = {
-        new FIXEDALLOC(TEXT_BLOCK_SIZES[0], TEXT_BLOCKS_PER_CHUNK),
-        new FIXEDALLOC(TEXT_BLOCK_SIZES[1], TEXT_BLOCKS_PER_CHUNK),
-        new FIXEDALLOC(TEXT_BLOCK_SIZES[2], TEXT_BLOCKS_PER_CHUNK),
-    };
-    for (size_t i = 0; i < sizeof TEXT_BLOCK_SIZES / sizeof TEXT_BLOCK_SIZES[0]; ++i) {
-        if (bytes <= TEXT_BLOCK_SIZES[i])
-            return allocators[i];
-    }
-    return nullptr;
-}
-
 } // namespace
-
-void* AllocTextBlock(size_t bytes)
-{
-    FIXEDALLOC* blocks = TextBlocksFor(bytes);
-    return blocks ? blocks->Alloc() : ::operator new(bytes);
-}
-
-void FreeTextBlock(void* block, size_t bytes)
-{
-    FIXEDALLOC* blocks = TextBlocksFor(bytes);
-    if (blocks)
-        blocks->Free(block);
-    else
-        ::operator delete(block);
-}
-
 
 HINSTANCE AfxGetResourceHandle()
 {

@@ -5,44 +5,14 @@
 #ifndef MFC_AFXSTRING_H
 #define MFC_AFXSTRING_H
 
+#include "mfc/afxfixedalloc.h"
+
 #include <windows.h>
 #include <mbctype.h>
 
 #include <cstddef>
 #include <cstdarg>
 #include <string>
-
-// The blocks of texts too long for the string's own buffer: up to 128 bytes
-// from fixed-size allocators, as most such texts are paths and names a
-// little longer than that buffer; longer ones from the heap. bytes is the
-// size asked for, given again when the block is freed.
-void* AllocTextBlock(size_t bytes);
-void FreeTextBlock(void* block, size_t bytes);
-
-template <class T>
-struct TEXTALLOCATOR {
-    typedef T value_type;
-
-    TEXTALLOCATOR() = default;
-    template <class U>
-    TEXTALLOCATOR(const TEXTALLOCATOR<U>&)
-    {
-    }
-
-    T* allocate(size_t count) { return static_cast<T*>(AllocTextBlock(count * sizeof(T))); }
-    void deallocate(T* block, size_t count) { FreeTextBlock(block, count * sizeof(T)); }
-
-    template <class U>
-    bool operator==(const TEXTALLOCATOR<U>&) const
-    {
-        return true;
-    }
-    template <class U>
-    bool operator!=(const TEXTALLOCATOR<U>&) const
-    {
-        return false;
-    }
-};
 
 class CString {
 public:
@@ -119,7 +89,9 @@ public:
     BOOL LoadString(UINT id);
 
 private:
-    typedef std::basic_string<char, std::char_traits<char>, TEXTALLOCATOR<char>> CHARS;
+    // Texts too long for the string's own buffer are mostly paths and names
+    // a little longer than it: small blocks.
+    typedef std::basic_string<char, std::char_traits<char>, SMALLBLOCKALLOCATOR<char>> CHARS;
 
     CHARS m_text;
 };

@@ -454,7 +454,7 @@ TEST(ValueArrayTest, SortedValuesAreFoundByTheirCompare)
         EXPECT_FALSE(found);
         ASSERT_TRUE(values.InsertAt(value, place));
     }
-    EXPECT_EQ((std::vector<int>{10, 20, 30}), static_cast<const std::vector<int>&>(values));
+    EXPECT_EQ((std::vector<int>{10, 20, 30}), std::vector<int>(values.begin(), values.end()));
     EXPECT_EQ(8u, values.capacity());
     EXPECT_EQ(1, values.FindIndex(20));
     EXPECT_EQ(-1, values.FindIndex(25));

@@ -202,7 +202,7 @@ TEST(HandleArrayTest, OrdersHandlesAsUnsignedValues)
     const std::vector<void*> expected = {reinterpret_cast<void*>(0x10u), reinterpret_cast<void*>(0x20u),
                                          reinterpret_cast<void*>(0x80000000u),
                                          reinterpret_cast<void*>(0xfffffff0u)};
-    EXPECT_EQ(expected, static_cast<const std::vector<void*>&>(handles));
+    EXPECT_EQ(expected, std::vector<void*>(handles.begin(), handles.end()));
     handles.Remove(reinterpret_cast<HANDLE>(0x80000000u));
     handles.Remove(reinterpret_cast<HANDLE>(0x30u));
     EXPECT_FALSE(handles.Contains(reinterpret_cast<HANDLE>(0x80000000u)));

@@ -233,7 +233,7 @@ TEST(SdwordArrayTest, ComparesTheValuesAsUnsignedNumbers)
         EXPECT_FALSE(found);
         values.InsertAt(value, place);
     }
-    EXPECT_EQ((std::vector<DWORD>{1u, 2u, 0x80000000u, 0xFFFFFFFFu}), static_cast<const std::vector<DWORD>&>(values));
+    EXPECT_EQ((std::vector<DWORD>{1u, 2u, 0x80000000u, 0xFFFFFFFFu}), std::vector<DWORD>(values.begin(), values.end()));
     EXPECT_EQ(2, values.FindIndex(0x80000000u));
     EXPECT_EQ(-1, values.FindIndex(3u));
 }
