@@ -119,3 +119,39 @@ TEST(FixedAlloc, ThreadsShareOneAllocator)
 }
 
 }  // namespace
+
+// Blocks of every size up to and past the largest small block: each holds
+// what was written to all its bytes while blocks of the neighbouring sizes
+// are live and written too.
+TEST(SmallBlocks, EverySizeHoldsItsBytes)
+{
+    const size_t sizes[] = {1, 31, 32, 33, 64, 65, 128, 129, 256, 257, 511, 512, 513, 4096};
+    std::vector<std::pair<BYTE*, size_t>> blocks;
+    for (int round = 0; round < 3; ++round) {
+        for (size_t size : sizes) {
+            BYTE* block = static_cast<BYTE*>(AllocSmallBlock(size));
+            ASSERT_NE(nullptr, block);
+            std::memset(block, int(size & 0xFF), size);
+            blocks.emplace_back(block, size);
+        }
+    }
+    for (const auto& block : blocks) {
+        for (size_t i = 0; i < block.second; ++i)
+            ASSERT_EQ(BYTE(block.second & 0xFF), block.first[i]) << block.second;
+    }
+    for (const auto& block : blocks)
+        FreeSmallBlock(block.first, block.second);
+}
+
+// A vector over the small blocks grows through every size and back.
+TEST(SmallBlocks, AVectorKeepsItsElementsAsItGrows)
+{
+    std::vector<int, SMALLBLOCKALLOCATOR<int>> values;
+    for (int i = 0; i < 1000; ++i)
+        values.push_back(i);
+    for (int i = 0; i < 1000; ++i)
+        ASSERT_EQ(i, values[size_t(i)]);
+    values.resize(3);
+    values.shrink_to_fit();
+    EXPECT_EQ((std::vector<int>{0, 1, 2}), std::vector<int>(values.begin(), values.end()));
+}
