@@ -128,11 +128,32 @@ bool EXTS::Matches(LPCSTR path) const
     return MatchesExtension(ExtensionOfPath(path));
 }
 
-// Compared in place: the check asks for every file record.
+namespace {
+
+BYTE FoldedAscii(char ch)
+{
+    return ch >= 'A' && ch <= 'Z' ? BYTE(ch + ('a' - 'A')) : BYTE(ch);
+}
+
+// Texts whose first bytes are ASCII and differ ignoring case differ.
+bool FirstBytesDiffer(LPCSTR a, LPCSTR b)
+{
+    const BYTE first = FoldedAscii(a[0]);
+    const BYTE other = FoldedAscii(b[0]);
+    return first < 0x80 && other < 0x80 && first != other;
+}
+
+}  // namespace
+
+// Compared in place, most ruled out by their first letter: the check asks
+// for every file record.
 bool EXTS::MatchesExtension(LPCSTR extension) const
 {
+    if (!extension)
+        extension = "";
     for (unsigned i = 0; i < size(); ++i) {
-        if (StrEqualsText(*GetAt(i), extension))
+        const STR& listed = *GetAt(i);
+        if (!FirstBytesDiffer(listed, extension) && StrEqualsText(listed, extension))
             return true;
     }
     return false;

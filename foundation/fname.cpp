@@ -19,24 +19,23 @@ LPCSTR ExtensionOfPath(LPCSTR path)
         return "";
     // The name starts after the last separator as FindNameStart finds it: a
     // "/" counts only in web locations, which are looked for only when one
-    // follows the last backslash.
+    // follows the last backslash. The extension follows the last dot when
+    // that dot lies in the name. One pass: the check asks for every record.
     int backslash = -1;
     int slash = -1;
+    int dot = -1;
     for (int i = 0; path[i] != '\0'; i += AfxCharSize(path, i)) {
         if (path[i] == '\\')
             backslash = i;
         else if (path[i] == '/')
             slash = i;
+        else if (path[i] == '.')
+            dot = i;
     }
     int separator = slash > backslash && IsWebLocation(path) ? slash : backslash;
     if (separator < 0 && HasDriveLetter(path))
         separator = 1;
-    int dot = -1;
-    for (int i = separator + 1; path[i] != '\0'; i += AfxCharSize(path, i)) {
-        if (path[i] == '.')
-            dot = i;
-    }
-    return dot < 0 ? "" : path + dot + 1;
+    return dot > separator ? path + dot + 1 : "";
 }
 
 FNAME::FNAME(const FNAME& other, bool copyFlags) : STR(other)
