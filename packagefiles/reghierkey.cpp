@@ -16,9 +16,12 @@ static_assert(sizeof(REGHIERVALDATA) == 16, "data records are 16 bytes");
 
 namespace {
 
-// Names ignoring case (multibyte rules); a missing name comes first.
+// Names ignoring case (multibyte rules); a missing name comes first. Nodes
+// of one name mostly share the cache's handle of it.
 int CompareNames(LPCSTR a, LPCSTR b)
 {
+    if (a == b)
+        return 0;
     if (!a || !*a)
         return (b && *b) ? -1 : 0;
     if (!b || !*b)
@@ -189,13 +192,14 @@ REGHIERNODE::REGHIERNODE(LPCSTR name, BYTE kind, BYTE flags)
 
 REGHIERNODE::REGHIERNODE(const REGHIERNODE& other) : m_name(other.m_name), m_kind(other.m_kind), m_flags(other.m_flags)
 {
-    AGGSTRCACHE::Get().AddRef(m_name);
+    AGGSTRCACHE::AddRef(m_name);
 }
 
-void REGHIERNODE::ReleaseName()
+void REGHIERNODE::ShareNameHandle(LPCSTR handle)
 {
-    AGGSTRCACHE::Get().Release(m_name);
-    m_name = nullptr;
+    AGGSTRCACHE::AddRef(handle);
+    AGGSTRCACHE::Release(m_name);
+    m_name = handle;
 }
 
 void REGHIERNODE::SetKindAndFlags(WORD kindAndFlags)
@@ -418,7 +422,8 @@ bool REGHIERKEY::MergeSubKeysKeepingAll(const REGHIERKEY& other)
         const MERGEPLACE where = missing[i];
         const REGHIERKEY& source = *other.GetSubKey(where.source);
         REGHIERKEY& made = subKeys[where.place + i];
-        made = REGHIERKEY(source.m_name, source.m_kind, source.m_flags);
+        made = REGHIERKEY(nullptr, source.m_kind, source.m_flags);
+        made.ShareNameHandle(source.m_name);
         complete = made.MergeTreeKeepingAll(source) && complete;
     }
     if (subKeys.empty())

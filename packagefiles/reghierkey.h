@@ -15,6 +15,7 @@
 #include "foundation/valuearrays.h"
 #include "mfc/afxfixedalloc.h"
 #include "packagefiles/regval.h"
+#include "packagefiles/strcache.h"
 
 #include <windows.h>
 
@@ -83,9 +84,18 @@ public:
     // the store cannot grow.
     REGHIERVALDATA* FindOrAdd(DWORD type, DWORD length, const BYTE* bytes);
     // One reference more or less; null is ignored and a count never goes
-    // below 0. Nothing is freed here.
-    static void AddRef(REGHIERVALDATA* record);
-    static void Release(REGHIERVALDATA* record);
+    // below 0. Nothing is freed here. Inline, as every value node takes and
+    // lets go of its records.
+    static void AddRef(REGHIERVALDATA* record)
+    {
+        if (record && record->references++ == 0)
+            --s_unreferencedRecords;
+    }
+    static void Release(REGHIERVALDATA* record)
+    {
+        if (record && record->references > 0 && --record->references == 0)
+            ++s_unreferencedRecords;
+    }
     // Frees the records without references and closes the gaps their bytes
     // leave in the store, moving later bytes (and their offsets) down.
     void Compact();
@@ -102,6 +112,11 @@ public:
 
 private:
     struct PENDING;
+
+    // Records of every store without references: while there are none,
+    // Compact has nothing to free and returns at once instead of walking
+    // the store.
+    static size_t s_unreferencedRecords;
 
     // Sorts the new records and merges them into the array in one pass.
     void JoinPending() const;
@@ -135,6 +150,10 @@ public:
     // The name, "" when there is none; the cache's handle of it (or null).
     STR GetName() const { return STR(m_name ? m_name : ""); }
     LPCSTR GetNameHandle() const { return m_name; }
+    // Takes a handle the name cache gave (one more reference on it, null:
+    // no name), letting go of the name held: a reader that interned a name
+    // once gives it to every node of that name.
+    void ShareNameHandle(LPCSTR handle);
     BYTE GetKind() const { return m_kind; }
     void SetKind(BYTE kind) { m_kind = kind; }
     BYTE GetFlags() const { return m_flags; }
@@ -167,7 +186,11 @@ protected:
         m_flags = other.m_flags;
         other.m_name = nullptr;
     }
-    void ReleaseName();
+    void ReleaseName()
+    {
+        AGGSTRCACHE::Release(m_name);
+        m_name = nullptr;
+    }
 
     LPCSTR m_name;
     BYTE m_kind;
@@ -226,7 +249,14 @@ public:
     REGVAL* MakeREGVAL(DWORD type) const;
 
     // Lets go of both data records and of the name.
-    void Release();
+    void Release()
+    {
+        VALDATAHIERS::Release(m_data);
+        VALDATAHIERS::Release(m_oldData);
+        ReleaseName();
+        m_data = nullptr;
+        m_oldData = nullptr;
+    }
 
 private:
     const REGHIERVALDATA* ShownRecord() const { return m_data ? m_data : m_oldData; }

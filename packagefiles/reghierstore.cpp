@@ -15,10 +15,6 @@ namespace {
 const int RECORD_GROW_STEP = 512;
 const int FREE_BLOCK_GROW_STEP = 32;
 
-// Records of every store without references: while there are none, Compact
-// has nothing to free and returns at once instead of walking the store.
-size_t g_unreferencedRecords = 0;
-
 int CompareFreeBlocks(const REGHIERVALFREEBLOCK& element, const REGHIERVALFREEBLOCK& key)
 {
     if (element.offset != key.offset)
@@ -89,6 +85,8 @@ DWORD HashOf(const DATAKEY& key)
 
 IMPLEMENT_FIXED_ALLOC(REGHIERVALDATA, 256)
 
+size_t VALDATAHIERS::s_unreferencedRecords = 0;
+
 namespace {
 
 // The hash of a record's data, which lie in store.
@@ -146,11 +144,11 @@ VALDATAHIERS::~VALDATAHIERS()
     // unsorted.
     for (unsigned i = 0; i < m_records.size(); ++i) {
         if (m_records.GetAt(i)->references == 0)
-            --g_unreferencedRecords;
+            --s_unreferencedRecords;
     }
     for (REGHIERVALDATA* record : m_pending->records) {
         if (record->references == 0)
-            --g_unreferencedRecords;
+            --s_unreferencedRecords;
         delete record;
     }
 }
@@ -247,18 +245,6 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
     return record;
 }
 
-void VALDATAHIERS::AddRef(REGHIERVALDATA* record)
-{
-    if (record && record->references++ == 0)
-        --g_unreferencedRecords;
-}
-
-void VALDATAHIERS::Release(REGHIERVALDATA* record)
-{
-    if (record && record->references > 0 && --record->references == 0)
-        ++g_unreferencedRecords;
-}
-
 // Deletes the records without references, giving the store range of each
 // (none for inline data, nor for a range outside the store) to freeBlocks.
 // The ranges go in by offset, so that each joins or follows the last one
@@ -277,7 +263,7 @@ void VALDATAHIERS::RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks)
         if (!IsInline(*record) && GetBytes(*record))
             ranges.push_back(REGHIERVALFREEBLOCK{record->data, record->length});
         delete record;
-        --g_unreferencedRecords;
+        --s_unreferencedRecords;
     }
     m_records.resize(kept);
     std::sort(ranges.begin(), ranges.end(),
@@ -315,7 +301,7 @@ void VALDATAHIERS::CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks)
 
 void VALDATAHIERS::Compact()
 {
-    if (g_unreferencedRecords == 0)
+    if (s_unreferencedRecords == 0)
         return;
     REGHIERVALFREEBLOCKS freeBlocks;
     RemoveUnused(freeBlocks);

@@ -100,12 +100,3 @@ REGVAL* REGHIERVAL::MakeREGVAL(DWORD type) const
     return new REGVAL(m_name, type, bytes, GetDataLength(), false, false, m_kind, m_flags & REGMARK_MASK,
                       (m_flags & REGFLAG_MERGED) != 0);
 }
-
-void REGHIERVAL::Release()
-{
-    VALDATAHIERS::Release(m_data);
-    VALDATAHIERS::Release(m_oldData);
-    ReleaseName();
-    m_data = nullptr;
-    m_oldData = nullptr;
-}

@@ -2,6 +2,8 @@
 // current format and the simple one of the old format.
 #include "packagefiles/regpicture.h"
 
+#include "packagefiles/strcache.h"
+
 #include <algorithm>
 #include <cstring>
 #include <map>
@@ -288,6 +290,13 @@ bool WriteSimpleKey(GMEM& stream, const REGHIERKEY& key, int depth)
 
 struct TREEREADER {
     TREEREADER(GMEM& from, BASEYIELDER* poll) : stream(from), yielder(poll) {}
+    TREEREADER(const TREEREADER&) = delete;
+    TREEREADER& operator=(const TREEREADER&) = delete;
+    ~TREEREADER()
+    {
+        for (LPCSTR handle : names)
+            AGGSTRCACHE::Release(handle);
+    }
 
     GMEM& stream;
     BASEYIELDER* yielder;
@@ -300,10 +309,9 @@ struct TREEREADER {
     BYTE valueWidth = 0;
     std::vector<DWORD> dwords;
     bool nameTable = false;
-    // The name table's texts one after another, each with its NUL, and
-    // where each begins: one buffer for the table, not a heap text per name.
-    std::string nameTexts;
-    std::vector<size_t> nameStarts;
+    // The name table's names, interned once (one reference each, let go at
+    // the end) and shared by the values that name them.
+    std::vector<LPCSTR> names;
     // The last name read in place, kept to spare a heap text per name.
     std::string scratch;
 };
@@ -379,15 +387,15 @@ bool ReadNameTable(TREEREADER& reader)
     if (!reader.stream.ReadDword(count) || count > MAX_NAME_TABLE ||
         count > reader.stream.Remaining() / sizeof(WORD))
         return false;
-    reader.nameStarts.reserve(count);
+    reader.names.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        const char* chars = nullptr;
-        size_t length = 0;
-        if (!GoOn(reader.yielder) || !ReadCountedChars(reader.stream, chars, length) || length == 0)
+        LPCSTR name = nullptr;
+        if (!GoOn(reader.yielder) || !ReadScratchString(reader, name) || !*name)
             return false;
-        reader.nameStarts.push_back(reader.nameTexts.size());
-        reader.nameTexts.append(chars, length);
-        reader.nameTexts.push_back('\0');
+        LPCSTR handle = AGGSTRCACHE::Get().Intern(name);
+        if (!handle)
+            return false;
+        reader.names.push_back(handle);
     }
     return true;
 }
@@ -437,15 +445,20 @@ bool ReadValueData(TREEREADER& reader, REGHIERVAL& value, bool old)
     return true;
 }
 
-// The name in place: in the scratch text or in the name table.
-bool ReadValueName(TREEREADER& reader, LPCSTR& name)
+// Names value: from the name table, else from the scratch text.
+bool ReadValueName(TREEREADER& reader, REGHIERVAL& value)
 {
-    if (!reader.nameTable)
-        return ReadScratchString(reader, name);
+    if (!reader.nameTable) {
+        LPCSTR name = nullptr;
+        if (!ReadScratchString(reader, name))
+            return false;
+        value = REGHIERVAL(name, value.GetKind(), value.GetFlags());
+        return true;
+    }
     WORD index = 0;
-    if (!reader.stream.ReadWord(index) || index > reader.nameStarts.size())
+    if (!reader.stream.ReadWord(index) || index > reader.names.size())
         return false;
-    name = index ? reader.nameTexts.c_str() + reader.nameStarts[index - 1] : "";
+    value.ShareNameHandle(index ? reader.names[index - 1] : nullptr);
     return true;
 }
 
@@ -455,10 +468,9 @@ bool ReadValue(TREEREADER& reader, REGHIERKEY& key, DWORD position)
     if (!reader.stream.SkipCounted() || (reader.typed && !reader.stream.Read(header, 4)) ||
         header[2] > 1 || header[3] > 1)
         return false;
-    LPCSTR name = nullptr;
-    if (!ReadValueName(reader, name))
+    REGHIERVAL value(nullptr, header[0], header[1]);
+    if (!ReadValueName(reader, value))
         return false;
-    REGHIERVAL value(name, header[0], header[1]);
     if ((header[2] && !ReadValueData(reader, value, false)) ||
         (header[3] && !ReadValueData(reader, value, true)))
         return false;

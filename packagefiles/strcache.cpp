@@ -11,15 +11,6 @@ namespace {
 const int CACHE_GROW_STEP = 512;
 const size_t COUNT_BYTES = sizeof(LONG);
 
-// Entries of every cache whose count is 0: while there are none, Compact
-// has nothing to free and returns at once instead of walking the cache.
-size_t g_unreferenced = 0;
-
-LONG& CountOf(LPCSTR text)
-{
-    return *reinterpret_cast<LONG*>(const_cast<char*>(text) - COUNT_BYTES);
-}
-
 LPCSTR TextOf(const char* entry)
 {
     return entry + COUNT_BYTES;
@@ -48,6 +39,8 @@ struct TEXTHASH {
 
 } // namespace
 
+size_t AGGSTRCACHE::s_unreferenced = 0;
+
 // The texts of every entry, sorted or waiting: an open-addressing index of
 // pointers, where a node-based set took a heap call per name.
 struct AGGSTRCACHE::INDEX {
@@ -61,7 +54,7 @@ AGGSTRCACHE::~AGGSTRCACHE()
     JoinPending();
     for (char* entry : m_entries) {
         if (CountOf(TextOf(entry)) == 0)
-            --g_unreferenced;
+            --s_unreferenced;
         free(entry);
     }
 }
@@ -112,22 +105,9 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
     return TextOf(entry);
 }
 
-void AGGSTRCACHE::Release(LPCSTR text)
-{
-    // Never below 0: a count of 0 already marks the entry for Compact.
-    if (text && CountOf(text) > 0 && --CountOf(text) == 0)
-        ++g_unreferenced;
-}
-
-void AGGSTRCACHE::AddRef(LPCSTR text)
-{
-    if (text && CountOf(text)++ == 0)
-        --g_unreferenced;
-}
-
 void AGGSTRCACHE::Compact()
 {
-    if (g_unreferenced == 0)
+    if (s_unreferenced == 0)
         return;
     JoinPending();
     // One pass: the kept entries close up in order.
@@ -140,7 +120,7 @@ void AGGSTRCACHE::Compact()
         }
         m_index->texts.Remove(TextOf(entry));
         free(entry);
-        --g_unreferenced;
+        --s_unreferenced;
     }
     m_entries.resize(kept);
 }

@@ -27,9 +27,20 @@ public:
     // The shared copy of text with its count raised, or a new entry with
     // count 1. Null for a null or empty text and when memory runs out.
     LPCSTR Intern(LPCSTR text);
-    // Lower or raise the count of a text Intern gave; null is ignored.
-    void Release(LPCSTR text);
-    void AddRef(LPCSTR text);
+    // Lower or raise the count of a text Intern gave; null is ignored. The
+    // count is in front of the text, so no cache is needed; inline, as every
+    // registry node takes and lets go of its name.
+    static void Release(LPCSTR text)
+    {
+        // Never below 0: a count of 0 already marks the entry for Compact.
+        if (text && CountOf(text) > 0 && --CountOf(text) == 0)
+            ++s_unreferenced;
+    }
+    static void AddRef(LPCSTR text)
+    {
+        if (text && CountOf(text)++ == 0)
+            --s_unreferenced;
+    }
     // Frees the entries whose count is 0.
     void Compact();
     // Index of the entry equal to text (byte compare) in byte order, -1
@@ -42,6 +53,12 @@ public:
 
 private:
     struct INDEX;
+
+    static LONG& CountOf(LPCSTR text) { return *reinterpret_cast<LONG*>(const_cast<char*>(text) - sizeof(LONG)); }
+
+    // Entries of every cache whose count is 0: while there are none, Compact
+    // has nothing to free and returns at once instead of walking the cache.
+    static size_t s_unreferenced;
 
     unsigned FindInsertPos(LPCSTR text, bool* found) const;
     // Moves the new entries into the sorted array in one merging pass.
