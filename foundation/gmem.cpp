@@ -365,31 +365,6 @@ bool GMEM::Skip(DWORD n)
 }
 
 // 1 byte.
-bool GMEM::ReadByte(BYTE& value)
-{
-    return Read(&value, 1);
-}
-
-// 2 bytes, least significant first.
-bool GMEM::ReadWord(WORD& value)
-{
-    BYTE bytes[2];
-    if (!Read(bytes, sizeof bytes))
-        return false;
-    value = MAKEWORD(bytes[0], bytes[1]);
-    return true;
-}
-
-// 4 bytes, least significant first.
-bool GMEM::ReadDword(DWORD& value)
-{
-    BYTE bytes[4];
-    if (!Read(bytes, sizeof bytes))
-        return false;
-    value = bytes[0] | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
-    return true;
-}
-
 // word n | n bytes, the text ending at the first NUL among them
 bool GMEM::ReadString(STR& text)
 {

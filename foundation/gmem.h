@@ -106,15 +106,39 @@ public:
     bool WriteLongCount(WORD fieldLength, DWORD count);
 
     // Readers: false, cursor and out value unchanged, when the item passes
-    // the data length.
+    // the data length. The small ones are inline: records are read field by
+    // field.
     bool Read(void* buffer, DWORD n);
     // Points bytes at the next n bytes in the block and moves past them,
     // without copying; valid until the stream grows. On failure bytes is null.
     bool ReadInPlace(DWORD n, const BYTE*& bytes);
     bool Skip(DWORD n);
-    bool ReadByte(BYTE& value);
-    bool ReadWord(WORD& value);
-    bool ReadDword(DWORD& value);
+    bool ReadByte(BYTE& value)
+    {
+        if (Remaining() < 1)
+            return false;
+        value = m_data[m_cursor++];
+        return true;
+    }
+    // 2 bytes, least significant first.
+    bool ReadWord(WORD& value)
+    {
+        if (Remaining() < 2)
+            return false;
+        value = MAKEWORD(m_data[m_cursor], m_data[m_cursor + 1]);
+        m_cursor += 2;
+        return true;
+    }
+    // 4 bytes, least significant first.
+    bool ReadDword(DWORD& value)
+    {
+        if (Remaining() < 4)
+            return false;
+        const BYTE* bytes = m_data + m_cursor;
+        value = bytes[0] | DWORD(bytes[1]) << 8 | DWORD(bytes[2]) << 16 | DWORD(bytes[3]) << 24;
+        m_cursor += 4;
+        return true;
+    }
     // The text ends at the first NUL among its bytes. On failure text is empty.
     bool ReadString(STR& text);
     bool SkipCounted();

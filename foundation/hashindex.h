@@ -7,7 +7,7 @@
 // without hashing them. The index owns nothing. Removing an element moves
 // the later ones of its run back, so that no lookup stops short of them.
 // Growing throws std::bad_alloc when memory runs out.
-// HashBytes and HashTextNoCase give the hashes (FNV-1a).
+// HashBytes and HashTextNoCase give the hashes.
 #ifndef FOUNDATION_HASHINDEX_H
 #define FOUNDATION_HASHINDEX_H
 
@@ -15,17 +15,28 @@
 #include <mbctype.h>
 
 #include <cstddef>
+#include <cstring>
 #include <vector>
 
 const DWORD HASH_SEED = 2166136261u;
 
-// The hash of count bytes, continuing from hash.
+// The hash of count bytes, continuing from hash: four bytes at a time, each
+// word multiplied in, the rest byte by byte, and the result mixed so that
+// its low bits (which pick an index's slot) depend on every byte.
 inline DWORD HashBytes(const void* bytes, size_t count, DWORD hash = HASH_SEED)
 {
     const BYTE* byte = static_cast<const BYTE*>(bytes);
-    for (size_t i = 0; i < count; ++i)
-        hash = (hash ^ byte[i]) * 16777619u;
-    return hash;
+    for (; count >= sizeof(DWORD); count -= sizeof(DWORD), byte += sizeof(DWORD)) {
+        DWORD word;
+        memcpy(&word, byte, sizeof word);
+        hash = (hash ^ word) * 0x9E3779B1u;
+        hash ^= hash >> 15;
+    }
+    for (; count > 0; --count, ++byte)
+        hash = (hash ^ *byte) * 16777619u;
+    hash ^= hash >> 16;
+    hash *= 0x85EBCA6Bu;
+    return hash ^ (hash >> 13);
 }
 
 // A hash that texts equal when case is ignored (CompareTextNoCase) share:
