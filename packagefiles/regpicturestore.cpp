@@ -312,8 +312,6 @@ struct TREEREADER {
     // The name table's names, interned once (one reference each, let go at
     // the end) and shared by the values that name them.
     std::vector<LPCSTR> names;
-    // The last name read in place, kept to spare a heap text per name.
-    std::string scratch;
 };
 
 // A counted string in place in the stream, cut at its first NUL as a stored
@@ -332,16 +330,17 @@ bool ReadCountedChars(GMEM& stream, const char*& chars, size_t& length)
     return true;
 }
 
-// A counted string read into the reader's scratch text; the text stays
-// valid until the next read.
-bool ReadScratchString(TREEREADER& reader, LPCSTR& text)
+// Names node by a counted string, interned from its place in the stream.
+bool ReadNodeName(TREEREADER& reader, REGHIERNODE& node)
 {
     const char* chars = nullptr;
     size_t length = 0;
     if (!ReadCountedChars(reader.stream, chars, length))
         return false;
-    reader.scratch.assign(chars, length);
-    text = reader.scratch.c_str();
+    LPCSTR handle = AGGSTRCACHE::Get().Intern(chars, length);
+    node.ShareNameHandle(handle);
+    // The node holds the name now.
+    AGGSTRCACHE::Release(handle);
     return true;
 }
 
@@ -389,10 +388,11 @@ bool ReadNameTable(TREEREADER& reader)
         return false;
     reader.names.reserve(count);
     for (DWORD i = 0; i < count; ++i) {
-        LPCSTR name = nullptr;
-        if (!GoOn(reader.yielder) || !ReadScratchString(reader, name) || !*name)
+        const char* chars = nullptr;
+        size_t length = 0;
+        if (!GoOn(reader.yielder) || !ReadCountedChars(reader.stream, chars, length) || length == 0)
             return false;
-        LPCSTR handle = AGGSTRCACHE::Get().Intern(name);
+        LPCSTR handle = AGGSTRCACHE::Get().Intern(chars, length);
         if (!handle)
             return false;
         reader.names.push_back(handle);
@@ -445,16 +445,11 @@ bool ReadValueData(TREEREADER& reader, REGHIERVAL& value, bool old)
     return true;
 }
 
-// Names value: from the name table, else from the scratch text.
+// Names value: from the name table, else from the stream.
 bool ReadValueName(TREEREADER& reader, REGHIERVAL& value)
 {
-    if (!reader.nameTable) {
-        LPCSTR name = nullptr;
-        if (!ReadScratchString(reader, name))
-            return false;
-        value = REGHIERVAL(name, value.GetKind(), value.GetFlags());
-        return true;
-    }
+    if (!reader.nameTable)
+        return ReadNodeName(reader, value);
     WORD index = 0;
     if (!reader.stream.ReadWord(index) || index > reader.names.size())
         return false;
@@ -487,13 +482,11 @@ bool ReadKeyHead(TREEREADER& reader, REGHIERKEY& key)
 {
     BYTE kind = REGKIND_KEY_PRESENT;
     BYTE flags = 0;
-    LPCSTR name = nullptr;
     if (!reader.stream.SkipCounted() ||
-        (reader.typed && (!reader.stream.ReadByte(kind) || !reader.stream.ReadByte(flags))) ||
-        !ReadScratchString(reader, name) || (!reader.compact && !reader.stream.SkipCounted()))
+        (reader.typed && (!reader.stream.ReadByte(kind) || !reader.stream.ReadByte(flags))))
         return false;
-    key = REGHIERKEY(name, kind, flags);
-    return true;
+    key = REGHIERKEY(nullptr, kind, flags);
+    return ReadNodeName(reader, key) && (reader.compact || reader.stream.SkipCounted());
 }
 
 bool ReadSubKey(TREEREADER& reader, REGHIERKEY& parent, DWORD position, int depth)

@@ -85,11 +85,16 @@ void AGGSTRCACHE::JoinPending() const
 
 LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
 {
-    if (!text || !*text)
+    return text ? Intern(text, strlen(text)) : nullptr;
+}
+
+LPCSTR AGGSTRCACHE::Intern(const char* text, size_t length)
+{
+    if (!text || length == 0)
         return nullptr;
-    const size_t length = strlen(text);
     const DWORD hash = HashOfText(text, length);
-    LPCSTR known = m_index->texts.Find(hash, [&](const char& entry) { return strcmp(&entry, text) == 0; });
+    LPCSTR known = m_index->texts.Find(
+        hash, [&](const char& entry) { return strncmp(&entry, text, length) == 0 && (&entry)[length] == '\0'; });
     if (known) {
         AddRef(known);
         return known;
@@ -99,7 +104,8 @@ LPCSTR AGGSTRCACHE::Intern(LPCSTR text)
         return nullptr;
     const LONG one = 1;
     memcpy(entry, &one, COUNT_BYTES);
-    memcpy(entry + COUNT_BYTES, text, length + 1);
+    memcpy(entry + COUNT_BYTES, text, length);
+    entry[COUNT_BYTES + length] = '\0';
     m_pending.push_back(entry);
     m_index->texts.Add(TextOf(entry), hash);
     return TextOf(entry);

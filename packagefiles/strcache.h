@@ -27,6 +27,8 @@ public:
     // The shared copy of text with its count raised, or a new entry with
     // count 1. Null for a null or empty text and when memory runs out.
     LPCSTR Intern(LPCSTR text);
+    // The same for the length characters at chars (no NUL among them).
+    LPCSTR Intern(const char* chars, size_t length);
     // Lower or raise the count of a text Intern gave; null is ignored. The
     // count is in front of the text, so no cache is needed; inline, as every
     // registry node takes and lets go of its name.
