@@ -3,7 +3,6 @@
 
 #include "checker/cxfile.h"
 #include "checker/cxoptions.h"
-#include "foundation/hashindex.h"
 #include "packagefiles/cmprec.h"
 
 #include <memory>
@@ -33,7 +32,7 @@ bool SameFolder(const CXDATA& a, const CXDATA& b)
 // add no members, so they share the blocks.
 IMPLEMENT_FIXED_ALLOC(CXENTRY, 128)
 
-CXENTRY::CXENTRY(LPCSTR name) : m_name(name ? name : ""), m_nameHash(HashTextNoCase(m_name)) {}
+CXENTRY::CXENTRY(LPCSTR name) : m_name(name ? name : "") {}
 
 int CXENTRY::Compare(const BASEOBJ& other) const
 {

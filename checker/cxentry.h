@@ -30,8 +30,6 @@ public:
     virtual bool HasFolderConflict(bool previouslyChecked, const CXOPTIONS& options) const;
 
     const STR& GetName() const { return m_name; }
-    // HashTextNoCase of the name, kept as the entries are found by it.
-    DWORD GetNameHash() const { return m_nameHash; }
     const CXDATAARR& GetInstalls() const { return m_installs; }
     const CXDELDATAARR& GetDeletions() const { return m_deletions; }
 
@@ -68,7 +66,6 @@ private:
     bool HasDeletionConflict(bool previouslyChecked, const CXOPTIONS& options) const;
 
     STR m_name;
-    DWORD m_nameHash;
     CXDATAARR m_installs;
     CXDELDATAARR m_deletions;
 

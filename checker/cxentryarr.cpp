@@ -34,7 +34,7 @@ struct NAMEORDER {
 namespace {
 
 struct NAMEHASH {
-    DWORD operator()(const CXENTRY& entry) const { return entry.GetNameHash(); }
+    DWORD operator()(const CXENTRY& entry) const { return HashTextNoCase(entry.GetName()); }
 };
 
 }  // namespace
@@ -45,10 +45,9 @@ struct CXENTARR::PENDING {
     std::vector<CXENTRY*> entries;
     HASHINDEX<CXENTRY, NAMEHASH> index;
 
-    CXENTRY* Find(LPCSTR name) const
+    CXENTRY* Find(LPCSTR name, DWORD hash) const
     {
-        return index.Find(HashTextNoCase(name),
-                          [name](const CXENTRY& entry) { return CompareNames(entry.GetName(), name) == 0; });
+        return index.Find(hash, [name](const CXENTRY& entry) { return CompareNames(entry.GetName(), name) == 0; });
     }
 };
 
@@ -75,12 +74,14 @@ bool CXENTARR::AddRecord(const CMPREC& record, CXFILE& package)
 
 CXENTRY* CXENTARR::FindOrMake(LPCSTR name)
 {
-    CXENTRY* entry = m_pending->Find(name);
+    // Hashed once: for the search, and for the index when the entry is new.
+    const DWORD hash = HashTextNoCase(name);
+    CXENTRY* entry = m_pending->Find(name, hash);
     if (entry)
         return entry;
     std::unique_ptr<CXENTRY> made(CreateEntry(name));
     m_pending->entries.push_back(made.get());
-    m_pending->index.Add(made.get());
+    m_pending->index.Add(made.get(), hash);
     return made.release();
 }
 
@@ -209,7 +210,8 @@ CXENTRY* CXENTARR::GetAt(unsigned index) const
 
 CXENTRY* CXENTARR::Find(LPCSTR name) const
 {
-    return m_pending->Find(name ? name : "");
+    const LPCSTR text = name ? name : "";
+    return m_pending->Find(text, HashTextNoCase(text));
 }
 
 CXENTRY* EXECENTARR::CreateEntry(LPCSTR name) const

@@ -364,7 +364,6 @@ bool GMEM::Skip(DWORD n)
     return true;
 }
 
-// 1 byte.
 // word n | n bytes, the text ending at the first NUL among them
 bool GMEM::ReadString(STR& text)
 {

@@ -27,14 +27,9 @@ bool EntryBefore(const char* a, const char* b)
     return strcmp(TextOf(a), TextOf(b)) < 0;
 }
 
-DWORD HashOfText(LPCSTR text, size_t length)
-{
-    return HashBytes(text, length);
-}
-
 // The index holds the texts of the entries (a text is its first char).
 struct TEXTHASH {
-    DWORD operator()(const char& text) const { return HashOfText(&text, strlen(&text)); }
+    DWORD operator()(const char& text) const { return HashBytes(&text, strlen(&text)); }
 };
 
 } // namespace
@@ -92,7 +87,7 @@ LPCSTR AGGSTRCACHE::Intern(const char* text, size_t length)
 {
     if (!text || length == 0)
         return nullptr;
-    const DWORD hash = HashOfText(text, length);
+    const DWORD hash = HashBytes(text, length);
     LPCSTR known = m_index->texts.Find(
         hash, [&](const char& entry) { return strncmp(&entry, text, length) == 0 && (&entry)[length] == '\0'; });
     if (known) {

@@ -130,16 +130,18 @@ const size_t SMALL_BLOCK_KINDS = sizeof SMALL_BLOCK_SIZES / sizeof SMALL_BLOCK_S
 // first use and never destroyed: blocks of other objects are freed at exit.
 FIXEDALLOC* SmallBlocksFor(size_t bytes)
 {
-    static FIXEDALLOC* const allocators[SMALL_BLOCK_KINDS] = {
-        new FIXEDALLOC(SMALL_BLOCK_SIZES[0].bytes, SMALL_BLOCK_SIZES[0].perChunk),
-        new FIXEDALLOC(SMALL_BLOCK_SIZES[1].bytes, SMALL_BLOCK_SIZES[1].perChunk),
-        new FIXEDALLOC(SMALL_BLOCK_SIZES[2].bytes, SMALL_BLOCK_SIZES[2].perChunk),
-        new FIXEDALLOC(SMALL_BLOCK_SIZES[3].bytes, SMALL_BLOCK_SIZES[3].perChunk),
-        new FIXEDALLOC(SMALL_BLOCK_SIZES[4].bytes, SMALL_BLOCK_SIZES[4].perChunk),
+    struct ALLOCATORS {
+        ALLOCATORS()
+        {
+            for (size_t i = 0; i < SMALL_BLOCK_KINDS; ++i)
+                of[i] = new FIXEDALLOC(SMALL_BLOCK_SIZES[i].bytes, SMALL_BLOCK_SIZES[i].perChunk);
+        }
+        FIXEDALLOC* of[SMALL_BLOCK_KINDS];
     };
+    static const ALLOCATORS allocators;
     for (size_t i = 0; i < SMALL_BLOCK_KINDS; ++i) {
         if (bytes <= SMALL_BLOCK_SIZES[i].bytes)
-            return allocators[i];
+            return allocators.of[i];
     }
     return nullptr;
 }
