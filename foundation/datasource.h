@@ -57,6 +57,10 @@ public:
     virtual DWORD GetSize() const = 0;
     // True when all count bytes were written.
     virtual bool Write(HWND owner, const void* buffer, DWORD count, REPORTMODE report) = 0;
+    // About size bytes are about to be written from the start: a stream in
+    // memory may take its room at once instead of growing step by step. A
+    // hint only; nothing is written or reported.
+    virtual void ExpectSize(DWORD /*size*/) {}
 
     // mode, or the stream's default when mode is REPORT_DEFAULT.
     REPORTMODE ResolveReportMode(REPORTMODE mode) const;

@@ -89,6 +89,12 @@ bool GMEM::ReserveCapacity(DWORD n)
     return m_writable && !m_notFreed && Grow(n, REPORT_SILENT);
 }
 
+void GMEM::ExpectSize(DWORD size)
+{
+    if (size <= GMEM_EXPECT_LIMIT)
+        ReserveCapacity(size);
+}
+
 DWORD GMEM::ReserveReporting(DWORD n, REPORTMODE report)
 {
     // A failed growth leaves the data as it was: nothing may count as written.

@@ -22,6 +22,8 @@
 // report the system makes, and low enough that a damaged package that
 // expands without end fails cleanly instead of exhausting the address space.
 const DWORD GMEM_MAX_SIZE = 0x10000000;
+// The most ExpectSize takes ahead of the data.
+const DWORD GMEM_EXPECT_LIMIT = 0x1000000;
 
 class GMEM : public DATASOURCE {
 public:
@@ -164,6 +166,10 @@ public:
     bool SeekTo(HWND owner, DWORD position, REPORTMODE report) override;
     DWORD GetSize() const override { return m_length; }
     bool Write(HWND owner, const void* buffer, DWORD count, REPORTMODE report) override;
+    // Takes the room at once, silently, up to GMEM_EXPECT_LIMIT: sizes come
+    // from files, and a damaged one must not claim much memory before the
+    // data show it is wrong.
+    void ExpectSize(DWORD size) override;
 
 private:
     DWORD ReserveReporting(DWORD n, REPORTMODE report);

@@ -36,6 +36,7 @@ bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, 
         return data.SeekTo(owner, 0, REPORT_SILENT) && CopyTo(owner, data, 0, yielder, block.used, REPORT_DEFAULT)
             && data.GetPosition() == block.used;
     DWORD written = 0;
+    data.ExpectSize(record.size);
     return DecompressBlocks(owner, *this, data, yielder, record.size, written, block.used) && written == record.size;
 }
 

@@ -153,6 +153,7 @@ SECTIONSTATE NEWIWFILE::ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink,
     if (offset == NO_BLOCK_OFFSET || offset > size || used > size - offset)
         return SECTION_DAMAGED;
     DWORD written = 0;
+    sink.ExpectSize(entry->length);
     const bool expanded = SeekTo(owner, offset, REPORT_SILENT)
         && DecompressBlocks(owner, *this, sink, yielder, GMEM_MAX_SIZE, written, used);
     return expanded && GetPosition() == offset + used && written == entry->length ? SECTION_READ

@@ -239,6 +239,25 @@ TEST(GmemStorage, CapacityReservedAheadIsNotData)
     EXPECT_FALSE(borrowed.ReserveCapacity(100));
 }
 
+// A size a file states is taken ahead up to the limit, silently; a larger
+// one is left to growth as the data come.
+TEST(GmemStorage, ExpectedSizeIsTakenAheadUpToTheLimit)
+{
+    const struct {
+        DWORD size;
+        DWORD capacity;
+    } cases[] = {{0, 0}, {100000, 16384 * 7}, {GMEM_EXPECT_LIMIT, GMEM_EXPECT_LIMIT}, {GMEM_EXPECT_LIMIT + 1, 0},
+                 {0xF0000000u, 0}};
+    for (const auto& c : cases) {
+        MSGRECORDER boxes;
+        GMEM stream;
+        stream.ExpectSize(c.size);
+        EXPECT_EQ(c.capacity, stream.GetCapacity()) << c.size;
+        EXPECT_EQ(0u, stream.GetSize()) << c.size;
+        EXPECT_EQ(0u, boxes.Count()) << c.size;
+    }
+}
+
 TEST(GmemStorage, FailedGrowthWritesNothingAndShowsOneBox)
 {
     MSGRECORDER boxes;

@@ -223,6 +223,22 @@ TEST_F(DamagedPackageTest, LargeSectionExpandsInLinearTime)
     EXPECT_LE(attached->GetGrowCount(), 16u);
 }
 
+// A section of a size the directory states takes its room once.
+TEST_F(DamagedPackageTest, SectionOfStatedLengthGrowsItsStreamOnce)
+{
+    const DWORD length = 1u << 20;
+    m_package.SetSectionContent("User_Bmp_0", BYTEVEC(length, 7));
+    m_package.SetDeflate(true);
+    ASSERT_TRUE(m_package.Build(m_path));
+    m_package = PACKAGEBUILDER();
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    GMEM* attached = file->GetAttachedBlock(0);
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(length, attached->GetSize());
+    EXPECT_EQ(1u, attached->GetGrowCount());
+}
+
 // Blocks that expand past what a memory stream may hold fail the open
 // cleanly: expansion stops at the limit, with nothing of that size
 // allocated, even where the directory states a length within it.
