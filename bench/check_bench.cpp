@@ -175,18 +175,18 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     return times;
 }
 
-// Each measurement is the best of a few runs, as a busy machine slows
-// single runs down (the first check of the process most); runs longer than
-// this are not repeated.
+// Each measurement is the best of the same number of runs, as a busy
+// machine slows single runs down (the first check of the process most, and
+// the first that needs more memory than any before it): rows measured alike
+// compare fairly.
 const int RUNS = 3;
-const double REPEAT_BELOW_SECONDS = 10.0;
 
-// The quickest of up to RUNS results of run; seconds reads a result's time.
+// The quickest of RUNS results of run; seconds reads a result's time.
 template <class RUN, class SECONDS>
 auto BestOf(RUN run, SECONDS seconds)
 {
     auto best = run();
-    for (int i = 1; i < RUNS && seconds(best) < REPEAT_BELOW_SECONDS; ++i) {
+    for (int i = 1; i < RUNS; ++i) {
         const auto again = run();
         if (seconds(again) < seconds(best))
             best = again;
