@@ -210,6 +210,7 @@ void CXOPTIONS::Read()
     ReadList(FOLDERS_TO_IGNORE, foldersToIgnore);
     foldersToIgnore.Changed();
     ReadList(KEYS_TO_IGNORE, keysToIgnore);
+    keysToIgnore.Changed();
     programExtensions.Read();
     systemExtensions.Read();
 }
@@ -223,7 +224,7 @@ void CXOPTIONS::CopyFrom(const CXOPTIONS& other)
     ignoreDeletion = other.ignoreDeletion;
     temporaryFolder = other.temporaryFolder;
     foldersToIgnore.CopyFrom(other.foldersToIgnore);
-    other.keysToIgnore.CopyTo(keysToIgnore);
+    keysToIgnore.CopyFrom(other.keysToIgnore);
     programExtensions.CopyFrom(other.programExtensions);
     systemExtensions.CopyFrom(other.systemExtensions);
 }

@@ -67,35 +67,43 @@ bool ValidateIgnoreFolder(const STR& entry, STR& form)
     return StrNotEqual(form, entry) && IsValidRootForm(form);
 }
 
-void IGNFLD::Assign(const STRARRAY& folders)
+void IGNLIST::Assign(const STRARRAY& entries)
 {
     RemoveAll(DELETE_IF_OWNED);
-    for (unsigned i = 0; i < folders.size(); ++i)
-        Add(*folders.GetAt(i));
+    for (unsigned i = 0; i < entries.size(); ++i)
+        Add(*entries.GetAt(i));
     Changed();
 }
 
-void IGNFLD::CopyFrom(const IGNFLD& other)
+void IGNLIST::CopyFrom(const IGNLIST& other)
 {
     other.CopyTo(*this);
     Changed();
 }
 
-void IGNFLD::Changed()
+void IGNLIST::Changed()
 {
-    m_rootForms.RemoveAll(DELETE_IF_OWNED);
-    m_rootFormsBuilt = false;
+    m_forms.RemoveAll(DELETE_IF_OWNED);
+    m_formsBuilt = false;
 }
 
-void IGNFLD::BuildRootForms() const
+const SSTRARRAY& IGNLIST::GetForms() const
 {
-    m_rootForms.RemoveAll(DELETE_IF_OWNED);
+    if (m_formsBuilt)
+        return m_forms;
+    m_forms.RemoveAll(DELETE_IF_OWNED);
     for (unsigned i = 0; i < size(); ++i) {
         STR form;
-        if (ValidateIgnoreFolder(*GetAt(i), form))
-            m_rootForms.Add(form);
+        if (FormOf(*GetAt(i), form))
+            m_forms.Add(form);
     }
-    m_rootFormsBuilt = true;
+    m_formsBuilt = true;
+    return m_forms;
+}
+
+bool IGNFLD::FormOf(const STR& entry, STR& form) const
+{
+    return ValidateIgnoreFolder(entry, form);
 }
 
 bool IGNFLD::IsIgnored(const STR& folder) const
@@ -103,9 +111,7 @@ bool IGNFLD::IsIgnored(const STR& folder) const
     // The rules ask for every record of an entry each time they run.
     if (empty())
         return false;
-    if (!m_rootFormsBuilt)
-        BuildRootForms();
-    if (Find(folder) >= 0 || m_rootForms.Find(folder) >= 0)
+    if (Find(folder) >= 0 || GetForms().Find(folder) >= 0)
         return true;
     for (unsigned i = 0; i < size(); ++i) {
         const STR& entry = *GetAt(i);
@@ -115,23 +121,16 @@ bool IGNFLD::IsIgnored(const STR& folder) const
     return false;
 }
 
-void IGNREG::Assign(const STRARRAY& keys)
+bool IGNREG::FormOf(const STR& entry, STR& form) const
 {
-    RemoveAll(DELETE_IF_OWNED);
-    for (unsigned i = 0; i < keys.size(); ++i)
-        Add(*keys.GetAt(i));
+    form = ExpandAbbreviatedRoot(entry);
+    return !form.IsEmpty();
 }
 
+// The rule asks for every key of every package it checks.
 bool IGNREG::IsIgnored(const STR& path) const
 {
     if (empty() || path.IsEmpty())
         return false;
-    if (Find(path) >= 0)
-        return true;
-    for (unsigned i = 0; i < size(); ++i) {
-        const STR expanded = ExpandAbbreviatedRoot(*GetAt(i));
-        if (!expanded.IsEmpty() && StrEqual(expanded, path))
-            return true;
-    }
-    return false;
+    return Find(path) >= 0 || GetForms().Find(path) >= 0;
 }

@@ -5,29 +5,42 @@
 
 #include "foundation/strarray.h"
 
-// Folders to ignore as the user entered them, sorted. Their root-name forms
-// are built on first use; Changed drops them after the list was edited.
-class IGNFLD : public SSTRARRAY {
+// An ignore list as the user entered it, sorted, beside a second form of
+// each entry that the rules match as well. The forms are built on first use,
+// not for every name the rules ask about; Changed drops them after the list
+// was edited through the base class.
+class IGNLIST : public SSTRARRAY {
 public:
-    IGNFLD() = default;
-    IGNFLD(const IGNFLD&) = delete;
-    IGNFLD& operator=(const IGNFLD&) = delete;
+    IGNLIST() = default;
+    IGNLIST(const IGNLIST&) = delete;
+    IGNLIST& operator=(const IGNLIST&) = delete;
+    virtual ~IGNLIST() = default;
 
-    // Empties the list and inserts copies of folders; drops the forms.
-    void Assign(const STRARRAY& folders);
-    void CopyFrom(const IGNFLD& other);
-    // To be called after the list was edited through the base class.
+    // Empties the list and inserts copies of entries; drops the forms.
+    void Assign(const STRARRAY& entries);
+    void CopyFrom(const IGNLIST& other);
     void Changed();
 
+protected:
+    // The forms of the entries that have one, sorted.
+    const SSTRARRAY& GetForms() const;
+    // True, with entry's second form in form, when it has one.
+    virtual bool FormOf(const STR& entry, STR& form) const = 0;
+
+private:
+    mutable SSTRARRAY m_forms;
+    mutable bool m_formsBuilt = false;
+};
+
+// Folders to ignore; the forms are their root-name forms.
+class IGNFLD : public IGNLIST {
+public:
     // True when folder (a package record's folder text) equals an entry or an
     // entry's root-name form, or lies below an entry at a folder boundary.
     bool IsIgnored(const STR& folder) const;
 
 private:
-    void BuildRootForms() const;
-
-    mutable SSTRARRAY m_rootForms;
-    mutable bool m_rootFormsBuilt = false;
+    bool FormOf(const STR& entry, STR& form) const override;
 };
 
 // The root-name form of an ignore-folder entry in form (the entry rewritten as
@@ -35,20 +48,16 @@ private:
 // True when the form differs from the entry and is valid.
 bool ValidateIgnoreFolder(const STR& entry, STR& form);
 
-// Registry keys to ignore, sorted; entries may start with a root
-// abbreviation ("HKLM", "HKCU", "HKCR", "HKU").
-class IGNREG : public SSTRARRAY {
+// Registry keys to ignore; entries may start with a root abbreviation
+// ("HKLM", "HKCU", "HKCR", "HKU"), and the forms have it written out.
+class IGNREG : public IGNLIST {
 public:
-    IGNREG() = default;
-    IGNREG(const IGNREG&) = delete;
-    IGNREG& operator=(const IGNREG&) = delete;
-
-    // Empties the list and inserts copies of keys.
-    void Assign(const STRARRAY& keys);
-
     // path is "\" + full root name + "\" + subkey path. True when it equals an
     // entry, or an entry whose abbreviated root is written out in full.
     bool IsIgnored(const STR& path) const;
+
+private:
+    bool FormOf(const STR& entry, STR& form) const override;
 };
 
 #endif

@@ -244,3 +244,5 @@ bool REGPG::AskNewItem(STR& text)
 }
 
 void REGPG::ResetSwitch() { m_options->ignoreRegistry = false; }
+
+void REGPG::OnListChanged() { m_options->keysToIgnore.Changed(); }

@@ -151,6 +151,9 @@ public:
     bool AskNewItem(STR& text) override;
     // Registry conflicts counted again.
     void ResetSwitch() override;
+
+protected:
+    void OnListChanged() override;
 };
 
 #endif

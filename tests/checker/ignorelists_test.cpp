@@ -34,6 +34,30 @@ TEST(IgnoreKeysTest, EntriesMatchByFullOrAbbreviatedRoot)
     EXPECT_FALSE(IGNREG().IsIgnored("\\HKEY_LOCAL_MACHINE\\Software\\Vendor"));
 }
 
+// The written-out forms are kept between questions: they follow an edit
+// through the base class after Changed, and a copy of the list.
+TEST(IgnoreKeysTest, WrittenOutFormsFollowTheList)
+{
+    const LPCSTR vendor = "\\HKEY_LOCAL_MACHINE\\Software\\Vendor";
+    const LPCSTR tool = "\\HKEY_CURRENT_USER\\Software\\Tool";
+    IGNREG keys;
+    keys.Assign(NAMELIST({"\\HKLM\\Software\\Vendor"}));
+    EXPECT_TRUE(keys.IsIgnored(vendor));
+
+    keys.RemoveAll(DELETE_IF_OWNED);
+    keys.AddText("\\HKCU\\Software\\Tool");
+    keys.Changed();
+    EXPECT_FALSE(keys.IsIgnored(vendor));
+    EXPECT_TRUE(keys.IsIgnored(tool));
+
+    IGNREG copy;
+    copy.Assign(NAMELIST({"\\HKLM\\Software\\Vendor"}));
+    EXPECT_TRUE(copy.IsIgnored(vendor));
+    copy.CopyFrom(keys);
+    EXPECT_FALSE(copy.IsIgnored(vendor));
+    EXPECT_TRUE(copy.IsIgnored(tool));
+}
+
 TEST(IgnoreFoldersTest, EntriesMatchThemselvesAndFoldersBelow)
 {
     IGNFLD folders;
