@@ -38,13 +38,16 @@ bool CheckOne(CXFILE& file, CXCHECKRUN& run)
     return !stopped;
 }
 
-// The options in the registry differ from the loop's; the loop takes them over.
-bool TakeChangedOptions(CXOPTIONS& options)
+// The options in the registry differ from the loop's; the loop takes them
+// over, and the rules look at all of an entry's installs again under them.
+bool TakeChangedOptions(CXCHECKRUN& run)
 {
     const CXOPTIONS current;
-    if (current.Equals(options))
+    if (current.Equals(run.options))
         return false;
-    options.CopyFrom(current);
+    run.options.CopyFrom(current);
+    run.systemEntries.ForgetRuledInstalls();
+    run.programEntries.ForgetRuledInstalls();
     return true;
 }
 
@@ -61,7 +64,7 @@ bool CheckEach(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN& run)
         if (!CheckOne(*list.GetAt(i), run))
             return false;
         const bool changed = CXFILES::ListChanged() || run.redoCount != redoCount;
-        if ((watch.MayHaveChanged() && TakeChangedOptions(run.options)) || changed) {
+        if ((watch.MayHaveChanged() && TakeChangedOptions(run)) || changed) {
             CXFILES::SetListChanged(false);
             i = 0;
             continue;

@@ -5,6 +5,7 @@
 #include "checker/cxoptions.h"
 #include "packagefiles/cmprec.h"
 
+#include <algorithm>
 #include <memory>
 
 
@@ -58,6 +59,11 @@ void CXENTRY::RunRules(bool previouslyChecked, const CXOPTIONS& options)
     folderConflict = folderConflict || HasFolderConflict(previouslyChecked, options);
     versionConflict = versionConflict || HasVersionConflict(previouslyChecked, options);
     deletionConflict = deletionConflict || HasDeletionConflict(previouslyChecked, options);
+    // A mark is sticky, and what decides a rule (the options, the previously
+    // checked files, the installs so far) changes only through ClearMarks or
+    // ForgetRuledInstalls: a rule that found nothing here finds nothing here
+    // again.
+    m_ruledInstalls = static_cast<unsigned>(m_installs.size());
 }
 
 void CXENTRY::ClearMarks()
@@ -65,6 +71,7 @@ void CXENTRY::ClearMarks()
     folderConflict = false;
     versionConflict = false;
     deletionConflict = false;
+    m_ruledInstalls = 0;
 }
 
 void CXENTRY::RemovePackage(LPCSTR packagePath, bool previouslyChecked, const CXOPTIONS& options)
@@ -100,17 +107,19 @@ bool CXENTRY::IsPreviouslyChecked(const CXDATA& record, bool previouslyChecked)
 }
 
 // Pairs of records in the same folder from different packages; the first
-// pair that differs is a conflict.
+// pair that differs is a conflict. Pairs of two installs ruled on before
+// were found not to differ then.
 bool CXENTRY::HasVersionConflict(bool previouslyChecked, const CXOPTIONS& options)
 {
     const unsigned count = static_cast<unsigned>(m_installs.size());
     if (options.ignoreVersion || count < 2)
         return false;
+    const unsigned firstNew = std::min(m_ruledInstalls, count);
     for (unsigned p = 0; p + 1 < count; ++p) {
         CXDATA& first = *m_installs.GetAt(p);
         if (IsLeftOut(first, options))
             continue;
-        for (unsigned r = p + 1; r < count; ++r) {
+        for (unsigned r = std::max(p + 1, firstNew); r < count; ++r) {
             CXDATA& second = *m_installs.GetAt(r);
             if (IsPreviouslyChecked(first, previouslyChecked) && IsPreviouslyChecked(second, previouslyChecked))
                 continue;
@@ -156,15 +165,18 @@ bool SYSFILEENTRY::HasFolderConflict(bool previouslyChecked, const CXOPTIONS& op
     const CXDATAARR& installs = GetInstalls();
     if (options.ignoreFolder || installs.size() < 2)
         return false;
-    const CXDATA* reference = nullptr;
-    for (unsigned i = 0; i < installs.size() && !reference; ++i) {
-        const CXDATA* install = installs.GetAt(i);
-        if (!IsLeftOut(*install, options) && !IsPreviouslyChecked(*install, previouslyChecked))
-            reference = install;
-    }
-    if (!reference)
+    const unsigned count = static_cast<unsigned>(installs.size());
+    unsigned referenceIndex = 0;
+    while (referenceIndex < count && (IsLeftOut(*installs.GetAt(referenceIndex), options) ||
+                                      IsPreviouslyChecked(*installs.GetAt(referenceIndex), previouslyChecked)))
+        ++referenceIndex;
+    if (referenceIndex == count)
         return false;
-    for (unsigned i = 0; i < installs.size(); ++i) {
+    const CXDATA* reference = installs.GetAt(referenceIndex);
+    // A reference among the installs ruled on was theirs too, and they lay
+    // in its folder.
+    const unsigned ruled = std::min(GetRuledInstalls(), count);
+    for (unsigned i = referenceIndex < ruled ? ruled : 0; i < count; ++i) {
         const CXDATA& install = *installs.GetAt(i);
         if (!IsLeftOut(install, options) && !SameFolder(install, *reference))
             return true;

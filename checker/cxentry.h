@@ -41,6 +41,9 @@ public:
     void RunRules(bool previouslyChecked, const CXOPTIONS& options);
     bool HasConflict() const { return folderConflict || versionConflict || deletionConflict; }
     void ClearMarks();
+    // The rules look at every install again when they next run, as after
+    // ClearMarks, but the marks stay: for options that changed.
+    void ForgetRuledInstalls() { m_ruledInstalls = 0; }
     // Removes the records of the package at packagePath (program-wide case
     // rule), clears the marks and runs the rules again.
     void RemovePackage(LPCSTR packagePath, bool previouslyChecked, const CXOPTIONS& options);
@@ -60,6 +63,11 @@ protected:
     static bool IsLeftOut(const CXDATA& record, const CXOPTIONS& options);
     // The record does not count against another of previously checked files.
     static bool IsPreviouslyChecked(const CXDATA& record, bool previouslyChecked);
+    // The installs before this index were ruled on when the rules last ran
+    // and gave no conflict then: the pair and folder rules look again only
+    // at what was added after them. A file shared by many packages is then
+    // not compared with all of them again for each package that adds it.
+    unsigned GetRuledInstalls() const { return m_ruledInstalls; }
 
 private:
     bool HasVersionConflict(bool previouslyChecked, const CXOPTIONS& options);
@@ -68,6 +76,7 @@ private:
     STR m_name;
     CXDATAARR m_installs;
     CXDELDATAARR m_deletions;
+    unsigned m_ruledInstalls = 0;
 
     DECLARE_FIXED_ALLOC(CXENTRY);
 };

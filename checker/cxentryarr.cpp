@@ -154,6 +154,13 @@ void CXENTARR::ClearMarks()
         m_entries.GetAt(i)->ClearMarks();
 }
 
+void CXENTARR::ForgetRuledInstalls()
+{
+    JoinPending();
+    for (unsigned i = 0; i < m_entries.size(); ++i)
+        m_entries.GetAt(i)->ForgetRuledInstalls();
+}
+
 unsigned CXENTARR::CountConflicts() const
 {
     JoinPending();

@@ -55,6 +55,9 @@ public:
     // and has none now. Entries left without records are deleted.
     void RemovePackage(LPCSTR packagePath, bool previouslyChecked, const CXOPTIONS& options, STRARRAY& names);
     void ClearMarks();
+    // Every entry's rules look at all its installs when they next run; the
+    // marks stay.
+    void ForgetRuledInstalls();
     // Entries with a conflict.
     unsigned CountConflicts() const;
     // An entry with a conflict, with a record of the package at packagePath

@@ -205,6 +205,44 @@ TEST_F(FileRulesTest, RulesMarkTheEntriesOfEachKind)
         entries.ClearMarks();
         ASSERT_TRUE(entries.RunRules(previouslyChecked, *options, nullptr));
         EXPECT_EQ(c.marks, Marks(entries, name.c_str()));
+
+        // So do the rules run after each record, as the check runs them
+        // after each package, each run looking only at what was added.
+        entries.RemoveAll();
+        for (const REC& rec : c.records) {
+            Add(rec, name.c_str());
+            ASSERT_TRUE(entries.RunRulesOnAdded(previouslyChecked, *options, nullptr));
+        }
+        EXPECT_EQ(c.marks, Marks(entries, name.c_str()));
+    }
+}
+
+// A file many packages install alike meets one that differs only at the end:
+// the new record is compared with all before it, and the first reference
+// still decides the folder.
+TEST_F(FileRulesTest, RecordAddedAfterManyAlikeIsComparedWithAll)
+{
+    const LPCSTR SYS = "Windows\\System";
+    const struct {
+        LPCSTR what;
+        REC last;
+        LPCSTR marks;
+    } cases[] = {
+        {"alike", {2, SYS}, ""},
+        {"another version", {2, SYS, 100, VERSION(0x00020000, 0)}, "V"},
+        {"another folder", {2, "Windows\\Other"}, "F"},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        Reset();
+        for (int i = 0; i < 6; ++i) {
+            Add({i % 2, SYS}, "many.dll");
+            ASSERT_TRUE(systemFiles.RunRulesOnAdded(false, *options, nullptr));
+        }
+        EXPECT_EQ("", Marks(systemFiles, "many.dll"));
+        Add(c.last, "many.dll");
+        ASSERT_TRUE(systemFiles.RunRulesOnAdded(false, *options, nullptr));
+        EXPECT_EQ(c.marks, Marks(systemFiles, "many.dll"));
     }
 }
 
