@@ -163,12 +163,14 @@ bool SYSFILEENTRY::IsKindEnabled(const CXOPTIONS& options) const
 bool SYSFILEENTRY::HasFolderConflict(bool previouslyChecked, const CXOPTIONS& options) const
 {
     const CXDATAARR& installs = GetInstalls();
-    if (options.ignoreFolder || installs.size() < 2)
-        return false;
     const unsigned count = static_cast<unsigned>(installs.size());
+    if (options.ignoreFolder || count < 2)
+        return false;
+    const auto isReference = [&](const CXDATA& install) {
+        return !IsLeftOut(install, options) && !IsPreviouslyChecked(install, previouslyChecked);
+    };
     unsigned referenceIndex = 0;
-    while (referenceIndex < count && (IsLeftOut(*installs.GetAt(referenceIndex), options) ||
-                                      IsPreviouslyChecked(*installs.GetAt(referenceIndex), previouslyChecked)))
+    while (referenceIndex < count && !isReference(*installs.GetAt(referenceIndex)))
         ++referenceIndex;
     if (referenceIndex == count)
         return false;

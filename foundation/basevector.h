@@ -1,7 +1,7 @@
 // The storage under every array of the system: a std::vector that grows by a
 // whole grow step at a time, its buffer a small block while it is one, the
-// index check, and the untyped body of the
-// pointer arrays (a vector of void* that knows how to delete its elements).
+// index check, and the untyped body of the pointer arrays (a vector of void*
+// that knows how to delete its elements).
 #ifndef FOUNDATION_BASEVECTOR_H
 #define FOUNDATION_BASEVECTOR_H
 

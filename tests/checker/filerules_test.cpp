@@ -217,9 +217,9 @@ TEST_F(FileRulesTest, RulesMarkTheEntriesOfEachKind)
     }
 }
 
-// A file many packages install alike meets one that differs only at the end:
-// the new record is compared with all before it, and the first reference
-// still decides the folder.
+// A file installed alike six times, the rules run after each, meets one that
+// differs only at the end: the new record is compared with all before it,
+// and the first reference still decides the folder.
 TEST_F(FileRulesTest, RecordAddedAfterManyAlikeIsComparedWithAll)
 {
     const LPCSTR SYS = "Windows\\System";

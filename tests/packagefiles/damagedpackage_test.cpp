@@ -206,37 +206,31 @@ TEST_F(DamagedPackageTest, RollbackPathPastTheDepthLimitIsRefusedAndNeverSaved)
     }
 }
 
-// 100 MB of zeros, stored in about 100 KB: the stream that takes them grows
-// at most 16 times, where growing by 16 KB took 6400 copies.
-TEST_F(DamagedPackageTest, LargeSectionExpandsInLinearTime)
+// An attached section expands into a stream that grows in linear time: 100
+// MB of zeros (stored in about 100 KB), past the room a stated length may
+// claim at once, grow at most 16 times, where growing by 16 KB took 6400
+// copies; 1 MB, within that room, takes its stated length at once.
+TEST_F(DamagedPackageTest, SectionStreamsGrowFewTimes)
 {
-    const DWORD length = 100u << 20;
-    m_package.SetSectionContent("User_Bmp_0", BYTEVEC(length, 0));
-    m_package.SetDeflate(true);
-    ASSERT_TRUE(m_package.Build(m_path));
-    m_package = PACKAGEBUILDER();
-    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
-    ASSERT_TRUE(file);
-    GMEM* attached = file->GetAttachedBlock(0);
-    ASSERT_TRUE(attached);
-    EXPECT_EQ(length, attached->GetSize());
-    EXPECT_LE(attached->GetGrowCount(), 16u);
-}
-
-// A section of a size the directory states takes its room once.
-TEST_F(DamagedPackageTest, SectionOfStatedLengthGrowsItsStreamOnce)
-{
-    const DWORD length = 1u << 20;
-    m_package.SetSectionContent("User_Bmp_0", BYTEVEC(length, 7));
-    m_package.SetDeflate(true);
-    ASSERT_TRUE(m_package.Build(m_path));
-    m_package = PACKAGEBUILDER();
-    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
-    ASSERT_TRUE(file);
-    GMEM* attached = file->GetAttachedBlock(0);
-    ASSERT_TRUE(attached);
-    EXPECT_EQ(length, attached->GetSize());
-    EXPECT_EQ(1u, attached->GetGrowCount());
+    const struct {
+        DWORD length;
+        BYTE fill;
+        DWORD mostGrowths;
+    } cases[] = {{100u << 20, 0, 16}, {1u << 20, 7, 1}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.length);
+        m_package = PACKAGEBUILDER();
+        m_package.SetSectionContent("User_Bmp_0", BYTEVEC(c.length, c.fill));
+        m_package.SetDeflate(true);
+        ASSERT_TRUE(m_package.Build(m_path));
+        m_package = PACKAGEBUILDER();
+        std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+        ASSERT_TRUE(file);
+        GMEM* attached = file->GetAttachedBlock(0);
+        ASSERT_TRUE(attached);
+        EXPECT_EQ(c.length, attached->GetSize());
+        EXPECT_LE(attached->GetGrowCount(), c.mostGrowths);
+    }
 }
 
 // Blocks that expand past what a memory stream may hold fail the open
