@@ -1,6 +1,7 @@
 #include "foundation/impwrappers.h"
 
 #include "foundation/impersonation.h"
+#include "foundation/machinechange.h"
 
 namespace {
 
@@ -16,6 +17,15 @@ LONG OnMappedKey(HKEY key, bool keepOnSuccess, CALL call)
     return result;
 }
 
+// Whether CreateFile with access and creation may change the machine: it
+// opens for writing or may create or truncate the file.
+bool OpensForChange(DWORD access, DWORD creation)
+{
+    const DWORD writing = GENERIC_WRITE | GENERIC_ALL | FILE_WRITE_DATA | FILE_APPEND_DATA |
+                          FILE_WRITE_ATTRIBUTES | FILE_WRITE_EA | DELETE | WRITE_DAC | WRITE_OWNER;
+    return (access & writing) != 0 || creation != OPEN_EXISTING;
+}
+
 }  // namespace
 
 LONG ImpRegOpenKeyEx(HKEY key, LPCSTR subKey, DWORD options, REGSAM access, PHKEY result)
@@ -29,6 +39,9 @@ LONG ImpRegCreateKeyEx(HKEY key, LPCSTR subKey, DWORD reserved, LPSTR keyClass, 
                        REGSAM access, LPSECURITY_ATTRIBUTES security, PHKEY result,
                        LPDWORD disposition)
 {
+    // Changes the machine.
+    if (DWORD refused = RefuseMachineChange(MCHANGE_REGISTRY, subKey))
+        return static_cast<LONG>(refused);
     return OnMappedKey(key, false, [&](HKEY root) {
         return GetImpCalls().RegCreateKeyExA(root, subKey, reserved, keyClass, options, access,
                                              security, result, disposition);
@@ -47,11 +60,17 @@ LONG ImpRegCloseKey(HKEY key)
 
 LONG ImpRegDeleteKey(HKEY key, LPCSTR subKey)
 {
+    // Changes the machine.
+    if (DWORD refused = RefuseMachineChange(MCHANGE_REGISTRY, subKey))
+        return static_cast<LONG>(refused);
     return OnMappedKey(key, false, [&](HKEY root) { return GetImpCalls().RegDeleteKeyA(root, subKey); });
 }
 
 LONG ImpRegDeleteValue(HKEY key, LPCSTR valueName)
 {
+    // Changes the machine.
+    if (DWORD refused = RefuseMachineChange(MCHANGE_REGISTRY, valueName))
+        return static_cast<LONG>(refused);
     return OnMappedKey(key, false,
                        [&](HKEY root) { return GetImpCalls().RegDeleteValueA(root, valueName); });
 }
@@ -80,6 +99,9 @@ LONG ImpRegQueryValueEx(HKEY key, LPCSTR valueName, LPDWORD reserved, LPDWORD ty
 LONG ImpRegSetValueEx(HKEY key, LPCSTR valueName, DWORD reserved, DWORD type, const BYTE* data,
                       DWORD dataSize)
 {
+    // Changes the machine.
+    if (DWORD refused = RefuseMachineChange(MCHANGE_REGISTRY, valueName))
+        return static_cast<LONG>(refused);
     return OnMappedKey(key, false, [&](HKEY root) {
         return GetImpCalls().RegSetValueExA(root, valueName, reserved, type, data, dataSize);
     });
@@ -106,6 +128,9 @@ LONG ImpRegEnumValue(HKEY key, DWORD index, LPSTR name, LPDWORD nameLength, LPDW
 HANDLE ImpCreateFile(LPCSTR fileName, DWORD access, DWORD shareMode, LPSECURITY_ATTRIBUTES security,
                      DWORD creation, DWORD flags, HANDLE templateFile)
 {
+    // Changes the machine when it opens for writing or may create.
+    if (OpensForChange(access, creation) && RefuseMachineChange(MCHANGE_FILE, fileName))
+        return INVALID_HANDLE_VALUE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
     HANDLE file = GetImpCalls().CreateFileA(fileName, access, shareMode, security, creation, flags,
                                             templateFile);
@@ -123,30 +148,45 @@ HANDLE ImpFindFirstFile(LPCSTR pattern, LPWIN32_FIND_DATAA findData)
 
 BOOL ImpCreateDirectory(LPCSTR path, LPSECURITY_ATTRIBUTES security)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, path))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(path);
     return GetImpCalls().CreateDirectoryA(path, security);
 }
 
 BOOL ImpRemoveDirectory(LPCSTR path)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, path))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(path);
     return GetImpCalls().RemoveDirectoryA(path);
 }
 
 BOOL ImpCopyFile(LPCSTR existingFile, LPCSTR newFile, BOOL failIfExists)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, newFile))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(existingFile);
     return GetImpCalls().CopyFileA(existingFile, newFile, failIfExists);
 }
 
 BOOL ImpMoveFileEx(LPCSTR existingFile, LPCSTR newFile, DWORD flags)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, existingFile))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(existingFile);
     return GetImpCalls().MoveFileExA(existingFile, newFile, flags);
 }
 
 BOOL ImpReplaceFile(LPCSTR replacedFile, LPCSTR replacementFile, LPCSTR backupFile, DWORD flags)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, replacedFile))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(replacedFile);
     return GetImpCalls().ReplaceFileA(replacedFile, replacementFile, backupFile, flags, nullptr, nullptr);
 }
@@ -160,12 +200,18 @@ BOOL ImpGetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECU
 
 BOOL ImpSetFileSecurity(LPCSTR fileName, SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR descriptor)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, fileName))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
     return GetImpCalls().SetFileSecurityA(fileName, information, descriptor);
 }
 
 BOOL ImpDeleteFile(LPCSTR fileName)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, fileName))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
     return GetImpCalls().DeleteFileA(fileName);
 }
@@ -178,6 +224,9 @@ DWORD ImpGetFileAttributes(LPCSTR fileName)
 
 BOOL ImpSetFileAttributes(LPCSTR fileName, DWORD attributes)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, fileName))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
     return GetImpCalls().SetFileAttributesA(fileName, attributes);
 }
@@ -210,6 +259,9 @@ DWORD ImpGetShortPathName(LPCSTR longPath, LPSTR shortPath, DWORD bufferLength)
 
 UINT ImpGetTempFileName(LPCSTR folder, LPCSTR prefix, UINT unique, LPSTR tempFileName)
 {
+    // Changes the machine when it creates the file (unique 0).
+    if (unique == 0 && RefuseMachineChange(MCHANGE_FILE, folder))
+        return 0;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(folder);
     return GetImpCalls().GetTempFileNameA(folder, prefix, unique, tempFileName);
 }
@@ -237,6 +289,9 @@ DWORD ImpGetPrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR defaultText,
 
 BOOL ImpWritePrivateProfileString(LPCSTR section, LPCSTR key, LPCSTR text, LPCSTR fileName)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE, fileName))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForPath(fileName);
     return GetImpCalls().WritePrivateProfileStringA(section, key, text, fileName);
 }
@@ -265,6 +320,9 @@ BOOL ImpReadFile(HANDLE file, LPVOID buffer, DWORD bytesToRead, LPDWORD bytesRea
 BOOL ImpWriteFile(HANDLE file, LPCVOID buffer, DWORD bytesToWrite, LPDWORD bytesWritten,
                   LPOVERLAPPED overlapped)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE_DATA, nullptr))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
     return GetImpCalls().WriteFile(file, buffer, bytesToWrite, bytesWritten, overlapped);
 }
@@ -277,6 +335,9 @@ DWORD ImpSetFilePointer(HANDLE file, LONG distance, PLONG distanceHigh, DWORD mo
 
 BOOL ImpSetEndOfFile(HANDLE file)
 {
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_FILE_DATA, nullptr))
+        return FALSE;
     IMPERSONATIONGUARD guard = IMPERSONATIONGUARD::BeginForHandle(file);
     return GetImpCalls().SetEndOfFile(file);
 }

@@ -2,6 +2,7 @@
 
 #include "foundation/accountsid.h"
 #include "foundation/impcalls.h"
+#include "foundation/machinechange.h"
 #include "foundation/strarray.h"
 
 #include <cstring>
@@ -210,6 +211,11 @@ bool SERVICE::Create(const SCMANAGER& manager, DWORD access, DWORD serviceType, 
         m_result = manager.GetResult();
         return false;
     }
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     m_handle = GetSvcCalls().CreateServiceA(manager.GetHandle(), m_name, m_name, access,
                                             serviceType, startType, errorControl, binaryPath,
                                             nullptr, nullptr, nullptr, startName, password);
@@ -222,6 +228,11 @@ bool SERVICE::Start(bool alreadyRunningIsSuccess, DWORD argCount, LPCSTR* args)
 {
     if (!CheckOpen(true))
         return false;
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     if (GetSvcCalls().StartServiceA(m_handle, argCount, args))
         return true;
     SetResultFromLastError();
@@ -234,6 +245,11 @@ bool SERVICE::Control(DWORD control)
 {
     if (!CheckOpen(true))
         return false;
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     for (int attempt = 0; attempt < CONTROLTRIES; ++attempt) {
         if (attempt > 0)
             Sleep(CONTROLRETRYMS);
@@ -288,6 +304,11 @@ bool SERVICE::ChangeConfig(LPCSTR binaryPath, DWORD serviceType, DWORD startType
     if (lstrcmpiA(currentPath, binaryPath) == 0 && config->dwServiceType == serviceType &&
         config->dwStartType == startType)
         return true;
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     if (!GetSvcCalls().ChangeServiceConfigA(m_handle, serviceType, startType, SERVICE_NO_CHANGE,
                                             binaryPath, nullptr, nullptr, nullptr, nullptr,
                                             nullptr, m_name))
@@ -299,6 +320,11 @@ bool SERVICE::SetSecurity(SECURITY_INFORMATION information, PSECURITY_DESCRIPTOR
 {
     if (!CheckOpen(true))
         return false;
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     if (!GetSvcCalls().SetServiceObjectSecurity(m_handle, information, descriptor))
         SetResultFromLastError();
     return IsOk();
@@ -371,6 +397,11 @@ bool SERVICE::Delete()
 {
     if (!CheckOpen(true))
         return false;
+    // Changes the machine.
+    if (RefuseMachineChange(MCHANGE_SERVICE, m_name)) {
+        SetResultFromLastError();
+        return false;
+    }
     if (!GetSvcCalls().DeleteService(m_handle)) {
         SetResultFromLastError();
         if (m_result == SCR_NO_SERVICE)

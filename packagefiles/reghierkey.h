@@ -13,6 +13,7 @@
 #include "foundation/gmem.h"
 #include "foundation/strarray.h"
 #include "foundation/valuearrays.h"
+#include "foundation/yielder.h"
 #include "mfc/afxfixedalloc.h"
 #include "packagefiles/regval.h"
 #include "packagefiles/strcache.h"
@@ -138,8 +139,10 @@ private:
 // Compacts the name cache, then the value store (after trees were dropped).
 void CompactRegistryData();
 
+class CMPCNT;
 class REGHIERKEYS;
 class REGHIERVALS;
+struct REGAPPLYRUN;
 
 #pragma pack(push, 2)
 // What key and value nodes share: a counted reference to the name in the
@@ -359,6 +362,20 @@ public:
     // The key of the path, with kind 1 (AddKeyPath) or 0 and mark 3.
     REGHIERKEY* AddKeyPath(LPCSTR path);
     REGHIERKEY* AddRemovedKeyPath(LPCSTR path);
+
+    // Applying and undoing (regapply.h). Apply writes this tree, the
+    // difference tree of the root of run.rootBit as its top node, into the
+    // live registry: each change logged, each failure reported, each change
+    // recorded in the rollback tree before it is made. False when a key
+    // failed, which stops the keys after it below the same parent.
+    bool Apply(REGAPPLYRUN& run);
+    // One pass of this rollback tree, whose node is the key root\path (path
+    // "" for the top node): undoes every node of kind, subkeys first, unless
+    // its mark is 0; values and keys that no longer hold what the apply
+    // wrote stay, unless unconditional. False when the yielder (may be null)
+    // says stop or a subkey fails. Reports nothing.
+    bool Remove(HKEY root, const STR& path, BYTE kind, CMPCNT* counters, BASEYIELDER* yielder,
+                bool unconditional);
 
 private:
     void TakeFrom(REGHIERKEY& other);
