@@ -15,6 +15,14 @@ const VERSION CHECKER_VERSION(0x00040002, 0);
 
 const CXGUIAPP* CheckerApp() { return dynamic_cast<const CXGUIAPP*>(GetApp()); }
 
+// The command line as the checker reads it: every parameter names a file to
+// check; a leading "-" or "/" (taken off by the parser) changes nothing. It
+// is the checker's alone: the command layer's CMDLINE is another class.
+class CMDLINE : public CCommandLineInfo {
+public:
+    void ParseParam(const char* param, BOOL, BOOL) override { GetCxDoc().AddCommandLineFile(param); }
+};
+
 } // namespace
 
 CXGUIAPP::CXGUIAPP(LPCSTR title, LPCSTR productName)
@@ -51,8 +59,6 @@ void CXPGUIAPP::GetBaseName(STR& out)
 CXPQPGUIAPP::CXPQPGUIAPP() : CXPGUIAPP("Quorvan Pack") {}
 
 LPCSTR CXPQPGUIAPP::GetUserGuidePath() const { return "manual\\QP_User_Guide.htm"; }
-
-void CMDLINE::ParseParam(const char* param, BOOL, BOOL) { GetCxDoc().AddCommandLineFile(param); }
 
 bool IsProfessional()
 {

@@ -39,13 +39,6 @@ public:
     LPCSTR GetUserGuidePath() const override;
 };
 
-// The command line as the checker reads it: every parameter names a file to
-// check; a leading "-" or "/" (taken off by the parser) changes nothing.
-class CMDLINE : public CCommandLineInfo {
-public:
-    void ParseParam(const char* param, BOOL flag, BOOL last) override;
-};
-
 // The running checker's answer; false without a checker application.
 bool IsProfessional();
 // The running checker's user's guide, null when it has none.

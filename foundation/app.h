@@ -56,6 +56,9 @@ public:
     // parameter 42).
     virtual void OnSettingsChange(WPARAM, LPARAM) {}
     virtual bool Query(int, int) { return false; }
+    // Whether group or system policy lets the command layer run a line of
+    // the program's own command line.
+    virtual bool AllowsCommandLine() const { return true; }
     // Whether the engine plays its sound events, and the text put before an
     // event's name to make the sound's alias.
     virtual bool AreSoundsEnabled() const { return false; }

@@ -157,25 +157,32 @@ BOOL IWSDLG::OnHelpInfo(HELPINFO* info)
 
 void IWSDLG::OnHelpMessage(CWnd* window, CPoint point) { m_helpIds.OnHelpMessage(window, point); }
 
-LRESULT IWSDLG::ForwardToControl(UINT id, UINT message, WPARAM wParam, LPARAM lParam)
+LRESULT ForwardOwnerDraw(const CWnd& parent, UINT message, WPARAM wParam, LPARAM lParam)
 {
-    CWnd* control = GetDescendantWindow(static_cast<int>(id));
+    UINT id = 0;
+    if (message == WM_DRAWITEM)
+        id = reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlID;
+    else if (message == WM_MEASUREITEM)
+        id = reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlID;
+    else if (message == WM_COMPAREITEM)
+        id = reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->CtlID;
+    CWnd* control = parent.GetDescendantWindow(static_cast<int>(id));
     return control ? control->SendMessage(message, wParam, lParam) : 1;
 }
 
 LRESULT IWSDLG::ForwardDrawItem(WPARAM wParam, LPARAM lParam)
 {
-    return ForwardToControl(reinterpret_cast<DRAWITEMSTRUCT*>(lParam)->CtlID, WM_DRAWITEM, wParam, lParam);
+    return ForwardOwnerDraw(*this, WM_DRAWITEM, wParam, lParam);
 }
 
 LRESULT IWSDLG::ForwardMeasureItem(WPARAM wParam, LPARAM lParam)
 {
-    return ForwardToControl(reinterpret_cast<MEASUREITEMSTRUCT*>(lParam)->CtlID, WM_MEASUREITEM, wParam, lParam);
+    return ForwardOwnerDraw(*this, WM_MEASUREITEM, wParam, lParam);
 }
 
 LRESULT IWSDLG::ForwardCompareItem(WPARAM wParam, LPARAM lParam)
 {
-    return ForwardToControl(reinterpret_cast<COMPAREITEMSTRUCT*>(lParam)->CtlID, WM_COMPAREITEM, wParam, lParam);
+    return ForwardOwnerDraw(*this, WM_COMPAREITEM, wParam, lParam);
 }
 
 void CheckMinimumLength(CDataExchange* dx, int id, const STR& text, int minimum)

@@ -72,9 +72,11 @@ protected:
 private:
     void MeasureFont();
     void ShowHelpButtons();
-    // The same message sent to the descendant with control id id; 1 when there is none.
-    LRESULT ForwardToControl(UINT id, UINT message, WPARAM wParam, LPARAM lParam);
 };
+
+// An owner-draw message (WM_DRAWITEM, WM_MEASUREITEM, WM_COMPAREITEM) sent on
+// to the descendant of parent whose control id it names; 1 when there is none.
+LRESULT ForwardOwnerDraw(const CWnd& parent, UINT message, WPARAM wParam, LPARAM lParam);
 
 // The check behind a text field of MFC's data exchange: while saving, a
 // text shorter than minimum warns as STRHANDLER does and fails the exchange.

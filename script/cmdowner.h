@@ -1,0 +1,28 @@
+// The owner window of every command: the command client's main window, which
+// owns the notification-area icon that commands show and animate. The client
+// program implements it; the command layer only calls it.
+#ifndef SCRIPT_CMDOWNER_H
+#define SCRIPT_CMDOWNER_H
+
+#include <windows.h>
+
+class TRAYICON;
+
+class CMDOWNER {
+public:
+    virtual ~CMDOWNER() = default;
+
+    // The window that owns the commands' message boxes.
+    virtual HWND GetOwnerWindow() const = 0;
+    // The notification-area icon, null when the owner has none.
+    virtual TRAYICON* GetTrayIcon() = 0;
+    // Shows the client's main window.
+    virtual void ShowMainWindow() = 0;
+};
+
+// The owner's window, null without an owner.
+HWND OwnerWindow(CMDOWNER* owner);
+// Makes the owner's notification-area icon visible; nothing without one.
+void MakeIconVisible(CMDOWNER* owner);
+
+#endif

@@ -1,0 +1,116 @@
+#include "script/cmdtable.h"
+
+#include "script/results.h"
+#include "script/scriptcmds.h"
+
+namespace {
+
+template <class T>
+CMDCOMP* Make(int) { return new T(); }
+
+template <class T>
+CMDCOMP* MakeWithId(int id) { return new T(id); }
+
+CMDCOMP* MakeNotBuilt(int id) { return new CX_NOTBUILT(id); }
+
+#define BUILT(id, cls, make) {id, #cls, make, true}
+#define NOT_BUILT(id, cls) {id, #cls, &MakeNotBuilt, false}
+#define OPTION(id) BUILT(id, CX_SOPT, &MakeWithId<CX_SOPT>)
+
+const CMDCLASSROW g_classes[] = {
+    NOT_BUILT(8, CX_EDITFILE),
+    BUILT(10, CX_SCRIPT, &Make<CX_SCRIPT>),
+    NOT_BUILT(11, CX_APPLYFILE),
+    BUILT(12, CX_EXITSCRIPT, &Make<CX_EXITSCRIPT>),
+    OPTION(13),
+    OPTION(14),
+    OPTION(15),
+    NOT_BUILT(16, CX_SCHEDULE),
+    OPTION(17),
+    OPTION(18),
+    OPTION(19),
+    NOT_BUILT(20, CX_PRINTFILE),
+    NOT_BUILT(21, CX_UNAPPLYFILE),
+    NOT_BUILT(22, CX_RULESFILE),
+    BUILT(23, CX_EXITERROR, &Make<CX_EXITERROR>),
+    BUILT(24, CX_MSGERROR, &Make<CX_MSGERROR>),
+    NOT_BUILT(25, CX_TAKEPICTURE),
+    OPTION(26),
+    OPTION(27),
+    OPTION(28),
+    NOT_BUILT(29, CX_FINDCHANGES),
+    OPTION(30),
+    NOT_BUILT(31, CX_MAXLOG),
+    NOT_BUILT(32, CX_SET),
+    NOT_BUILT(33, CX_LOGFILE),
+    NOT_BUILT(34, CX_OWFILES),
+    OPTION(35),
+    NOT_BUILT(36, CX_EXITDONE),
+    OPTION(37),
+    OPTION(38),
+    NOT_BUILT(39, CX_REGID),
+    NOT_BUILT(40, CX_INSTALL),
+    NOT_BUILT(41, CX_UNINSTALL),
+    OPTION(42),
+    OPTION(43),
+    NOT_BUILT(44, CX_ISERVICE),
+    OPTION(45),
+    OPTION(46),
+    OPTION(47),
+    NOT_BUILT(48, CX_PRIORITY),
+    NOT_BUILT(49, CX_WAIT),
+    NOT_BUILT(50, CX_CONTINUE),
+    NOT_BUILT(51, CX_RUN),
+    NOT_BUILT(52, CX_DUMP),
+    OPTION(53),
+    NOT_BUILT(54, CX_CREATESIF),
+    NOT_BUILT(55, CX_SPLITFILE),
+    NOT_BUILT(56, CX_APPLYPENDING),
+    OPTION(57),
+    OPTION(58),
+    OPTION(59),
+    OPTION(60),
+    OPTION(61),
+    OPTION(62),
+    OPTION(63),
+    OPTION(64),
+    OPTION(65),
+    OPTION(66),
+    OPTION(67),
+    OPTION(68),
+    NOT_BUILT(69, CX_CREATEPACKAGE),
+    NOT_BUILT(71, CX_SUBSCRIBER),
+    OPTION(72),
+    OPTION(73),
+    NOT_BUILT(74, CX_READSUBSCRFILE),
+    NOT_BUILT(75, CX_CREATEMSI),
+    NOT_BUILT(76, CX_QUITCLIENT),
+    NOT_BUILT(77, CX_INSTALL),
+    OPTION(78),
+};
+
+#undef BUILT
+#undef NOT_BUILT
+#undef OPTION
+
+}  // namespace
+
+const CMDCLASSROW* CommandClassRows() { return g_classes; }
+
+int CommandClassRowCount() { return static_cast<int>(sizeof(g_classes) / sizeof(g_classes[0])); }
+
+const CMDCLASSROW* FindCommandClass(int id)
+{
+    for (const CMDCLASSROW& row : g_classes)
+        if (row.id == id)
+            return &row;
+    return nullptr;
+}
+
+std::unique_ptr<CMDCOMP> MakeCommandComponent(int id)
+{
+    const CMDCLASSROW* row = FindCommandClass(id);
+    return std::unique_ptr<CMDCOMP>(row ? row->make(id) : nullptr);
+}
+
+int CX_NOTBUILT::Execute(CMDOWNER*, SCRIPTCONTEXT&) { return RESULT_UNIMPLEMENTED; }
