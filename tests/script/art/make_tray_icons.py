@@ -9,6 +9,8 @@ alpha channel:
   tray192.ico ... tray199.ico  removing a package: a box, an arrow coming out
   trayA.ico                    the client at rest: a blue tile with an "A"
 
+Every pixel is opaque.
+
 Each animation's eight frames also carry a ring of eight dots around the
 picture, one of them lit, moving on by one place a frame, so that every
 frame differs visibly from the one before.
@@ -20,7 +22,6 @@ import os
 import struct
 import sys
 
-CLEAR = None
 BLACK = (0, 0, 0)
 WHITE = (255, 255, 255)
 GREY = (128, 128, 128)
@@ -33,6 +34,7 @@ BROWN = (150, 95, 40)
 TAN = (210, 170, 110)
 GREEN = (0, 150, 60)
 RED = (210, 30, 30)
+PAPER = (236, 236, 236)
 
 # The letter A on a 7 x 9 grid.
 LETTER_A = [
@@ -49,10 +51,11 @@ LETTER_A = [
 
 
 class Canvas:
-    """A 16 x 16 picture; None is transparent."""
+    """A 16 x 16 picture, opaque: a notification area may draw a new icon
+    over the old one without clearing it first."""
 
-    def __init__(self):
-        self.pixels = [[CLEAR] * 16 for _ in range(16)]
+    def __init__(self, background=PAPER):
+        self.pixels = [[background] * 16 for _ in range(16)]
 
     def put(self, x, y, colour):
         if 0 <= x < 16 and 0 <= y < 16:
@@ -134,25 +137,16 @@ def scaled(c, factor):
 
 
 def dib(pixels):
-    """An icon image: BITMAPINFOHEADER, 32-bit BGRA rows bottom-up, AND mask."""
+    """An icon image: BITMAPINFOHEADER, 32-bit BGRA rows bottom-up, an AND
+    mask of zeros (nothing transparent)."""
     size = len(pixels)
     header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 32, 0, 0, 0, 0, 0, 0)
     colour = bytearray()
     for row in reversed(pixels):
         for pixel in row:
-            if pixel is None:
-                colour += bytes((0, 0, 0, 0))
-            else:
-                colour += bytes((pixel[2], pixel[1], pixel[0], 255))
-    mask_row = ((size + 31) // 32) * 4
-    mask = bytearray()
-    for row in reversed(pixels):
-        bits = bytearray(mask_row)
-        for x, pixel in enumerate(row):
-            if pixel is None:
-                bits[x // 8] |= 0x80 >> (x % 8)
-        mask += bits
-    return header + bytes(colour) + bytes(mask)
+            colour += bytes((pixel[2], pixel[1], pixel[0], 255))
+    mask = bytes(((size + 31) // 32) * 4 * size)
+    return header + bytes(colour) + mask
 
 
 def write_icon(path, canvas):
@@ -185,7 +179,7 @@ def main():
             draw(c, frame)
             ring(c, frame)
             write_icon(os.path.join(folder, "tray%d.ico" % (first + frame)), c)
-    c = Canvas()
+    c = Canvas(NAVY)
     rest_icon(c)
     write_icon(os.path.join(folder, "trayA.ico"), c)
 

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <iterator>
+#include <set>
 
 #include <fstream>
 #include <string>
@@ -128,6 +129,29 @@ TEST_F(PlayScriptTest, TheExitCodeIsTheScriptsResult)
     ASSERT_TRUE(WaitForTitle(window, CLIENT_TITLE_DONE "10")) << WindowText(window);
     EXPECT_EQ(10u, Close(window));
     EXPECT_EQ(std::string::npos, ReadFile(m_log).find("/MessageError 9"));
+}
+
+// While a long command polls its yielder the icon steps through its frames;
+// the notification area is Wine's own window here, with no taskbar.
+TEST_F(PlayScriptTest, TheTrayIconAnimatesWhileACommandWorks)
+{
+    SetEnvironmentVariableA("CMDCLIENT_ANIMATE_MS", "3000");
+    const HWND window = Start({});
+    ASSERT_TRUE(window);
+    HWND tray = nullptr;
+    ASSERT_TRUE(WaitFor([&] { return (tray = FindWindowA(nullptr, "Wine System Tray")) != nullptr; }, WAIT_MS));
+    std::set<std::string> pictures;
+    for (int shot = 0; shot < 12 && WindowText(window) == CLIENT_TITLE_RUNNING; ++shot) {
+        const std::string path = "output/cmdclient-tray-" + std::to_string(shot % 2) + ".png";
+        if (SaveWindowPng(tray, path.c_str()))
+            pictures.insert(ReadFile(path));
+        Sleep(170);
+    }
+    EXPECT_GE(pictures.size(), 3u) << "frames seen";
+    ASSERT_TRUE(WaitForTitle(window, CLIENT_TITLE_DONE "0"));
+    ASSERT_TRUE(SaveWindowPng(tray, "output/cmdclient-tray-rest.png"));
+    EXPECT_EQ(0u, pictures.count(ReadFile("output/cmdclient-tray-rest.png"))) << "the rest icon is back";
+    EXPECT_EQ(0u, Close(window));
 }
 
 TEST_F(PlayScriptTest, ADroppedFileIsRefused)
