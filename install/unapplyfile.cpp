@@ -1,0 +1,162 @@
+#include "install/unapplyfile.h"
+
+#include "foundation/fname.h"
+#include "foundation/impwrappers.h"
+#include "foundation/settings.h"
+#include "install/tempfolders.h"
+#include "packagefiles/iwfile.h"
+
+namespace {
+
+const int LOCATION_GENERAL = 2;
+const char KEEP_SETTING[] = "Keep Unapply Files";
+const char UNAPPLY_EXTENSION[] = "QZR";
+const int LAST_NAME_NUMBER = 10000;
+
+// The root types of a family file's registry trees, by root bit.
+int RootTypeOfBit(DWORD rootBit)
+{
+    switch (rootBit) {
+    case 1:
+        return 10;
+    case 2:
+        return 11;
+    case 4:
+        return 12;
+    case 8:
+        return 13;
+    default:
+        return -1;
+    }
+}
+
+// A yielder that never says stop: a reversal must not be cancelled halfway.
+class UNSTOPPABLE : public BASEYIELDER {
+public:
+    void Cancel() override {}
+    bool Continue() override { return true; }
+};
+
+}  // namespace
+
+bool KeepUnapplyFilesSetting()
+{
+    return GetSettingDword(LOCATION_GENERAL, KEEP_SETTING, 1, 0, 0xFFFFFFFF) != 0;
+}
+
+UNAPPLYFILE::UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, const RECORDEDPACKAGE& package,
+                         bool isUserFile, int rollbackMode, LPCSTR userName, BASEYIELDER* yielder,
+                         UNAPPLYREVERSAL* reversal)
+    : m_path(explicitPath ? explicitPath : ""), m_userName(isUserFile ? userName : COMMON_USER), m_owner(owner),
+      m_yielder(yielder), m_reversal(reversal), m_package(package), m_rollbackMode(rollbackMode)
+{
+    if (!wanted || rollbackMode == ROLLBACK_NO_INFO)
+        return;
+    // The user file's records live under a key named by the user.
+    if (isUserFile && !IsValidUserIdentification(userName)) {
+        m_ok = false;
+        return;
+    }
+    const STR folder = IWRBTEMP();
+    if (folder.IsEmpty()) {
+        m_ok = false;
+        return;
+    }
+    if (m_path.IsEmpty())
+        NameUnapplyFile(m_path, package.path, folder, UNAPPLY_EXTENSION);
+    if (m_path.IsEmpty())
+        return;
+    int result = 0;
+    m_file.reset(OpenIWFile(owner, m_path, IWMODE_CREATE, REPORT_SILENT, result, yielder, true, IWKIND_PACKAGE));
+    if (!m_file || !m_file->Save(owner, IWSAVE_PLAIN, yielder)) {
+        Discard();
+        m_ok = false;
+    }
+}
+
+UNAPPLYFILE::~UNAPPLYFILE()
+{
+    if (m_file)
+        m_file->Close(m_owner, REPORT_SILENT);
+}
+
+void UNAPPLYFILE::NameUnapplyFile(STR& path, LPCSTR packagePath, LPCSTR folder, LPCSTR extension)
+{
+    path.Empty();
+    if (!folder || !*folder || !FPATH(folder).Exists(true))
+        return;
+    FNAME base = FNAME(packagePath).GetFileName();
+    STR ownExtension;
+    base.GetExtension(ownExtension);
+    base.RemoveExtension();
+    for (int number = 0; number <= LAST_NAME_NUMBER; ++number) {
+        STR name(base);
+        if (number > 0) {
+            if (!base.IsEmpty())
+                name += " ";
+            name += STR(number);
+        }
+        AppendExtension(name, extension ? extension : static_cast<LPCSTR>(ownExtension));
+        FPATH candidate(folder);
+        candidate.AppendPathPart(name);
+        if (FNAME(candidate).NotExists()) {
+            path = candidate;
+            return;
+        }
+    }
+}
+
+bool UNAPPLYFILE::Finish(bool undoOnFailure, bool success)
+{
+    if (!m_file)
+        return success;
+    if (success)
+        m_keep = m_rollbackMode == ROLLBACK_KEEP ||
+                 (m_rollbackMode != ROLLBACK_NONE && KeepUnapplyFilesSetting());
+    else if (undoOnFailure) {
+        Reverse();
+        m_keep = false;
+    }
+    bool result = success;
+    if (m_keep && !m_file->Save(m_owner, IWSAVE_TRIM, m_yielder)) {
+        // The changes would stay without the record that undoes them.
+        Reverse();
+        m_keep = false;
+        result = false;
+    }
+    if (!m_file->Close(m_owner, REPORT_SILENT)) {
+        m_keep = false;
+        result = false;
+    }
+    if (!m_keep)
+        Discard();
+    return result;
+}
+
+bool UNAPPLYFILE::Record()
+{
+    return RecordApply(m_package, m_keep ? static_cast<LPCSTR>(m_path) : nullptr, m_userName);
+}
+
+REGHIERKEY* UNAPPLYFILE::GetRollbackTree(DWORD rootBit)
+{
+    const int rootType = RootTypeOfBit(rootBit);
+    return m_file && rootType >= 0 ? m_file->GetRollbackRegistryTree(rootType) : nullptr;
+}
+
+bool UNAPPLYFILE::Reverse()
+{
+    if (!m_reversal || !m_file)
+        return false;
+    UNSTOPPABLE yielder;
+    return m_reversal->Reverse(m_owner, *m_file, yielder);
+}
+
+void UNAPPLYFILE::Discard()
+{
+    if (m_file)
+        m_file->Close(m_owner, REPORT_SILENT);
+    m_file.reset();
+    if (!m_path.IsEmpty())
+        ImpDeleteFile(m_path);
+}
