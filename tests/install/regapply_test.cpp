@@ -11,6 +11,7 @@
 #include "packagefiles/rules.h"
 #include "tests/support/machinefault.h"
 #include "tests/support/outsidereg.h"
+#include "tests/support/prefixsnapshot.h"
 
 #include <gtest/gtest.h>
 
@@ -147,8 +148,8 @@ protected:
     bool Remove(bool unconditional = false)
     {
         REGHIERKEY* tree = m_recorder.GetRollbackTree(CURRENT_USER);
-        CMPCNT counters;
-        return RemoveRegistryRollback(*tree, CURRENT_USER, &counters, nullptr, unconditional);
+        m_counters.doneItems = 0;
+        return RemoveRegistryRollback(*tree, CURRENT_USER, &m_counters, nullptr, unconditional);
     }
     // The number of the registry change that writes the value name when diff
     // is applied; the apply is undone again.
@@ -172,6 +173,7 @@ protected:
 
     std::string m_rulesPath;
     INSTALLRECORDER m_recorder;
+    CMPCNT m_counters;
     bool m_changed = false;
 };
 
@@ -371,7 +373,7 @@ TEST_F(RegApplyTest, ApplyThenRemoveLeavesTheRegistryAsItWas)
     SetLive("Values", "Old", REG_SZ, Sz("old"));
     SetLive("Values", "Count", REG_DWORD, Dword(4));
     SetLive("Values", "List", REG_SZ, Sz("A;B"));
-    const std::string before = Outside();
+    const PREFIXSNAPSHOT before = PREFIXSNAPSHOT::TakeRegistry();
     REGHIERKEY diff;
     Add(diff, "Values", "Old", REG_SZ, Sz("new"));
     Add(diff, "Values", "Count", REG_COUNTER_DWORD, Dword(1));
@@ -379,10 +381,12 @@ TEST_F(RegApplyTest, ApplyThenRemoveLeavesTheRegistryAsItWas)
     Add(diff, "Values\\New\\Deeper", "N", REG_EXPAND_SZ, Sz("%SystemRoot%\\x"));
     Add(diff, "Values\\New", "", REG_SZ, Sz("default"));
     ASSERT_TRUE(Apply(diff));
-    EXPECT_NE(before, Outside());
     EXPECT_EQ("REG_EXPAND_SZ %SystemRoot%\\x", OutsideValue("Values\\New\\Deeper|N"));
     ASSERT_TRUE(Remove());
-    EXPECT_EQ(before, Outside());
+    EXPECT_EQ("", PREFIXSNAPSHOT::TakeRegistry().DifferenceFrom(before));
+    // Three changed values, two new ones and two new keys undone.
+    EXPECT_EQ(7u, m_counters.doneItems);
+    EXPECT_STREQ("HKEY_CURRENT_USER", m_counters.currentItem);
 }
 
 // Every change is recorded before it is made: whichever change fails, the
@@ -469,4 +473,101 @@ TEST_F(RegApplyTest, StringValuesGoToThePathMapper)
     Add(diff, "Values", "Number", REG_DWORD, Dword(1));
     ASSERT_TRUE(Apply(diff));
     EXPECT_EQ(std::vector<std::string>{"HKEY_CURRENT_USER\\Software\\ApplyTests\\Values|Text"}, m_recorder.mapped);
+}
+
+// Keys that cannot be opened for writing, as the machine-change gate refuses
+// them: what is reported or logged, and whether the walk fails.
+TEST_F(RegApplyTest, KeysThatCannotBeWrittenAreReportedByTheirReason)
+{
+    const struct {
+        const char* name;
+        bool existing;     // the key is there before
+        bool withValue;    // the package writes a value into it
+        DWORD error;       // the refusal
+        bool applied;
+        const char* line;
+    } cases[] = {
+        {"missing, denied, something to write", false, true, ERROR_ACCESS_DENIED, false,
+         "10081 ***Unable to create the registry key \"HKEY_CURRENT_USER\\Software\\ApplyTests\\Shut\".  Access "
+         "denied."},
+        {"missing, denied, nothing to write", false, false, ERROR_ACCESS_DENIED, true,
+         "10082 The registry key \"HKEY_CURRENT_USER\\Software\\ApplyTests\\Shut\" is reserved for the operating "
+         "system.  No changes will be made to it."},
+        {"missing, another error", false, true, ERROR_WRITE_FAULT, false,
+         "10059 ***Unable to create the registry key \"HKEY_CURRENT_USER\\Software\\ApplyTests\\Shut\".  An unknown "
+         "error occurred."},
+        {"existing, another error", true, true, ERROR_WRITE_FAULT, false,
+         "10060 ***Unable to open the registry key \"HKEY_CURRENT_USER\\Software\\ApplyTests\\Shut\" for writing.  "
+         "An unknown error occurred."},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        if (c.existing)
+            SetLive("Shut", "Here", REG_SZ, Sz("before"));
+        const std::string before = Outside();
+        REGHIERKEY diff;
+        if (c.withValue)
+            Add(diff, "Shut", "V", REG_SZ, Sz("x"));
+        else
+            diff.FindKeyByPath((std::string(BASE) + "\\Shut").c_str(), true);
+        {
+            // A missing key's parent is opened for making subkeys first.
+            MACHINEFAULT refuse(c.existing ? 1 : 2, MCHANGE_REGISTRY, c.error, true);
+            EXPECT_EQ(c.applied, Apply(diff));
+        }
+        EXPECT_EQ(std::vector<std::string>{c.line}, m_recorder.lines);
+        EXPECT_EQ(before, Outside());
+        m_recorder.lines.clear();
+        m_recorder.trees.clear();
+        TearDown();
+        SetUp();
+    }
+}
+
+namespace {
+
+// Names in braces are variables: "{Key}" and "{Name}" resolve, any other
+// cannot be resolved.
+class BRACERESOLVER : public REGNAMERESOLVER {
+public:
+    bool ResolveName(STR& name) override
+    {
+        if (name.Find('{') < 0)
+            return true;
+        if (name.CompareNoCase("{Key}") == 0)
+            name = "Resolved";
+        else if (name.CompareNoCase("{Name}") == 0)
+            name = "Named";
+        else
+            return false;
+        return true;
+    }
+};
+
+}  // namespace
+
+// Key and value names go through the resolver; a value whose name cannot
+// be resolved is left out and fails its key, a key whose name cannot be
+// resolved is left out with everything below it.
+TEST_F(RegApplyTest, NamesAreResolvedAndUnresolvableOnesAreLeftOut)
+{
+    REGHIERKEY diff;
+    Add(diff, "{Key}", "{Name}", REG_SZ, Sz("x"));
+    Add(diff, "{Key}", "{Unknown}", REG_SZ, Sz("y"));
+    Add(diff, "{Key}", "Plain", REG_SZ, Sz("z"));
+    BRACERESOLVER resolver;
+    REGAPPLYRUN run;
+    run.rootBit = CURRENT_USER;
+    run.resolver = &resolver;
+    EXPECT_FALSE(diff.Apply(run));
+    const auto registry = QueryRegistryFromOutside(OUTSIDE);
+    EXPECT_EQ("REG_SZ x", registry.at("Resolved|Named"));
+    EXPECT_EQ("REG_SZ z", registry.at("Resolved|Plain"));
+    EXPECT_EQ(0u, registry.count("Resolved|{Unknown}"));
+
+    REGHIERKEY unresolvable;
+    Add(unresolvable, "{Other}\\Below", "V", REG_SZ, Sz("w"));
+    const std::string before = Outside();
+    EXPECT_FALSE(unresolvable.Apply(run));
+    EXPECT_EQ(before, Outside());
 }
