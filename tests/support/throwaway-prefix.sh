@@ -63,6 +63,10 @@ cleanup() {
   fi
 }
 trap cleanup EXIT
+# A run stopped from outside (a test timeout) still stops the prefix's Wine
+# processes and removes it.
+trap 'exit 130' INT
+trap 'exit 143' TERM
 
 excludes=()
 for folder in "${shared_folders[@]}"; do excludes+=(--exclude="./$folder"); done
