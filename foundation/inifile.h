@@ -14,9 +14,13 @@
 
 #include <memory>
 
+class BASEYIELDER;
 class GMEM;
 class INIFILE;
 class SECTION;
+
+// The modes of INIFILE::ApplyChanges.
+enum : int { INIMERGE_MERGE = 0, INIMERGE_REPLACE = 1 };
 
 // The longest line a read accepts is one character shorter.
 const int MAX_INI_LINE = 16383;
@@ -320,6 +324,32 @@ public:
     // case is taken and marked changed.
     void ConvertPathValues(bool toVariables, INIVALUECONVERTER converter, bool flag);
 
+    // Merging changes from one PC to another. This file is the change
+    // record: the keys that changed, or for a text file merge commands and
+    // the lines they act on. Each polls yielder (may be null) before each
+    // section and returns false when it says stop, the work partly done.
+    // Reports nothing; owner is kept for the callers' messages.
+
+    // Collects into this record what newer has and older lacks, under the
+    // INI rules; a text file's sections by a line diff. changed tells
+    // whether anything was collected. With newKeysOnly a key counts as
+    // changed only when older lacks its name, and text files collect nothing.
+    bool CollectChanges(HWND owner, const INIFILE& newer, const INIFILE& older, bool& changed, bool newKeysOnly,
+                        BASEYIELDER* yielder);
+    // Applies this record to target: mode INIMERGE_MERGE adds and changes
+    // keys; INIMERGE_REPLACE makes target the record, keeping target's
+    // Protected keys. Text files take the record's commands.
+    bool ApplyChanges(HWND owner, INIFILE& target, int mode, BASEYIELDER* yielder);
+    // Removes this record's keys from target: by name (with byValue, by name
+    // and value; with sameValue, only where the value is the record's),
+    // Protected keys only with removeProtected. Sections left without keys
+    // by the removal go too. Text files are left alone.
+    bool RemoveFrom(HWND owner, INIFILE& target, bool byValue, bool sameValue, bool removeProtected,
+                    BASEYIELDER* yielder);
+    // True when the record has no sections, its first section no lines, or
+    // its first line is the "Merge text" command.
+    bool StartsWithMergeText() const;
+
     // The file's name part against list split at blanks, commas and tabs.
     bool NameMatchesList(LPCSTR list) const;
     // The name part of path is in "IncludeINI" and not in "ExcludeINI".
@@ -327,6 +357,8 @@ public:
 
 private:
     void Clear();
+    bool CollectSection(const INIFILE& newer, const SECTION& section, const INIFILE& older, bool& changed,
+                        bool newKeysOnly, BASEYIELDER* yielder);
     void RemoveLinesFrom(SECTION& section, const SECTION& other);
     void ConvertLines(DLINES& lines, bool toVariables, INIVALUECONVERTER converter, bool flag);
 

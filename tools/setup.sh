@@ -6,7 +6,7 @@ set -euo pipefail
 packages=(
   cmake make python3 file
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
-  libz-mingw-w64-dev googletest dynamite
+  libz-mingw-w64-dev googletest dynamite diffutils
   wine wine32:i386 wine64
   xvfb xauth imagemagick
   ghostscript
