@@ -2,6 +2,7 @@
 #include "packagefiles/iwfile.h"
 
 #include "packagefiles/newiwfile.h"
+#include "packagefiles/oldiwfile.h"
 
 IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEYIELDER* yielder, bool rollbackFile,
                        WORD kindCode)
@@ -13,8 +14,12 @@ IWFILE* OpenIWFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, int& re
                    bool rollbackFile, WORD kindCode)
 {
     std::unique_ptr<IWFILE> file(MakeFamilyFile(owner, name, mode, report, yielder, rollbackFile, kindCode));
-    // A file that is not in the current format would go to the old format's
-    // reader next; this library has none, so its status 3 stands.
+    // A file that is not in the current format may be an old one; the first
+    // object closes the file before the second opens it.
+    if (file->GetOpenStatus() == IWOPEN_WRONG_FORMAT) {
+        file.reset();
+        file.reset(new OLDIWFILE(owner, name, mode, report, yielder, rollbackFile));
+    }
     if (file->ReportOpenStatus(owner, result))
         return file.release();
     if (mode == IWMODE_CREATE && (file->IsOpen() || file->CheckExists(owner, REPORT_SILENT)))

@@ -5,6 +5,7 @@
 #include "foundation/yielder.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
+#include "packagefiles/createcopy.h"
 #include "packagefiles/fblocks.h"
 #include "packagefiles/resids.h"
 
@@ -58,10 +59,9 @@ bool NEWIWFILE::WriteSections(HWND owner, BASEYIELDER* yielder)
 
 IWFILE* NEWIWFILE::SaveAs(HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode)
 {
-    // A copy of another kind is made by merging into a new file, which the
-    // merging code does; this file can only be copied as it is.
+    // A copy of another kind is a new file that takes this one's parts.
     if ((kindCode == IWKIND_SELF_INSTALLING) != (m_kindCode == IWKIND_SELF_INSTALLING))
-        return nullptr;
+        return CreateCopyAs(*this, owner, name, yielder, kindCode, IWMERGE_ALL);
     if (!CopyToName(owner, name, yielder, true, COPY_ALL))
         return nullptr;
     int result = 0;

@@ -52,6 +52,23 @@ const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
                                     "No conflicts found\r\n"
                                     "\r\n";
 
+// The report of an old-format and a current package that install one system
+// file in two versions.
+const char VERSION_CONFLICT_REPORT[] = "System File Conflicts\r\n"
+                                       "---------------------\r\n"
+                                       "common.dll\r\n"
+                                       " 300,3/1/2001 12:00:00 PM,2.0.0.3,\"System\",\"<folder>\\newformat.pkg\"\r\n"
+                                       " 300,3/1/2001 12:00:00 PM,1.0.0.1,\"System\",\"<folder>\\oldformat.pkg\"\r\n"
+                                       "\r\n"
+                                       "Program File Conflicts\r\n"
+                                       "----------------------\r\n"
+                                       "No conflicts found\r\n"
+                                       "\r\n"
+                                       "Registry Setting Conflicts\r\n"
+                                       "--------------------------\r\n"
+                                       "No conflicts found\r\n"
+                                       "\r\n";
+
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
 // The window as the screen shows it, in output\<name>.png, once it has
@@ -534,6 +551,25 @@ TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
     SavePicture(sheet, "cxpro-properties");
     cxdriver::PressButton(sheet, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
+}
+
+// An old-format package and a current one that install the same system file
+// in two versions: cxpro reads both and reports the conflict.
+TEST_F(CxproTest, ChecksAnOldFormatPackageWithACurrentOne)
+{
+    fixtures::PACKAGEBUILDER older, newer;
+    older.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "common.dll"),
+                  fixtures::FILEDESC().Size(300).Version(0x00010000, 0x00000001));
+    newer.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "common.dll"),
+                  fixtures::FILEDESC().Size(300).Version(0x00020000, 0x00000003));
+    ASSERT_TRUE(older.BuildOld(Package("oldformat")));
+    ASSERT_TRUE(newer.Build(Package("newformat")));
+    Launch({Package("oldformat"), Package("newformat")});
+
+    std::vector<std::string> messages;
+    EXPECT_EQ(VERSION_CONFLICT_REPORT, WaitForFullReport(&messages));
+    EXPECT_EQ(Names(), messages);
+    EXPECT_EQ(Names({"newformat", "oldformat"}), ListedFiles());
 }
 
 } // namespace

@@ -533,7 +533,7 @@ TEST_F(FamilyFileTest, OpenStatusOfDamagedFiles)
          "not in the correct format"},
         {"no PE signature", with([&](std::string& s) { s[DwordAt(good, 60)] = 'N'; }), 24,
          "not in the correct format"},
-        {"old format", "ZORKEL" + std::string(200, '\0'), 24, "not in the correct format"},
+        {"old format without a trailer", "ZORKEL" + std::string(200, '\0'), 9, "are corrupt"},
         {"plain text", "Just some text, no program.", 24, "not in the correct format"},
         {"empty", "", 24, "not in the correct format"},
     };
@@ -585,7 +585,7 @@ TEST_F(FamilyFileTest, UnreadableSectionFailsTheOpen)
     EXPECT_NE(std::string::npos, m_boxes.Boxes()[0].find("are corrupt")) << m_boxes.Boxes()[0];
 }
 
-TEST_F(FamilyFileTest, SaveAsCopiesOnlyToTheSameKind)
+TEST_F(FamilyFileTest, SaveAsCopiesOrConvertsToTheOtherKind)
 {
     std::unique_ptr<IWFILE> file = CreateSaved();
     StoreFileRecord(*file, "a.txt", "text");
@@ -594,8 +594,11 @@ TEST_F(FamilyFileTest, SaveAsCopiesOnlyToTheSameKind)
     std::unique_ptr<IWFILE> copy(file->SaveAs(nullptr, copyPath.c_str(), nullptr, IWKIND_PACKAGE));
     ASSERT_TRUE(copy);
     EXPECT_EQ("text", RecordData(*copy, "Windows\\a.txt"));
-    EXPECT_EQ(nullptr, file->SaveAs(nullptr, m_folder.Path("other.exe").c_str(), nullptr, IWKIND_SELF_INSTALLING));
-    EXPECT_EQ("<missing>", TEMPFOLDER::Read(m_folder.Path("other.exe")));
+    std::unique_ptr<IWFILE> other(
+        file->SaveAs(nullptr, m_folder.Path("other.exe").c_str(), nullptr, IWKIND_SELF_INSTALLING));
+    ASSERT_TRUE(other);
+    EXPECT_EQ(IWKIND_SELF_INSTALLING, other->GetKindCode());
+    EXPECT_EQ("text", RecordData(*other, "Windows\\a.txt"));
 }
 
 // A file provider that reports an error code of its own: it cannot open
