@@ -19,8 +19,6 @@ enum : int {
     TOKEN_REM = 7,
     TOKEN_GUI = 9,     // a line of the client's command line that names no command
     TOKEN_APPLYFILE = 11,
-    TOKEN_FIRST_COMMAND = 8,
-    TOKEN_LAST_COMMAND = 78,
 };
 
 // One row of the keyword table. flag is 1 for commands and options (written

@@ -88,6 +88,29 @@ bool VariableValue(const STR& text, STR& value)
     return strcmp(value, text) != 0;
 }
 
+// The "%" at position i: "%%" gives a literal "%", a known variable its
+// value, an unknown one outside quotes an empty quoted word. An unpaired "%"
+// makes the line malformed and is then taken as it stands. The position
+// after what was taken.
+int TakePercent(const STR& text, int i, WORDSPLITTER& splitter, bool& wellFormed)
+{
+    const int close = text.Find('%', i + 1);
+    if (close < 0) {
+        wellFormed = false;
+        return i;
+    }
+    STR value;
+    if (close == i + 1)
+        splitter.Append('%', false);
+    else if (VariableValue(text.Mid(i, close - i + 1), value))
+        splitter.AppendValue(value);
+    else if (!splitter.IsQuoted()) {
+        splitter.Quote();
+        splitter.Quote();
+    }
+    return close + 1;
+}
+
 }  // namespace
 
 bool TokenizeLine(LPCSTR line, STRARRAY& words, std::vector<bool>* valueLed)
@@ -102,24 +125,7 @@ bool TokenizeLine(LPCSTR line, STRARRAY& words, std::vector<bool>* valueLed)
     while (i < length) {
         const char ch = text[i];
         if (ch == '%' && wellFormed) {
-            const int close = text.Find('%', i + 1);
-            if (close < 0) {
-                // Unpaired: the rest of the line is taken as it stands.
-                wellFormed = false;
-                continue;
-            }
-            if (close == i + 1) {
-                splitter.Append('%', false);
-            } else {
-                STR value;
-                if (VariableValue(text.Mid(i, close - i + 1), value))
-                    splitter.AppendValue(value);
-                else if (!splitter.IsQuoted()) {
-                    splitter.Quote();
-                    splitter.Quote();
-                }
-            }
-            i = close + 1;
+            i = TakePercent(text, i, splitter, wellFormed);
             continue;
         }
         if (ch == '"')
