@@ -1,7 +1,8 @@
 // The line diff of two texts: which lines of each belong to a longest common
 // subsequence, found by Myers' O(ND) algorithm in linear space (the middle
-// snake, divided and conquered), so that texts of a few thousand lines with
-// a few hundred changes take milliseconds, not minutes.
+// snake, divided and conquered) over the lines both texts have, so that
+// texts of a few thousand lines with a few hundred changes take
+// milliseconds, not minutes.
 #ifndef FOUNDATION_LINEDIFF_H
 #define FOUNDATION_LINEDIFF_H
 

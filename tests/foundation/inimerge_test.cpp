@@ -364,10 +364,14 @@ TEST_F(IniMergeTest, RecordsStartingWithMergeText)
     }
 }
 
-// A yielder that says stop at its first poll.
+// A yielder that says stop at its first poll, or after some polls.
 class STOPYIELDER : public OLDBASEYIELDER {
 public:
-    bool Continue() override { return false; }
+    explicit STOPYIELDER(int goOns = 0) : m_goOns(goOns) {}
+    bool Continue() override { return m_goOns-- > 0; }
+
+private:
+    int m_goOns;
 };
 
 TEST_F(IniMergeTest, AStoppedYielderStopsEachOperation)
@@ -382,6 +386,30 @@ TEST_F(IniMergeTest, AStoppedYielderStopsEachOperation)
     INIFILE ini("app.ini");
     Read(ini, "[S]\r\na=1\r\n");
     EXPECT_FALSE(ini.RemoveFrom(nullptr, ini, false, false, false, &stop));
+}
+
+// The diff of one large section asks the yielder as it goes, not only
+// before the section.
+TEST_F(IniMergeTest, ALongTextSectionIsStoppedInside)
+{
+    std::string olderText, newerText;
+    for (int i = 0; i < 20000; ++i) {
+        olderText += "SET A" + std::to_string(i) + "=" + std::to_string(i % 7) + "\r\n";
+        newerText += "SET A" + std::to_string(i) + "=" + std::to_string(i % 5) + "\r\n";
+    }
+    INIFILE older("AUTOEXEC.BAT"), newer("AUTOEXEC.BAT");
+    Read(older, olderText);
+    Read(newer, newerText);
+    INIFILE record("AUTOEXEC.BAT");
+    STOPYIELDER stopInside(1);
+    bool changed = false;
+    EXPECT_FALSE(record.CollectChanges(nullptr, newer, older, changed, false, &stopInside));
+}
+
+TEST_F(IniMergeTest, ReplaceModeRebuildsATextFileFromTheCommands)
+{
+    const std::string record = CMD "Merge text\r\n" CMD "Append to section\r\nA\r\nB\r\n";
+    EXPECT_EQ("A\r\nB\r\n", Apply("AUTOEXEC.BAT", record, "X\r\nY\r\n", INIMERGE_REPLACE));
 }
 
 } // namespace
