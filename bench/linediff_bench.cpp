@@ -37,8 +37,7 @@ bool ReadText(INIFILE& file, const std::string& path)
     return file.ReadFile(nullptr, path.c_str(), REPORT_SILENT);
 }
 
-template <class WORK>
-double BestOf(WORK work)
+template <class WORK> double BestOf(WORK work)
 {
     double best = 1e9;
     for (int run = 0; run < RUNS; ++run) {
@@ -112,8 +111,8 @@ int main()
                 if (share == 0.01)
                     met = met && r.diff / r.read <= 50;
             }
-            std::printf("%6u  %5.0f%%  %6u | %6.4f  %7.4f  %9.2f | %7.3f  %6.2f  %7.2f\n", unsigned(bytes),
-                        share * 100, unsigned(r.lines), r.read, r.diff, r.diff / r.read, perLine, growth, allowed);
+            std::printf("%6u  %5.0f%%  %6u | %6.4f  %7.4f  %9.2f | %7.3f  %6.2f  %7.2f\n", unsigned(bytes), share * 100,
+                        unsigned(r.lines), r.read, r.diff, r.diff / r.read, perLine, growth, allowed);
         }
     }
     RemoveDirectoryA(folder.c_str());

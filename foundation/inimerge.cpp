@@ -23,10 +23,7 @@ int KeyRule(const INIFILE& file, LPCSTR section, const KEY& key, INIRELATEDENTRY
     return rules ? rules->GetIniKeyRule(file, section, key, related) : INIRULE_NONE;
 }
 
-bool Stopped(BASEYIELDER* yielder)
-{
-    return yielder && !yielder->Continue();
-}
+bool Stopped(BASEYIELDER* yielder) { return yielder && !yielder->Continue(); }
 
 bool HasWord(const TOKENLIST& words, LPCSTR word)
 {
@@ -95,7 +92,11 @@ SECTION* FindOrAddSection(INIFILE& file, const SECTION& model)
 // How a key goes into a section: installing, collecting into a change record
 // (kind 4 counts as no rule, and related entries apply), or a related entry's
 // own update.
-enum APPLYKIND { APPLY_INSTALL, APPLY_COLLECT, APPLY_FORCED };
+enum APPLYKIND {
+    APPLY_INSTALL,
+    APPLY_COLLECT,
+    APPLY_FORCED
+};
 
 void ApplyKey(const KEY& key, SECTION& target, APPLYKIND how);
 
@@ -137,8 +138,7 @@ void ApplyKey(const KEY& key, SECTION& target, APPLYKIND how)
         kind = INIRULE_NONE;
     if ((kind == INIRULE_RELATED_SECOND || kind == INIRULE_RELATED_THIRD) && how == APPLY_INSTALL)
         return;
-    KEY* found = dynamic_cast<KEY*>(
-        target.GetLines().FindLine(key, kind == INIRULE_MULTIKEY, kind == INIRULE_RELATED));
+    KEY* found = dynamic_cast<KEY*>(target.GetLines().FindLine(key, kind == INIRULE_MULTIKEY, kind == INIRULE_RELATED));
     if (found) {
         if (kind == INIRULE_MULTIKEY || kind == INIRULE_PROTECTED)
             return;
@@ -177,8 +177,8 @@ bool RemoveKey(const KEY& key, SECTION& target, bool byValue, bool sameValue, bo
         return false;
     DLINES& lines = target.GetLines();
     int index = 0;
-    KEY* found = dynamic_cast<KEY*>(
-        lines.FindLine(key, kind == INIRULE_MULTIKEY || byValue, kind == INIRULE_RELATED, &index));
+    KEY* found =
+        dynamic_cast<KEY*>(lines.FindLine(key, kind == INIRULE_MULTIKEY || byValue, kind == INIRULE_RELATED, &index));
     if (!found || (sameValue && found->GetValue().CompareNoCase(key.GetValue()) != 0))
         return false;
     if (kind == INIRULE_MULTIVALUE) {

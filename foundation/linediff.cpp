@@ -28,8 +28,7 @@ public:
     MATCHER(const std::vector<int>& a, const std::vector<int>& b, std::vector<char>& aMatched,
             std::vector<char>& bMatched, BASEYIELDER* yielder)
         : m_a(a), m_b(b), m_aMatched(aMatched), m_bMatched(bMatched), m_yielder(yielder)
-    {
-    }
+    { }
 
     bool Match(int aBegin, int aEnd, int bBegin, int bEnd);
 
@@ -98,8 +97,8 @@ bool MATCHER::Match(int aBegin, int aEnd, int bBegin, int bEnd)
     // No snake at all: nothing of the two ranges is common.
     if (!split.found)
         return true;
-    return Match(aBegin, aBegin + split.x, bBegin, bBegin + split.y) &&
-           Match(aBegin + split.x, aEnd, bBegin + split.y, bEnd);
+    return Match(aBegin, aBegin + split.x, bBegin, bBegin + split.y)
+        && Match(aBegin + split.x, aEnd, bBegin + split.y, bEnd);
 }
 
 // The forward search runs from the start of both ranges, the backward one
@@ -129,7 +128,7 @@ MATCHER::SPLIT MATCHER::FindSplit(int aBegin, int aEnd, int bBegin, int bEnd)
         for (int k = -d + forwardStart; k <= d - forwardEnd; k += 2) {
             const int at = offset + k;
             int x = (k == -d || (k != d && m_forward[at - 1] < m_forward[at + 1])) ? m_forward[at + 1]
-                                                                                 : m_forward[at - 1] + 1;
+                                                                                   : m_forward[at - 1] + 1;
             int y = x - k;
             while (x < n && y < m && a[x] == b[y]) {
                 ++x;
@@ -149,7 +148,7 @@ MATCHER::SPLIT MATCHER::FindSplit(int aBegin, int aEnd, int bBegin, int bEnd)
         for (int k = -d + backwardStart; k <= d - backwardEnd; k += 2) {
             const int at = offset + k;
             int x = (k == -d || (k != d && m_backward[at - 1] < m_backward[at + 1])) ? m_backward[at + 1]
-                                                                                   : m_backward[at - 1] + 1;
+                                                                                     : m_backward[at - 1] + 1;
             int y = x - k;
             while (x < n && y < m && a[n - x - 1] == b[m - y - 1]) {
                 ++x;

@@ -23,10 +23,7 @@ const char* const COMMAND_WORDS[] = {
 };
 const int COMMAND_COUNT = static_cast<int>(sizeof(COMMAND_WORDS) / sizeof(COMMAND_WORDS[0]));
 
-bool StartsWithNoCase(LPCSTR text, LPCSTR start)
-{
-    return _strnicmp(text, start, strlen(start)) == 0;
-}
+bool StartsWithNoCase(LPCSTR text, LPCSTR start) { return _strnicmp(text, start, strlen(start)) == 0; }
 
 } // namespace
 

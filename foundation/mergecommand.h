@@ -25,7 +25,7 @@ enum MERGECOMMAND : int {
     MERGE_NONE = 12,
 };
 
-extern const char MERGE_COMMAND_PREFIX[];   // "Merge Command:"
+extern const char MERGE_COMMAND_PREFIX[]; // "Merge Command:"
 
 // The code of the command that line holds, MERGE_NONE when it holds none.
 // For a command, argument gets the text after the command word and its blank

@@ -55,8 +55,8 @@ std::string JoinAddition(bool append, const std::string& argument, const std::st
     const std::string rest = target.substr(std::min(argument.size(), target.size()));
     const std::string first = argument + (append ? rest : addition);
     const std::string second = append ? addition : rest;
-    const bool separate = IsPathLine(target) && !second.empty() && second[0] != ';' &&
-                          (first.empty() || first.back() != ';');
+    const bool separate =
+        IsPathLine(target) && !second.empty() && second[0] != ';' && (first.empty() || first.back() != ';');
     return first + (separate ? ";" : "") + second;
 }
 
@@ -75,8 +75,7 @@ class TEXTCOLLECTOR {
 public:
     TEXTCOLLECTOR(SECTION& record, std::vector<std::string> older, std::vector<std::string> newer)
         : m_record(record), m_older(std::move(older)), m_newer(std::move(newer))
-    {
-    }
+    { }
 
     bool Collect(BASEYIELDER* yielder);
 
@@ -105,7 +104,7 @@ private:
     SECTION& m_record;
     const std::vector<std::string> m_older;
     const std::vector<std::string> m_newer;
-    std::string m_anchor;   // empty: none
+    std::string m_anchor; // empty: none
     bool m_commonTail = false;
 };
 
@@ -117,8 +116,8 @@ bool TEXTCOLLECTOR::Collect(BASEYIELDER* yielder)
     while (head < olderCount && head < newerCount && m_older[head] == m_newer[head])
         PassOver(head++);
     size_t tail = 0;
-    while (tail < olderCount - head && tail < newerCount - head &&
-           m_older[olderCount - 1 - tail] == m_newer[newerCount - 1 - tail])
+    while (tail < olderCount - head && tail < newerCount - head
+           && m_older[olderCount - 1 - tail] == m_newer[newerCount - 1 - tail])
         ++tail;
     m_commonTail = tail > 0;
     const size_t olderEnd = olderCount - tail;
@@ -132,8 +131,8 @@ bool TEXTCOLLECTOR::Collect(BASEYIELDER* yielder)
                     yielder))
         return false;
 
-    size_t i = head;   // over the newer lines
-    size_t j = head;   // over the older lines
+    size_t i = head; // over the newer lines
+    size_t j = head; // over the older lines
     unsigned steps = 0;
     while (i < newerEnd || j < olderEnd) {
         if ((++steps & 1023) == 0 && yielder && !yielder->Continue())
@@ -277,7 +276,7 @@ private:
     size_t m_position = 0;
     bool m_active = true;
     bool m_skipNext = false;
-    int m_joinCommand = MERGE_NONE;   // 7 to 10 waiting for their line
+    int m_joinCommand = MERGE_NONE; // 7 to 10 waiting for their line
     std::string m_joinArgument;
     long m_joinAt = -1;
 };
@@ -382,7 +381,7 @@ void TEXTMERGER::Run(int code, const STR& argument, bool exact)
         else if (code == MERGE_APPEND_TO_LINE || code == MERGE_PREPEND_TO_LINE)
             m_skipNext = true;
         break;
-    default:   // "Merge text" heads the record and moves nothing
+    default: // "Merge text" heads the record and moves nothing
         break;
     }
 }
@@ -452,8 +451,7 @@ bool TEXTMERGER::IsProtected(const INILINE& line) const
     INIFILERULES* rules = GetIniFileRules();
     const KEY* key = dynamic_cast<const KEY*>(&line);
     const INIFILE* file = m_target.GetFile();
-    return rules && key && file &&
-           rules->GetIniKeyRule(*file, m_target.GetName(), *key, nullptr) == INIRULE_PROTECTED;
+    return rules && key && file && rules->GetIniKeyRule(*file, m_target.GetName(), *key, nullptr) == INIRULE_PROTECTED;
 }
 
 void TEXTMERGER::Erase(size_t index)

@@ -14,7 +14,8 @@ bool CopyRecordBlocks(IWFILE& source, IWFILE& copy, CMPREC& record, HWND owner, 
         GMEM stored;
         FBLOCKS& blocks = *copy.GetBlockList();
         LONG index = -1;
-        if (!source.ReadRecordData(owner, record, stored, yielder, true) || blocks.Allocate(stored.GetSize(), index) < 0)
+        if (!source.ReadRecordData(owner, record, stored, yielder, true)
+            || blocks.Allocate(stored.GetSize(), index) < 0)
             return false;
         const DWORD offset = blocks.GetBlockOffset(index, false);
         if (offset == NO_BLOCK_OFFSET || !copy.SeekTo(owner, offset, REPORT_DEFAULT)
@@ -30,8 +31,7 @@ bool CopyRecordBlocks(IWFILE& source, IWFILE& copy, CMPREC& record, HWND owner, 
 }
 
 // The part written out by one object and read back by the other.
-template <class PART>
-bool CopyPart(const PART& from, PART& to)
+template <class PART> bool CopyPart(const PART& from, PART& to)
 {
     GMEM stream;
     return from.Write(stream) && stream.SeekTo(nullptr, 0, REPORT_SILENT) && to.Read(stream);

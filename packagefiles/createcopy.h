@@ -17,7 +17,6 @@ const DWORD IWMERGE_ALL = 0x37F;
 // blocks, and its "Add_Remove" record when mergeFlags has
 // IWMERGE_ADD_REMOVE; then saves it trimmed. The copy, open (owned by the
 // caller), or null with the half-made file deleted; failures are shown.
-IWFILE* CreateCopyAs(IWFILE& source, HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode,
-                     DWORD mergeFlags);
+IWFILE* CreateCopyAs(IWFILE& source, HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode, DWORD mergeFlags);
 
 #endif

@@ -41,8 +41,7 @@ bool ReadRequirements(GMEM& stream, GMEM& kept)
     DWORD mask = 0;
     if (!stream.ReadWord(length) || !stream.Skip(length) || !stream.ReadDword(mask) || !stream.ReadWord(word)
         || !stream.ReadWord(word) || !stream.ReadWord(word) || !SkipString(stream) || !stream.ReadWord(word)
-        || !SkipString(stream) || !SkipString(stream) || !SkipString(stream)
-        || !stream.Skip(FREE_SPACE_DRIVES * 4))
+        || !SkipString(stream) || !SkipString(stream) || !SkipString(stream) || !stream.Skip(FREE_SPACE_DRIVES * 4))
         return false;
     kept.Free();
     return kept.Write(stream.DataAt(start), stream.GetPosition() - start);
@@ -62,9 +61,9 @@ bool WriteDefaultRequirements(GMEM& stream)
 {
     GMEM part;
     const bool built = part.WriteByte(0) && part.WriteWord(0) && part.WriteWord(0) && part.WriteDword(0xFADEBABE)
-        && part.WriteWord(3) && part.WriteWord(0) && part.WriteByte(0) && part.WriteWord(0)
-        && part.WriteDword(0) && WriteEmptyBitmapPart(part) && part.WriteDword(0) && WriteEmptyBitmapPart(part)
-        && part.WriteWord(0) && part.WriteWord(0) && part.WriteDword(0) && WriteEmptyBitmapPart(part);
+        && part.WriteWord(3) && part.WriteWord(0) && part.WriteByte(0) && part.WriteWord(0) && part.WriteDword(0)
+        && WriteEmptyBitmapPart(part) && part.WriteDword(0) && WriteEmptyBitmapPart(part) && part.WriteWord(0)
+        && part.WriteWord(0) && part.WriteDword(0) && WriteEmptyBitmapPart(part);
     if (!built || !stream.WriteWord(WORD(part.GetSize())) || !stream.Write(part.DataAt(0), part.GetSize()))
         return false;
     if (!stream.WriteDword(0x0300005F) || !stream.WriteWord(0) || !stream.WriteWord(1) || !stream.WriteWord(0)
@@ -121,8 +120,8 @@ bool OLDIWFILE::ReadOldInfoRecord(GMEM& stream)
         ResetInfo();
         return true;
     }
-    if (!stream.ReadDword(first) || !stream.ReadDword(second) || first != OLDIW_INFO_MAGIC
-        || second != OLDIW_INFO_MAGIC || !stream.ReadByte(mode) || !ReadRequirements(stream, m_requirements)) {
+    if (!stream.ReadDword(first) || !stream.ReadDword(second) || first != OLDIW_INFO_MAGIC || second != OLDIW_INFO_MAGIC
+        || !stream.ReadByte(mode) || !ReadRequirements(stream, m_requirements)) {
         ResetInfo();
         return false;
     }
@@ -168,8 +167,9 @@ bool OLDIWFILE::ReadAttachedBlocks(GMEM& stream)
 
 bool OLDIWFILE::WriteOldInfoRecord(GMEM& stream)
 {
-    const BYTE mode = BYTE((m_defaults.installMode & MODE_INSTALL_MASK) | (m_defaults.installFlag ? MODE_INSTALL_FLAG : 0)
-                           | (m_rollbackFile ? MODE_ROLLBACK_FILE : 0));
+    const BYTE mode =
+        BYTE((m_defaults.installMode & MODE_INSTALL_MASK) | (m_defaults.installFlag ? MODE_INSTALL_FLAG : 0)
+             | (m_rollbackFile ? MODE_ROLLBACK_FILE : 0));
     const bool head = stream.WriteDword(OLDIW_INFO_MAGIC) && stream.WriteDword(OLDIW_INFO_MAGIC)
         && stream.WriteByte(mode)
         && (m_requirements.GetSize() ? stream.Write(m_requirements.DataAt(0), m_requirements.GetSize())

@@ -37,20 +37,14 @@ OLDIWFILE::OLDIWFILE(HWND owner, LPCSTR name, int mode, REPORTMODE report, BASEY
     ReadOldLayout(owner, yielder);
 }
 
-bool OLDIWFILE::OpenForWrite(HWND owner, BASEYIELDER* yielder)
-{
-    return WriteFile(owner, yielder);
-}
+bool OLDIWFILE::OpenForWrite(HWND owner, BASEYIELDER* yielder) { return WriteFile(owner, yielder); }
 
 bool OLDIWFILE::WriteFile(HWND owner, BASEYIELDER* yielder)
 {
     return IWSFILE::OpenForWrite(owner, REPORT_DEFAULT) && Save(owner, IWSAVE_PLAIN, yielder);
 }
 
-bool OLDIWFILE::WriteInfoBlocks(HWND owner, BASEYIELDER* yielder)
-{
-    return WriteOldLayout(owner, yielder);
-}
+bool OLDIWFILE::WriteInfoBlocks(HWND owner, BASEYIELDER* yielder) { return WriteOldLayout(owner, yielder); }
 
 bool OLDIWFILE::CheckTag()
 {
@@ -60,10 +54,7 @@ bool OLDIWFILE::CheckTag()
     return ReportError(nullptr, IDS_FILE_WRONG_FORMAT, REPORT_DEFAULT);
 }
 
-bool OLDIWFILE::WriteTag()
-{
-    return Write(nullptr, OLDIW_TAG, OLDIW_TAG_LENGTH, REPORT_DEFAULT);
-}
+bool OLDIWFILE::WriteTag() { return Write(nullptr, OLDIW_TAG, OLDIW_TAG_LENGTH, REPORT_DEFAULT); }
 
 IWFILE* OLDIWFILE::SaveAs(HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode)
 {

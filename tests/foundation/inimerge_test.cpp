@@ -44,8 +44,8 @@ public:
             return INIRULE_RELATED_SECOND;
         if (is("progman.ini", "Settings", "Order"))
             return INIRULE_RELATED_THIRD;
-        if (name.CompareNoCase("progman.ini") != 0 || STR(section).CompareNoCase("Groups") != 0 ||
-            SplitTrailingNumber(keyName).CompareNoCase("Group") != 0)
+        if (name.CompareNoCase("progman.ini") != 0 || STR(section).CompareNoCase("Groups") != 0
+            || SplitTrailingNumber(keyName).CompareNoCase("Group") != 0)
             return INIRULE_NONE;
         if (related) {
             related[0] = {"Settings", "Count"};
@@ -150,12 +150,21 @@ TEST(MergeCommandTest, ParsesAndWritesCommandLines)
         EXPECT_STREQ(c.argument, argument);
         EXPECT_EQ(c.exact, exact);
     }
-    const char* const words[] = {"Prepend to section", "Append to section", "If possible append after line",
-                                 "Append after line", "Delete line", "Replace line", "If possible replace line",
-                                 "Append to line", "Prepend to line", "If possible Append to line",
-                                 "If possible Prepend to line", "Merge text"};
+    const char* const words[] = {"Prepend to section",
+                                 "Append to section",
+                                 "If possible append after line",
+                                 "Append after line",
+                                 "Delete line",
+                                 "Replace line",
+                                 "If possible replace line",
+                                 "Append to line",
+                                 "Prepend to line",
+                                 "If possible Append to line",
+                                 "If possible Prepend to line",
+                                 "Merge text"};
     for (int code = MERGE_PREPEND_TO_SECTION; code < MERGE_NONE; ++code) {
-        EXPECT_STREQ((STR("Merge Command: ") + words[code] + " A=1").operator LPCSTR(), FormatMergeCommand(code, "A=1"));
+        EXPECT_STREQ((STR("Merge Command: ") + words[code] + " A=1").operator LPCSTR(),
+                     FormatMergeCommand(code, "A=1"));
         STR argument;
         bool exact = false;
         EXPECT_EQ(code, ParseMergeCommand(FormatMergeCommand(code, "A=1"), argument, exact));
@@ -190,7 +199,8 @@ TEST_F(IniMergeTest, TextRecordsTurnTheOlderFileIntoTheNewer)
         {"lines at the end", "AUTOEXEC.BAT", "A\r\nB\r\n", "A\r\nB\r\nC\r\nD\r\n",
          CMD "Merge text\r\n" CMD "Append to section\r\nC\r\nD\r\n"},
         {"a line at the start", "AUTOEXEC.BAT", "A\r\nB\r\n", "X\r\nA\r\nB\r\n", CMD "Merge text\r\nX\r\n"},
-        {"a line deleted", "AUTOEXEC.BAT", "A\r\nB\r\nC\r\n", "A\r\nC\r\n", CMD "Merge text\r\n" CMD "Delete line B\r\n"},
+        {"a line deleted", "AUTOEXEC.BAT", "A\r\nB\r\nC\r\n", "A\r\nC\r\n",
+         CMD "Merge text\r\n" CMD "Delete line B\r\n"},
         {"a line replaced, then one added", "AUTOEXEC.BAT", "A\r\nB\r\nC\r\n", "A\r\nX\r\nY\r\nC\r\n",
          CMD "Merge text\r\n" CMD "If possible replace line B\r\nX\r\nY\r\n"},
         {"two lines become one", "AUTOEXEC.BAT", "A\r\nB\r\nC\r\nD\r\n", "A\r\nX\r\nD\r\n",
@@ -202,16 +212,16 @@ TEST_F(IniMergeTest, TextRecordsTurnTheOlderFileIntoTheNewer)
         {"a new section of CONFIG.SYS", "CONFIG.SYS", "FILES=30\r\n", "FILES=30\r\n[menu]\r\nmenuitem=A\r\n",
          "[menu]\r\n" CMD "Merge text\r\n" CMD "Append to section\r\nmenuitem=A\r\n"},
         {"all lines new", "AUTOEXEC.BAT", "A\r\nB\r\n", "C\r\nD\r\nE\r\n",
-         CMD "Merge text\r\n" CMD "If possible replace line A\r\nC\r\n" CMD "If possible replace line B\r\nD\r\n"
-             CMD "Append to section\r\nE\r\n"},
+         CMD "Merge text\r\n" CMD "If possible replace line A\r\nC\r\n" CMD "If possible replace line B\r\nD\r\n" CMD
+             "Append to section\r\nE\r\n"},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);
         const std::string record = Collect(c.name, c.older, c.newer);
         EXPECT_EQ(c.record, record);
         std::string twice;
-        EXPECT_EQ(c.newer, Apply(c.name, record.empty() ? CMD "Merge text\r\n" : record, c.older, INIMERGE_MERGE,
-                                 &twice));
+        EXPECT_EQ(c.newer,
+                  Apply(c.name, record.empty() ? CMD "Merge text\r\n" : record, c.older, INIMERGE_MERGE, &twice));
         EXPECT_EQ(c.newer, twice);
     }
 }
@@ -226,9 +236,11 @@ TEST_F(IniMergeTest, TextRecordsApplyToOtherFiles)
         std::string merged;
     };
     const CASE cases[] = {
-        {"PATH gains the folder after its own", CMD "Merge text\r\n" CMD "Append to line PATH=C:\\DOS\r\nPATH=C:\\DOS;C:\\TOOLS\r\n",
+        {"PATH gains the folder after its own",
+         CMD "Merge text\r\n" CMD "Append to line PATH=C:\\DOS\r\nPATH=C:\\DOS;C:\\TOOLS\r\n",
          "PATH=C:\\DOS;C:\\WIN\r\n", "PATH=C:\\DOS;C:\\WIN;C:\\TOOLS\r\n"},
-        {"the ; is put between", CMD "Merge text\r\n" CMD "Append to line SET PATH=C:\\DOS\r\nSET PATH=C:\\DOSC:\\X\r\n",
+        {"the ; is put between",
+         CMD "Merge text\r\n" CMD "Append to line SET PATH=C:\\DOS\r\nSET PATH=C:\\DOSC:\\X\r\n",
          "SET PATH=C:\\DOS\r\n", "SET PATH=C:\\DOS;C:\\X\r\n"},
         {"a folder already there is not added", CMD "Merge text\r\n" CMD "Append to line PATH=\r\nPATH=;C:\\TOOLS\r\n",
          "PATH=C:\\DOS;C:\\TOOLS\r\n", "PATH=C:\\DOS;C:\\TOOLS\r\n"},
@@ -236,13 +248,15 @@ TEST_F(IniMergeTest, TextRecordsApplyToOtherFiles)
          "PATH=C:\\WIN\r\n", "PATH=C:\\BIN;C:\\WIN\r\n"},
         {"no line to append to: skipped", CMD "Merge text\r\n" CMD "Append to line PATH=\r\nPATH=X\r\nY\r\n", "A\r\n",
          "Y\r\nA\r\n"},
-        {"no line to append to: added", CMD "Merge text\r\n" CMD "If possible Append to line PATH=\r\nPATH=X\r\n", "A\r\n",
-         "PATH=X\r\nA\r\n"},
+        {"no line to append to: added", CMD "Merge text\r\n" CMD "If possible Append to line PATH=\r\nPATH=X\r\n",
+         "A\r\n", "PATH=X\r\nA\r\n"},
         {"no anchor: at the end", CMD "Merge text\r\n" CMD "If possible append after line B\r\nC\r\n", "A\r\nZ\r\n",
          "A\r\nZ\r\nC\r\n"},
         {"no anchor: nothing", CMD "Merge text\r\n" CMD "Append after line B\r\nC\r\n", "A\r\n", "A\r\n"},
-        {"a prefix argument", CMD "Merge text\r\n" CMD "Delete line set temp=...\r\n", "SET TEMP=C:\\T\r\nX\r\n", "X\r\n"},
-        {"replace without the line: skipped", CMD "Merge text\r\n" CMD "Replace line B\r\nX\r\nY\r\n", "A\r\n", "Y\r\nA\r\n"},
+        {"a prefix argument", CMD "Merge text\r\n" CMD "Delete line set temp=...\r\n", "SET TEMP=C:\\T\r\nX\r\n",
+         "X\r\n"},
+        {"replace without the line: skipped", CMD "Merge text\r\n" CMD "Replace line B\r\nX\r\nY\r\n", "A\r\n",
+         "Y\r\nA\r\n"},
         {"a protected line is never deleted or replaced",
          CMD "Merge text\r\n" CMD "Delete line SET LOCKED=1\r\n" CMD "If possible replace line SET LOCKED=1\r\nX\r\n",
          "SET LOCKED=1\r\n", "X\r\nSET LOCKED=1\r\n"},
@@ -270,15 +284,15 @@ TEST_F(IniMergeTest, IniRecordsFollowTheRules)
         std::string target;
         std::string applied;
         std::string removed;
-        bool givesNewer;   // the record turns the older file into the newer one
+        bool givesNewer; // the record turns the older file into the newer one
     };
     const CASE cases[] = {
         {"no rule", "app.ini", "[S]\r\na=1\r\nb=2\r\n", "[S]\r\na=1\r\nb=3\r\nc=4\r\n[T]\r\nx=1\r\n",
          "[S]\r\nb=3\r\nc=4\r\n[T]\r\nx=1\r\n", "[S]\r\na=1\r\n", "[S]\r\na=1\r\nb=3\r\nc=4\r\n[T]\r\nx=1\r\n",
          "[S]\r\na=1\r\n", true},
         {"MultiKey", "system.ini", "[386Enh]\r\ndevice=a.386\r\n", "[386Enh]\r\ndevice=a.386\r\ndevice=b.386\r\n",
-         "[386Enh]\r\ndevice=b.386\r\n", "[386Enh]\r\ndevice=c.386\r\n",
-         "[386Enh]\r\ndevice=c.386\r\ndevice=b.386\r\n", "[386Enh]\r\ndevice=c.386\r\n", true},
+         "[386Enh]\r\ndevice=b.386\r\n", "[386Enh]\r\ndevice=c.386\r\n", "[386Enh]\r\ndevice=c.386\r\ndevice=b.386\r\n",
+         "[386Enh]\r\ndevice=c.386\r\n", true},
         {"MultiValue", "win.ini", "[windows]\r\nrun=a.exe\r\n", "[windows]\r\nrun=a.exe b.exe\r\n",
          "[windows]\r\nrun=b.exe\r\n", "[windows]\r\nrun=c.exe\r\n", "[windows]\r\nrun=c.exe b.exe\r\n",
          "[windows]\r\nrun=c.exe\r\n", true},
@@ -288,11 +302,13 @@ TEST_F(IniMergeTest, IniRecordsFollowTheRules)
         {"Related Keys", "progman.ini", "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\n",
          "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\nGroup2=C:\\APP\\APP.GRP\r\n", "[Groups]\r\nGroup2=C:\\APP\\APP.GRP\r\n",
          "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\nGroup3=C:\\X\\X.GRP\r\n[Settings]\r\nCount=2\r\nOrder=1 3\r\n",
-         "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\nGroup3=C:\\X\\X.GRP\r\nGroup2=C:\\APP\\APP.GRP\r\n[Settings]\r\nCount=3\r\n"
+         "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\nGroup3=C:\\X\\X.GRP\r\nGroup2=C:\\APP\\APP.GRP\r\n[Settings]\r\nCount="
+         "3\r\n"
          "Order=1 3 2\r\n",
          "[Groups]\r\nGroup1=C:\\W\\MAIN.GRP\r\nGroup3=C:\\X\\X.GRP\r\n[Settings]\r\nCount=2\r\nOrder=1 3\r\n", true},
-        {"Related Keys in a group of their own", "progman.ini", "[Groups]\r\n", "[Groups]\r\nGroup9=C:\\APP\\APP.GRP\r\n",
-         "[Groups]\r\nGroup9=C:\\APP\\APP.GRP\r\n", "[Groups]\r\n[Settings]\r\nOrder=\r\n",
+        {"Related Keys in a group of their own", "progman.ini", "[Groups]\r\n",
+         "[Groups]\r\nGroup9=C:\\APP\\APP.GRP\r\n", "[Groups]\r\nGroup9=C:\\APP\\APP.GRP\r\n",
+         "[Groups]\r\n[Settings]\r\nOrder=\r\n",
          "[Groups]\r\nGroup1=C:\\APP\\APP.GRP\r\n[Settings]\r\nOrder=1\r\nCount=1\r\n",
          "[Settings]\r\nOrder=\r\nCount=0\r\n", false},
     };
@@ -313,8 +329,9 @@ TEST_F(IniMergeTest, IniRecordsFollowTheRules)
 TEST_F(IniMergeTest, NewKeysOnlyCollectsOnlyNewNames)
 {
     EXPECT_EQ("[S]\r\nc=4\r\n", Collect("app.ini", "[S]\r\na=1\r\nb=2\r\n", "[S]\r\na=1\r\nb=3\r\nc=4\r\n", true));
-    EXPECT_EQ("[386Enh]\r\ndevice=b.386\r\n",
-              Collect("system.ini", "[386Enh]\r\ndevice=a.386\r\n", "[386Enh]\r\ndevice=a.386\r\ndevice=b.386\r\n", true));
+    EXPECT_EQ(
+        "[386Enh]\r\ndevice=b.386\r\n",
+        Collect("system.ini", "[386Enh]\r\ndevice=a.386\r\n", "[386Enh]\r\ndevice=a.386\r\ndevice=b.386\r\n", true));
     EXPECT_EQ("", Collect("AUTOEXEC.BAT", "A\r\n", "A\r\nB\r\n", true));
 }
 
@@ -328,14 +345,16 @@ TEST_F(IniMergeTest, RemovingByValueAndSameValueAndProtected)
     EXPECT_EQ("[Network]\r\nOther=x\r\n", Remove("system.ini", record, target, false, false, true));
     // A section left without keys by the removal goes (the comment after it
     // leads the next section); one that had none stays.
-    EXPECT_EQ(";c\r\n[Empty]\r\n", Remove("app.ini", "[S]\r\na=1\r\n[Empty]\r\nb=1\r\n", "[S]\r\na=1\r\n;c\r\n[Empty]\r\n"));
+    EXPECT_EQ(";c\r\n[Empty]\r\n",
+              Remove("app.ini", "[S]\r\na=1\r\n[Empty]\r\nb=1\r\n", "[S]\r\na=1\r\n;c\r\n[Empty]\r\n"));
 }
 
 TEST_F(IniMergeTest, ReplaceModeKeepsOnlyProtectedKeys)
 {
     const std::string record = "[Network]\r\nUserName=new\r\nShare=1\r\n";
-    EXPECT_EQ("[Network]\r\nUserName=mine\r\nShare=1\r\n",
-              Apply("system.ini", record, "[Network]\r\nUserName=mine\r\nOther=1\r\n[Boot]\r\nx=1\r\n", INIMERGE_REPLACE));
+    EXPECT_EQ(
+        "[Network]\r\nUserName=mine\r\nShare=1\r\n",
+        Apply("system.ini", record, "[Network]\r\nUserName=mine\r\nOther=1\r\n[Boot]\r\nx=1\r\n", INIMERGE_REPLACE));
     EXPECT_EQ(record, Apply("system.ini", record, "[Boot]\r\nx=1\r\n", INIMERGE_REPLACE));
 
     INIFILE recordFile("app.ini"), target("app.ini");
@@ -367,7 +386,7 @@ TEST_F(IniMergeTest, RecordsStartingWithMergeText)
 // A yielder that says stop at its first poll, or after some polls.
 class STOPYIELDER : public OLDBASEYIELDER {
 public:
-    explicit STOPYIELDER(int goOns = 0) : m_goOns(goOns) {}
+    explicit STOPYIELDER(int goOns = 0) : m_goOns(goOns) { }
     bool Continue() override { return m_goOns-- > 0; }
 
 private:

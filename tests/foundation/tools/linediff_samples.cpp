@@ -81,8 +81,9 @@ int main(int argc, char** argv)
     for (const PAIR& pair : pairs) {
         const std::string base = folder + "/" + pair.name;
         written = written && WriteLines(base + ".old", pair.older) && WriteLines(base + ".new", pair.newer);
-        written = written && std::fprintf(counts, "%s %u\n", pair.name,
-                                          static_cast<unsigned>(Unmatched(pair.older, pair.newer))) >= 0;
+        written = written
+            && std::fprintf(counts, "%s %u\n", pair.name, static_cast<unsigned>(Unmatched(pair.older, pair.newer)))
+                >= 0;
     }
     return std::fclose(counts) == 0 && written ? 0 : 1;
 }

@@ -14,10 +14,10 @@ using TEXTLINES = std::vector<std::string>;
 
 inline std::string RandomLine(std::mt19937& random)
 {
-    static const char* const words[] = {"SET", "PATH", "C:\\DOS", "C:\\WINDOWS", "REM", "ECHO", "OFF", "LH",
-                                        "MOUSE.COM", "/Q", "TEMP", "=", "%PATH%", "CALL", "GOTO", "END",
-                                        "DEVICE", "HIMEM.SYS", "FILES", "BUFFERS", "30", "SMARTDRV", "NUL",
-                                        "IF", "EXIST", "THEN", "C:\\TOOLS", "LOADHIGH", "KEYB", "GR"};
+    static const char* const words[] = {
+        "SET",  "PATH",     "C:\\DOS", "C:\\WINDOWS", "REM",   "ECHO", "OFF",       "LH",        "MOUSE.COM", "/Q",
+        "TEMP", "=",        "%PATH%",  "CALL",        "GOTO",  "END",  "DEVICE",    "HIMEM.SYS", "FILES",     "BUFFERS",
+        "30",   "SMARTDRV", "NUL",     "IF",          "EXIST", "THEN", "C:\\TOOLS", "LOADHIGH",  "KEYB",      "GR"};
     const unsigned kind = random() % 20;
     if (kind == 0)
         return "";
@@ -63,16 +63,16 @@ inline TEXTLINES EditedText(const TEXTLINES& text, double share, uint32_t seed)
             continue;
         }
         switch (random() % 4) {
-        case 0:   // deleted
+        case 0: // deleted
             break;
-        case 1:   // replaced
+        case 1: // replaced
             edited.push_back(RandomLine(random));
             break;
-        case 2:   // a line added after it
+        case 2: // a line added after it
             edited.push_back(line);
             edited.push_back(RandomLine(random));
             break;
-        default:   // moved further down
+        default: // moved further down
             moved.push_back(line);
             break;
         }
