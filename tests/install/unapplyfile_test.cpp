@@ -10,6 +10,7 @@
 #include "packagefiles/reghierkey.h"
 #include "tests/support/machinefault.h"
 #include "tests/support/outsidereg.h"
+#include "tests/support/prefixsnapshot.h"
 #include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
@@ -79,7 +80,7 @@ protected:
             FindClose(find);
         }
         RemoveDirectoryA(FOLDER);
-        RegDeleteKeyA(HKEY_CURRENT_USER, "Software\\UnapplyTests");
+        DeleteRegistryKeyTree(HKEY_CURRENT_USER, "Software\\UnapplyTests");
         DeleteRegistryKeyTree(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Imagewright");
     }
     static void SetKeepSetting(DWORD keep) { CREGKEY(GENERAL, true, false).WriteDword("Keep Unapply Files", keep); }
@@ -226,4 +227,51 @@ TEST_F(UnapplyFileTest, AUserFileOfAPseudoUserIsRefused)
         EXPECT_FALSE(file.IsOk()) << user;
         EXPECT_EQ(nullptr, file.GetFamilyFile()) << user;
     }
+}
+
+// Whichever change of a run fails (the unapply file's making, writing or
+// saving, a registry change), a run that fails leaves the registry and the
+// unapply folder as they were.
+TEST_F(UnapplyFileTest, AFaultAtAnyChangeOfARunLeavesNothingWhenTheRunFails)
+{
+    CreateDirectoryA(FOLDER, nullptr);
+    const PREFIXSNAPSHOT filesBefore = PREFIXSNAPSHOT::TakeFiles({FOLDER});
+    const auto registryBefore = QueryRegistryFromOutside(TEST_KEY);
+    auto run = [&]() {
+        UNAPPLYFILE file(nullptr, true, "", m_package, false, ROLLBACK_KEEP, nullptr, nullptr, &m_reversal);
+        if (!file.IsOk())
+            return false;
+        REGHIERKEY diff;
+        diff.FindKeyByPath("Software\\UnapplyTests\\Made", true)
+            ->AddValueData("V", REG_SZ, 4, reinterpret_cast<const BYTE*>("new"));
+        REGAPPLYRUN apply;
+        apply.rootBit = 2;
+        apply.rollback = &file;
+        const bool applied = diff.Apply(apply);
+        return file.Finish(true, applied);
+    };
+    unsigned changes = 0;
+    {
+        MACHINEFAULT count;
+        ASSERT_TRUE(run());
+        changes = count.Changes();
+    }
+    ASSERT_GE(changes, 5u);
+    unsigned failedRuns = 0;
+    for (unsigned n = 1; n <= changes; ++n) {
+        SCOPED_TRACE("change " + std::to_string(n));
+        TearDown();
+        CreateDirectoryA(FOLDER, nullptr);
+        bool succeeded = false;
+        {
+            MACHINEFAULT fault(n, MCHANGE_REGISTRY | MCHANGE_FILE | MCHANGE_FILE_DATA);
+            succeeded = run();
+        }
+        if (succeeded)
+            continue;
+        ++failedRuns;
+        EXPECT_EQ(RegistryText(registryBefore), RegistryText(QueryRegistryFromOutside(TEST_KEY)));
+        EXPECT_EQ("", PREFIXSNAPSHOT::TakeFiles({FOLDER}).DifferenceFrom(filesBefore));
+    }
+    EXPECT_GT(failedRuns, 0u);
 }

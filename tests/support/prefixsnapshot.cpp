@@ -122,6 +122,14 @@ PREFIXSNAPSHOT PREFIXSNAPSHOT::TakeRegistry()
     return snapshot;
 }
 
+PREFIXSNAPSHOT PREFIXSNAPSHOT::TakeFiles(const std::vector<std::string>& folders)
+{
+    PREFIXSNAPSHOT snapshot;
+    for (const std::string& folder : folders)
+        snapshot.AddTree(folder, true);
+    return snapshot;
+}
+
 // regedit's export: UTF-16 text, "[KEY]" lines each followed by its value
 // lines ("name"=data, a line ending in "\" going on in the next) up to a
 // blank line.

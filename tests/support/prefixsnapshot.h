@@ -26,8 +26,9 @@ public:
     // trailing backslash). A failed export leaves a single entry saying so,
     // which no other snapshot has.
     static PREFIXSNAPSHOT Take(const std::vector<std::string>& folders = DefaultFolders());
-    // The registry alone.
+    // The registry alone, or the trees below folders alone.
     static PREFIXSNAPSHOT TakeRegistry();
+    static PREFIXSNAPSHOT TakeFiles(const std::vector<std::string>& folders);
 
     // Entries of this snapshot that earlier lacks ("+ ...") and entries of
     // earlier that this one lacks ("- ..."), one a line, sorted; "" when equal.
