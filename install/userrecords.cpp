@@ -88,7 +88,7 @@ int FindText(const STRARRAY& list, LPCSTR text)
     return -1;
 }
 
-// The text of list with text appended, an equal text leaving its old place.
+// Appends text to list; an equal text leaves its old place first.
 void AppendMoving(STRARRAY& list, LPCSTR text)
 {
     const int at = FindText(list, text);
@@ -103,8 +103,8 @@ bool CanNameKey(const STR& name)
     return !name.IsEmpty() && name.Find('\\') < 0;
 }
 
-// The value at the given position of a ";"-separated text: the positions
-// of the first three separators, false when there are fewer.
+// The positions of the first count ";" of text in at; false when it holds
+// fewer.
 bool FindSeparators(const STR& text, int count, int* at)
 {
     int from = 0;
