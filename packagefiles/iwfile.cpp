@@ -100,7 +100,8 @@ IWFILE::IWFILE(LPCSTR name, int mode, REPORTMODE report, bool rollbackFile, WORD
       m_recordTree(CMPREC::MakeTopContainer()),
       m_descs(new CMPDESCS),
       m_blockList(new FBLOCKS),
-      m_verInfos(new VERINFOS)
+      m_verInfos(new VERINFOS),
+      m_requirements(new WKSTNRQ)
 {
     if (mode == IWMODE_CREATE || Open(nullptr, false, REPORT_SILENT))
         return;
@@ -116,6 +117,7 @@ IWFILE::~IWFILE()
         for (REGISTRYTREE& slot : root)
             slot.tree.reset();
     }
+    m_requirements.reset();
     m_rbRegsHeader.reset();
     CompactRegistryData();
     for (auto& block : m_attachedBlocks)
@@ -175,9 +177,13 @@ RBREGSHDR* IWFILE::GetRbRegsHeader()
     return m_rbRegsHeader.get();
 }
 
-bool IWFILE::WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder)
+bool IWFILE::WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder, IWFILE* other)
 {
-    return WriteFile(owner, yielder);
+    if (!WriteFile(owner, yielder))
+        return false;
+    if (other)
+        GetRequirements()->CopyRebootSettings(*other->GetRequirements());
+    return true;
 }
 
 bool IWFILE::FindPendingFilesProgram(HWND owner, STR& path, STR& fileName)

@@ -15,6 +15,7 @@
 #include "packagefiles/dirsection.h"
 #include "packagefiles/rbregs.h"
 #include "packagefiles/verinfos.h"
+#include "packagefiles/wkstnrq.h"
 
 #include <windows.h>
 
@@ -201,7 +202,9 @@ public:
     virtual bool TrimDataRegion(HWND) { return true; }
     virtual double GetUnusedDataSpace() { return 0.0; }
     // WriteFile; copying another file's reboot settings is not kept here.
-    virtual bool WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder);
+    // WriteFile, then, unless other is null, takes other's reboot settings
+    // into the requirements (saved with the file's next save).
+    virtual bool WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder, IWFILE* other);
     virtual bool NeedsStubUpdate() { return false; }
     // The pending-files program (FindSupportFile); false when none.
     virtual bool FindPendingFilesProgram(HWND owner, STR& path, STR& fileName);
@@ -209,6 +212,8 @@ public:
     virtual bool UpdateStub(HWND) { return true; }
     virtual VERINFOS* GetVerInfos() { return m_verInfos.get(); }
     const VERINFOS* GetVerInfosConst() { return GetVerInfos(); }
+    // The workstation requirements; the file keeps them.
+    virtual WKSTNRQ* GetRequirements() { return m_requirements.get(); }
 
 protected:
     struct REGISTRYTREE {
@@ -233,6 +238,7 @@ protected:
     std::unique_ptr<CMPDESCS> m_descs;
     std::unique_ptr<FBLOCKS> m_blockList;
     std::unique_ptr<VERINFOS> m_verInfos;
+    std::unique_ptr<WKSTNRQ> m_requirements;
     std::unique_ptr<RBREGSHDR> m_rbRegsHeader;
     REGISTRYTREE m_registryTrees[4][2];
     std::unique_ptr<GMEM> m_attachedBlocks[ATTACHED_BLOCK_COUNT];

@@ -76,6 +76,7 @@ void NEWIWFILE::CreateNew(HWND owner)
         return;
     }
     m_recordsLoaded = m_blocksLoaded = m_verInfosLoaded = m_rbRegsLoaded = m_descsLoaded = true;
+    m_requirementsLoaded = true;
     m_addRemoveLoaded = true;
     for (bool& loaded : m_attachedLoaded)
         loaded = true;
@@ -285,6 +286,16 @@ VERINFOS* NEWIWFILE::GetVerInfos()
         MarkDamaged();
     }
     return m_verInfos.get();
+}
+
+WKSTNRQ* NEWIWFILE::GetRequirements()
+{
+    GMEM stream;
+    if (ReadSectionOnce(m_requirementsLoaded, SECTION_WKSTN_RQS, stream) && !m_requirements->Read(stream)) {
+        m_requirements->Reset();
+        MarkDamaged();
+    }
+    return m_requirements.get();
 }
 
 // Records read before a bad one stay applied to the rollback trees; a key

@@ -103,6 +103,7 @@ public:
     void ReduceDataEnd(DWORD count) override;
     bool UpdateStub(HWND owner) override;
     VERINFOS* GetVerInfos() override;
+    WKSTNRQ* GetRequirements() override;
 
     // BLOCKFILE: the info table's data start at P2+16 and it always grows;
     // the data table's start at P1 and it grows after moving the info region
@@ -173,6 +174,7 @@ private:
     bool m_recordsLoaded = false;
     bool m_blocksLoaded = false;
     bool m_verInfosLoaded = false;
+    bool m_requirementsLoaded = false;
     bool m_rbRegsLoaded = false;
     bool m_descsLoaded = false;
     bool m_addRemoveLoaded = false;

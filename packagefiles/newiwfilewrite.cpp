@@ -33,6 +33,12 @@ bool NEWIWFILE::WriteInfoBlocks(HWND owner, BASEYIELDER* yielder)
 // that were never read are left as they are on disk.
 bool NEWIWFILE::WriteSections(HWND owner, BASEYIELDER* yielder)
 {
+    // The requirements are the one section whose layout can refuse what it
+    // holds: they are laid out before anything is written.
+    GMEM requirements;
+    if (m_requirementsLoaded && !m_requirements->Write(requirements)) {
+        return ReportError(owner, IDS_REQUIREMENTS_TOO_LONG, REPORT_DEFAULT);
+    }
     GMEM stream;
     const auto write = [&](LPCSTR name, bool wanted, const auto& serialise) {
         const bool done = !wanted || (serialise() && WriteSection(owner, name, stream, true, true, yielder));
@@ -44,6 +50,9 @@ bool NEWIWFILE::WriteSections(HWND owner, BASEYIELDER* yielder)
     ok = ok && write(SECTION_CMP_RECS, m_recordsLoaded || m_recordTree->GetChildren(),
                      [&] { return m_recordTree->WriteTree(stream); });
     ok = ok && write(SECTION_RB_REGS, m_rbRegsLoaded, [&] { return IWFILE::GetRbRegsHeader()->Write(stream); });
+    ok = ok
+        && (!m_requirementsLoaded
+            || WriteSection(owner, SECTION_WKSTN_RQS, requirements, true, true, yielder) != nullptr);
     ok = ok && write(SECTION_DESCS, m_descsLoaded || m_descs->size() > 0, [&] { return m_descs->Write(stream); });
     for (int i = 0; ok && i < ATTACHED_BLOCK_COUNT; ++i) {
         if (!m_attachedPresent[i] || !m_attachedBlocks[i])

@@ -53,6 +53,10 @@
 #define IDS_HEADER_INFORMATION 15047
 #define IDS_COMPRESSING 15053
 
+// Workstation requirements whose messages and bitmap names pass what their
+// layout can hold.
+#define IDS_REQUIREMENTS_TOO_LONG 1534
+
 // Self-installing files: no folder could take a support file.
 #define IDS_SUPPORT_FILE_FAILED 577
 
