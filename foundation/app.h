@@ -68,6 +68,12 @@ public:
     // those only read (in use). Names compare ignoring case.
     // True when name is in either list.
     bool IsFileOpen(LPCSTR name) const;
+    // A byte the install prompts set while they are up (1 for a message that
+    // asks, 0 for one that only tells and for the restart question) and
+    // restore after; 1 otherwise. Nothing in the engine reads it.
+    BYTE GetPromptFlag() const { return m_promptFlag; }
+    void SetPromptFlag(BYTE flag) { m_promptFlag = flag; }
+
     // Enters name in the writing or the reading list; false when it is
     // already in either.
     bool RegisterOpenFile(LPCSTR name, bool forWriting);
@@ -78,6 +84,7 @@ protected:
     bool m_registeredSign = false;
 
 private:
+    BYTE m_promptFlag = 1;
     STR m_name;
     VERSION m_version;
     STR m_modulePath;

@@ -375,11 +375,12 @@ TEST(RequirementsLayout, OlderLayoutReadsWithoutExtensionOrLength)
     f.allUsers = 0;
     ExpectRequirements(read, f);
 
-    // L = 0: nothing but the last part.
+    // L = 0: nothing but the last part, which follows "Wkstn_Rqs"'s length
+    // word, zero byte, empty counted field and long count.
     fixtures::BYTESINK empty;
     empty.Word(0);
     const BYTEVEC last = fixtures::WriteRequirements(REQUIREMENTFIELDS(), false);
-    empty.Raw(BYTEVEC(last.begin() + 2 + 1 + 4, last.end()));
+    empty.Raw(BYTEVEC(last.begin() + 2 + 1 + 2 + 4, last.end()));
     GMEM in2(empty.Bytes().data(), empty.Size());
     WKSTNRQ read2;
     ASSERT_TRUE(read2.ReadWithVariables(in2));

@@ -1,0 +1,46 @@
+#include "install/prompts.h"
+
+#include "foundation/app.h"
+#include "foundation/msgbox.h"
+
+namespace {
+
+// The prompts that show: real boxes and dialogs.
+class SHOWNPROMPTS : public INSTALLPROMPTS {
+public:
+    int Box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
+    {
+        return ShowMessageBox(owner, text, caption, type);
+    }
+};
+
+SHOWNPROMPTS g_shownPrompts;
+INSTALLPROMPTS* g_prompts = nullptr;
+
+} // namespace
+
+INSTALLPROMPTS& GetInstallPrompts()
+{
+    return g_prompts ? *g_prompts : g_shownPrompts;
+}
+
+INSTALLPROMPTS* SetInstallPrompts(INSTALLPROMPTS* prompts)
+{
+    INSTALLPROMPTS* previous = g_prompts;
+    g_prompts = prompts;
+    return previous;
+}
+
+PROMPTFLAGGUARD::PROMPTFLAGGUARD(BYTE flag)
+{
+    if (APP* app = GetApp()) {
+        m_saved = app->GetPromptFlag();
+        app->SetPromptFlag(flag);
+    }
+}
+
+PROMPTFLAGGUARD::~PROMPTFLAGGUARD()
+{
+    if (APP* app = GetApp())
+        app->SetPromptFlag(m_saved);
+}

@@ -1,0 +1,38 @@
+// What the install asks of the person at the computer. Every box and dialog
+// an install, an uninstall or the restart after them shows goes through the
+// one INSTALLPROMPTS in use, so that a test, or a run without anyone at the
+// computer, answers in its place; the default shows them.
+#ifndef INSTALL_PROMPTS_H
+#define INSTALL_PROMPTS_H
+
+#include <windows.h>
+
+class INSTALLPROMPTS {
+public:
+    virtual ~INSTALLPROMPTS() = default;
+
+    // A message box (ShowMessageBox's rules for owner and caption); returns
+    // the button that answered it.
+    virtual int Box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
+};
+
+// The prompts in use: those set last, else the ones that show.
+INSTALLPROMPTS& GetInstallPrompts();
+// Sets the prompts (null: the ones that show; the caller keeps them);
+// returns the previous setting, null for the default.
+INSTALLPROMPTS* SetInstallPrompts(INSTALLPROMPTS* prompts);
+
+// Sets the application's prompt flag for its life and restores it after;
+// nothing without an application object.
+class PROMPTFLAGGUARD {
+public:
+    explicit PROMPTFLAGGUARD(BYTE flag);
+    PROMPTFLAGGUARD(const PROMPTFLAGGUARD&) = delete;
+    PROMPTFLAGGUARD& operator=(const PROMPTFLAGGUARD&) = delete;
+    ~PROMPTFLAGGUARD();
+
+private:
+    BYTE m_saved = 1;
+};
+
+#endif
