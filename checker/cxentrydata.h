@@ -44,7 +44,7 @@ public:
     // the file has none, STATE_READ and the strings when it could be read;
     // a resource that cannot be read leaves the state as it was. Silent.
     void ReadFromFile(LPCSTR file);
-    // The items of a block that GetFileVersionInfoA filled, in the first
+    // The items of a block that ReadVersionInfoBlock filled, in the first
     // translation; an item that is not there, or all of them when the block
     // has no translation, is empty. Unknown version words are taken from the
     // block's fixed information.

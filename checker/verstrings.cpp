@@ -1,7 +1,6 @@
 // Reading a record's version strings from an extracted copy of its file.
 #include "checker/cxentrydata.h"
 
-#include <algorithm>
 #include <cstdio>
 #include <cstring>
 
@@ -18,30 +17,14 @@ const char* const ITEM_NAMES[VERSTRINGS::ITEM_COUNT] = {
 // false without a whole pair.
 bool FirstTranslation(const std::vector<BYTE>& block, DWORD& translation)
 {
-    void* value = nullptr;
+    const BYTE* value = nullptr;
     UINT length = 0;
-    if (!QueryVersionValue(block.data(), "\\VarFileInfo\\Translation", value, length) || length < 4)
+    if (!QueryVersionBytes(block, "\\VarFileInfo\\Translation", value, length) || length < 4)
         return false;
     WORD pair[2];
     memcpy(pair, value, sizeof pair);
     translation = MAKELONG(pair[1], pair[0]);
     return true;
-}
-
-// The text at value, at most length characters and never past the end of
-// block (a damaged block can give a length that reaches beyond it, or a
-// text without its terminator); empty when value lies outside block.
-STR TextWithin(const std::vector<BYTE>& block, const void* value, UINT length)
-{
-    const char* text = static_cast<const char*>(value);
-    const char* begin = reinterpret_cast<const char*>(block.data());
-    // GetFileVersionInfoA may keep the converted texts after the block it
-    // was asked for, inside the buffer it was given: the buffer is the bound.
-    const char* end = begin + block.size();
-    if (text < begin || text >= end)
-        return STR();
-    const size_t limit = std::min<size_t>(length, end - text);
-    return STR(CString(text, static_cast<int>(strnlen(text, limit))));
 }
 
 }  // namespace
@@ -69,7 +52,7 @@ void VERSTRINGS::ReadStrings(const std::vector<BYTE>& block)
         return;
     if (ms == 0xFFFFFFFF && ls == 0xFFFFFFFF) {
         VERSION fixed;
-        if (fixed.FromVersionBlock(block.data()))
+        if (fixed.FromVersionBlock(block))
             ms = fixed.GetMS(), ls = fixed.GetLS();
     }
     DWORD translation = 0;
@@ -78,13 +61,12 @@ void VERSTRINGS::ReadStrings(const std::vector<BYTE>& block)
     for (int index = 0; index < ITEM_COUNT; ++index) {
         char query[64];
         snprintf(query, sizeof query, "\\StringFileInfo\\%08lX\\%s", translation, ITEM_NAMES[index]);
-        void* value = nullptr;
-        UINT length = 0;
-        if (!QueryVersionValue(block.data(), query, value, length))
+        STR text;
+        if (!QueryVersionText(block, query, text))
             continue;
         if (!m_items)
             m_items.reset(new STR[ITEM_COUNT]);
-        m_items[index] = TextWithin(block, value, length);
+        m_items[index] = text;
     }
 }
 

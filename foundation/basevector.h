@@ -59,6 +59,17 @@ public:
         return true;
     }
 
+    // Keeps the one free slot for the next insert, as InsertAt does, but
+    // grows by half the capacity at least (in whole steps): for the arrays a
+    // reader fills with as many elements as a file holds, which growing one
+    // step at a time would copy whole again and again. False when the array
+    // cannot grow.
+    bool KeepRoomForOneMore()
+    {
+        const size_t capacity = this->capacity();
+        return this->size() + 1 < capacity || GrowTo(capacity + (capacity / 2 > 0 ? capacity / 2 : 1));
+    }
+
     // The index check (see IsValidArrayIndex): returns only for a valid index.
     bool IsValidIndex(unsigned index) const { return IsValidArrayIndex(index, this->size()); }
 

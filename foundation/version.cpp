@@ -6,6 +6,8 @@
 #include "foundation/sehguard.h"
 #include "foundation/strarray.h"
 
+#include <algorithm>
+#include <cstring>
 #include <vector>
 
 namespace {
@@ -83,21 +85,34 @@ bool RunBodyGuarded(BODY& body)
     return RunGuarded([](void* context) { (*static_cast<BODY*>(context))(); }, &body);
 }
 
-// VerQueryValueA trusts the length a block states: of a block of the 32-bit
-// layout it writes the ANSI form of a text value after that length (and a
-// 4-byte mark), in as many bytes again. A damaged block may state more than
-// it holds; it gets zeros up to that room, so that querying it reads them
-// instead of writing past the buffer.
-void MakeRoomForQueries(std::vector<BYTE>& block)
+// Whether value .. value + length lies inside block.
+bool LiesWithin(const std::vector<BYTE>& block, const void* value, size_t length)
 {
-    const size_t MARK_BYTES = 4;
-    const size_t stated = block.size() < 2 ? 0 : block[0] | size_t(block[1]) << 8;
-    const size_t room = 2 * stated + MARK_BYTES;
-    if (block.size() < room)
-        block.resize(room, 0);
+    const BYTE* at = static_cast<const BYTE*>(value);
+    const BYTE* begin = block.data();
+    return at >= begin && at <= begin + block.size() && length <= size_t(begin + block.size() - at);
 }
 
 } // namespace
+
+bool FitVersionBlock(std::vector<BYTE>& block, size_t present)
+{
+    // Three words (length, value length, type) and the key "VS_VERSION_INFO"
+    // of 16 wide characters: no shorter block holds fixed information, and
+    // a query of one would read past what it states.
+    const size_t ROOT_HEADER_BYTES = 6 + 32;
+    const size_t MARK_BYTES = 4;
+    if (present < 2 || present > block.size())
+        return false;
+    const size_t stated = block[0] | size_t(block[1]) << 8;
+    if (stated < ROOT_HEADER_BYTES || stated > present)
+        return false;
+    std::fill(block.begin() + present, block.end(), BYTE(0));
+    const size_t room = 2 * stated + MARK_BYTES;
+    if (block.size() < room)
+        block.resize(room, 0);
+    return true;
+}
 
 bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length)
 {
@@ -122,9 +137,27 @@ bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block)
     block.resize(size);
     BOOL read = FALSE;
     auto readBlock = [&] { read = GetFileVersionInfoA(path, 0, size, block.data()); };
-    if (!RunBodyGuarded(readBlock) || !read)
+    return RunBodyGuarded(readBlock) && read && FitVersionBlock(block, size);
+}
+
+bool QueryVersionBytes(const std::vector<BYTE>& block, LPCSTR subBlock, const BYTE*& value, UINT& length)
+{
+    void* found = nullptr;
+    if (!QueryVersionValue(block.data(), subBlock, found, length) || !LiesWithin(block, found, length))
         return false;
-    MakeRoomForQueries(block);
+    value = static_cast<const BYTE*>(found);
+    return true;
+}
+
+bool QueryVersionText(const std::vector<BYTE>& block, LPCSTR subBlock, STR& text)
+{
+    void* value = nullptr;
+    UINT length = 0;
+    if (!QueryVersionValue(block.data(), subBlock, value, length) || !LiesWithin(block, value, 1))
+        return false;
+    const char* chars = static_cast<const char*>(value);
+    const size_t limit = std::min<size_t>(length, block.data() + block.size() - static_cast<const BYTE*>(value));
+    text = STR(CString(chars, static_cast<int>(strnlen(chars, limit))));
     return true;
 }
 
@@ -132,37 +165,37 @@ bool VERSION::ReadFromFile(LPCSTR path)
 {
     SetNone(true);
     std::vector<BYTE> block;
-    return ReadVersionInfoBlock(path, block) && FromVersionBlock(block.data());
+    return ReadVersionInfoBlock(path, block) && FromVersionBlock(block);
 }
 
 void GetVersionTranslations(LPCSTR file, DWORDARRAY& translations)
 {
     translations.clear();
     std::vector<BYTE> block;
-    void* value = nullptr;
+    const BYTE* pairs = nullptr;
     UINT length = 0;
     if (!ReadVersionInfoBlock(file, block) ||
-        !QueryVersionValue(block.data(), "\\VarFileInfo\\Translation", value, length))
+        !QueryVersionBytes(block, "\\VarFileInfo\\Translation", pairs, length))
         return;
     // Pairs of words: language, then code page.
-    const BYTE* pairs = static_cast<const BYTE*>(value);
     for (UINT at = 0; at + 4 <= length; at += 4)
         translations.Add(pairs[at] | DWORD(pairs[at + 1]) << 8 | DWORD(pairs[at + 2]) << 16 |
                          DWORD(pairs[at + 3]) << 24);
 }
 
-bool VERSION::FromVersionBlock(const void* block)
+bool VERSION::FromVersionBlock(const std::vector<BYTE>& block)
 {
     SetNone(true);
-    void* value = nullptr;
+    const BYTE* value = nullptr;
     UINT length = 0;
-    if (!QueryVersionValue(block, "\\", value, length) || length < sizeof(VS_FIXEDFILEINFO))
+    if (!QueryVersionBytes(block, "\\", value, length) || length < sizeof(VS_FIXEDFILEINFO))
         return false;
+    VS_FIXEDFILEINFO fixed;
+    memcpy(&fixed, value, sizeof fixed);
     // Fixed information without its signature belongs to a damaged block.
-    const VS_FIXEDFILEINFO* fixed = static_cast<const VS_FIXEDFILEINFO*>(value);
-    if (fixed->dwSignature != VS_FFI_SIGNATURE)
+    if (fixed.dwSignature != VS_FFI_SIGNATURE)
         return false;
-    Set(fixed->dwFileVersionMS, fixed->dwFileVersionLS);
+    Set(fixed.dwFileVersionMS, fixed.dwFileVersionLS);
     return true;
 }
 

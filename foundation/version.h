@@ -21,14 +21,33 @@ typedef DWORD(WINAPI* VERSIONINFOSIZECALL)(LPCSTR path, LPDWORD handle);
 DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call = GetFileVersionInfoSizeA);
 
 // The whole version resource of the file at path, as GetFileVersionInfoA
-// gives it, with room after it for what querying it writes; false when the
-// file has none or cannot be read, also when a damaged resource makes the
-// reading raise an exception.
+// gives it, made ready for queries (FitVersionBlock); false when the file
+// has none or cannot be read, also when a damaged resource makes the reading
+// raise an exception or states more bytes than it was given.
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
-// VerQueryValueA of subBlock in a block that GetFileVersionInfoA filled;
+// Makes a version block, of which the first present bytes of block were
+// read, ready for VerQueryValueA. That call trusts the length the block's
+// first word states: it writes the text values it converts after that many
+// bytes and a 4-byte mark, in as many bytes again. False (no version) when
+// the stated length is shorter than a block's first header or longer than
+// the bytes present; else the block gets, zero-filled, the room the stated
+// length implies.
+bool FitVersionBlock(std::vector<BYTE>& block, size_t present);
+
+// VerQueryValueA of subBlock in a block that FitVersionBlock made ready;
 // false also when reading the (damaged) block raised an exception.
 bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length);
+
+// The value of subBlock in a block that FitVersionBlock made ready, when
+// its length bytes lie inside block.
+bool QueryVersionBytes(const std::vector<BYTE>& block, LPCSTR subBlock, const BYTE*& value, UINT& length);
+
+// The text of subBlock in a block that FitVersionBlock made ready, at most
+// the length the query gave and never past the end of block (a damaged
+// block can give a length that reaches beyond it, or a text without its
+// terminator); false when the block has no such text inside it.
+bool QueryVersionText(const std::vector<BYTE>& block, LPCSTR subBlock, STR& text);
 
 class VERSION {
 public:
@@ -47,9 +66,10 @@ public:
     // The file's version resource; true when it held one. Otherwise the
     // version is left as no version information.
     bool ReadFromFile(LPCSTR path);
-    // The fixed information of a block that GetFileVersionInfoA filled; true
-    // when it held one, else the version is left as no version information.
-    bool FromVersionBlock(const void* block);
+    // The fixed information of a block that FitVersionBlock made ready; true
+    // when it held one inside the block, else the version is left as no
+    // version information.
+    bool FromVersionBlock(const std::vector<BYTE>& block);
 
     // 1, 0 or -1 as this is above, equal to or below other, comparing the
     // first words and then the second words unsigned: an unset version is

@@ -33,6 +33,12 @@ const DWORD V5_PROFILE_DATA = 112;
 const DWORD V5_PROFILE_SIZE = 116;
 const DWORD BITFIELD_MASKS_SIZE = 12;
 const DWORD MAX_COLOURS = 256;
+// The most bytes a picture's rows may take unpacked, whatever its
+// compression: 64 MiB, a 4096 by 4096 picture of 32 bits. No picture of a
+// dialog comes near; a header that asks for more is damaged, and GDI would
+// have to stretch or unpack rows of that size (a few bytes of run lengths
+// can state a picture wider than GDI's own arithmetic holds).
+const ULONGLONG MAX_PICTURE_BYTES = 64ull << 20;
 
 WORD WordAt(const BYTE* p)
 {
@@ -215,7 +221,8 @@ bool IWSDIB::ReadHeader()
     const ULONGLONG stride = (static_cast<ULONGLONG>(shape.width) * shape.bits + 31) / 32 * 4;
     const bool runLengths = shape.compression == BI_RLE8 || shape.compression == BI_RLE4;
     const ULONGLONG pixelBytes = runLengths ? shape.imageSize : stride * rows;
-    if (pixelBytes == 0 || rows > INT_MAX || static_cast<ULONGLONG>(shape.width) > INT_MAX)
+    if (pixelBytes == 0 || rows > INT_MAX || static_cast<ULONGLONG>(shape.width) > INT_MAX ||
+        stride * rows > MAX_PICTURE_BYTES)
         return false;
 
     DWORD bitsOffset = static_cast<DWORD>(m_bitsOffset);

@@ -3,22 +3,16 @@
 #include "foundation/str.h"
 #include "foundation/version.h"
 
-#include <cstring>
 #include <vector>
 
 namespace {
 
 const char ORIGINAL_NAME_QUERY[] = "\\StringFileInfo\\040904B0\\OriginalFilename";
 
-bool HasOriginalName(const void* block, LPCSTR originalName)
+bool HasOriginalName(const std::vector<BYTE>& block, LPCSTR originalName)
 {
-    void* value = nullptr;
-    UINT length = 0;
-    if (!VerQueryValueA(block, ORIGINAL_NAME_QUERY, &value, &length) || !value)
-        return false;
-    const char* text = static_cast<const char*>(value);
-    const STR name(CString(text, static_cast<int>(strnlen(text, length))));
-    return name.CompareNoCase(originalName) == 0;
+    STR name;
+    return QueryVersionText(block, ORIGINAL_NAME_QUERY, name) && name.CompareNoCase(originalName) == 0;
 }
 
 } // namespace
@@ -28,12 +22,12 @@ bool CheckFileVersion(LPCSTR path, const VERSION* minimum, LPCSTR originalName)
     std::vector<BYTE> block;
     if (!ReadVersionInfoBlock(path, block))
         return false;
-    if (originalName && *originalName && !HasOriginalName(block.data(), originalName))
+    if (originalName && *originalName && !HasOriginalName(block, originalName))
         return false;
     if (!minimum)
         return true;
     VERSION version;
-    return version.FromVersionBlock(block.data()) && version.IsAtLeast(*minimum);
+    return version.FromVersionBlock(block) && version.IsAtLeast(*minimum);
 }
 
 bool IsCommonControlsCurrent(LPCSTR path)

@@ -240,7 +240,8 @@ CMPREC* CMPREC::AddChild(CMPREC* record, bool replace, bool* created)
         return existing;
     }
     record->m_parent = (flags & CMPREC_TOP) ? nullptr : this;
-    if (!m_children->InsertAt(std::move(taken), position)) {
+    // A flat record list adds a whole folder's records here one by one.
+    if (!m_children->KeepRoomForOneMore() || !m_children->InsertAt(std::move(taken), position)) {
         if (m_children->empty())
             m_children.reset();
         return nullptr;

@@ -22,9 +22,6 @@ const DWORD MIN_OLDER_RECORD = 42;
 const DWORD MIN_FLAT_RECORD = 24;
 // The version part of a flat record's header: no version information.
 const DWORD FLAT_NO_VERSION = 1;
-// Room after a copied version block, so that the system's walk over its
-// header stays inside our buffer whatever the block holds.
-const DWORD VERSION_BLOCK_SLACK = 256;
 
 DWORD Remaining(const GMEM& stream)
 {
@@ -68,13 +65,16 @@ bool ReadFlatBody(GMEM& stream, FLATRECORD& record)
         && stream.ReadDword(record.attributes) && stream.ReadWord(record.dosDate) && stream.ReadWord(record.dosTime);
 }
 
-// The fixed part of a Windows version-information block of length bytes.
+// The fixed part of a Windows version-information block of length bytes;
+// a block that states more bytes than it has is no version information.
 bool ReadVersionBlock(GMEM& stream, DWORD length, VERSION& version)
 {
-    std::vector<BYTE> block(length + VERSION_BLOCK_SLACK, 0);
+    std::vector<BYTE> block(length);
     if (!stream.Read(block.data(), length))
         return false;
-    version.FromVersionBlock(block.data());
+    version.SetNone(true);
+    if (FitVersionBlock(block, length))
+        version.FromVersionBlock(block);
     return true;
 }
 
@@ -219,8 +219,11 @@ public:
         DWORD count = 0;
         if (!stream.ReadLongCount(count) || !stream.SkipCounted() || count > Remaining(stream) / MIN_NESTED_RECORD)
             return false;
-        if (count)
+        if (count) {
             record.m_children.reset(new CMPRECLIST);
+            // One buffer for the whole folder: the count is bounded by the bytes left.
+            record.m_children->GrowTo(count + 1);
+        }
         bool ok = true;
         for (DWORD i = 0; ok && i < count; ++i) {
             auto child = std::make_unique<CMPREC>();

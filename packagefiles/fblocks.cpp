@@ -112,6 +112,7 @@ bool FBLOCKS::Read(GMEM& stream)
     DWORD count = 0;
     if (!stream.ReadLongCount(count) || count > (stream.GetSize() - stream.GetPosition()) / MIN_ENTRY_BYTES)
         return false;
+    GrowTo(count + 1);
     for (DWORD i = 0; i < count; ++i) {
         FBLOCK entry{};
         if (!stream.SkipCounted() || !stream.ReadDword(entry.capacity) || !stream.ReadDword(entry.used)

@@ -170,6 +170,16 @@ bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
     return mode != IWSAVE_IF_CHANGED || !NeedsStubUpdate() || UpdateStub(owner);
 }
 
+bool IWFILE::WriteNewFile(HWND owner, BASEYIELDER* yielder, int& result)
+{
+    if (WriteFile(owner, yielder))
+        return true;
+    m_openStatus = IWOPEN_WRITE_FAILED;
+    ReportOpenStatus(owner, result);
+    Delete(owner, REPORT_SILENT, true);
+    return false;
+}
+
 RBREGSHDR* IWFILE::GetRbRegsHeader()
 {
     if (!m_rbRegsHeader)

@@ -112,6 +112,11 @@ public:
     // the first failure (shown by the report mode). A file found damaged is
     // not written at all: its open status's message is shown instead.
     bool Save(HWND owner, int mode, BASEYIELDER* yielder);
+    // The first write (WriteFile) of a file just created. A new file whose
+    // first write failed would not open: it is reported as one whose start
+    // could not be written (open status 7, its message and result code) and
+    // deleted.
+    bool WriteNewFile(HWND owner, BASEYIELDER* yielder, int& result);
 
     // Registry pictures of the root types 10..13 (other values are clamped),
     // one tree per root outside the deletion set (normalSet) and one in it.
@@ -242,6 +247,11 @@ protected:
     std::unique_ptr<RBREGSHDR> m_rbRegsHeader;
     REGISTRYTREE m_registryTrees[4][2];
     std::unique_ptr<GMEM> m_attachedBlocks[ATTACHED_BLOCK_COUNT];
+
+private:
+    // The two ways StoreRecordData packs a record's data into blocks.
+    bool StoreIntoOwnBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source, BASEYIELDER* yielder);
+    bool StoreIntoNewBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source, BASEYIELDER* yielder);
 };
 
 // The open status of a file provider's error code: 11501-11505 give 9,

@@ -2,6 +2,7 @@
 // expanded or raw, stored from a stream, and copied to and from disk files.
 #include "packagefiles/iwfile.h"
 
+#include "foundation/gmem.h"
 #include "packagefiles/blockchain.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/fblocks.h"
@@ -40,9 +41,6 @@ bool IWFILE::ReadRecordData(HWND owner, const CMPREC& record, DATASOURCE& data, 
     return DecompressBlocks(owner, *this, data, yielder, record.size, written, block.used) && written == record.size;
 }
 
-// The blocks go straight into the file: a block as large as the source can
-// ever need is taken first, so that nothing of the record's data has to be
-// buffered; a block appended for it gives back what it did not use.
 bool IWFILE::StoreRecordData(HWND owner, CMPREC& record, WORD kind, DATASOURCE& source, BASEYIELDER* yielder)
 {
     FBLOCKS* blocks = GetBlockList();
@@ -56,26 +54,57 @@ bool IWFILE::StoreRecordData(HWND owner, CMPREC& record, WORD kind, DATASOURCE& 
         DropRecordData(*blocks, record);
         return opened;
     }
-    const DWORD capacity = MaxCompressedSize(record.size);
-    const DWORD countBefore = DWORD(blocks->size());
-    if (capacity == 0xFFFFFFFF || blocks->Allocate(capacity, record.block) < 0) {
+    const bool stored = blocks->IsValidIndex(record.block, false)
+        ? StoreIntoOwnBlock(owner, *blocks, record, source, yielder)
+        : StoreIntoNewBlock(owner, *blocks, record, source, yielder);
+    if (!stored) {
         DropRecordData(*blocks, record);
         return false;
     }
-    const bool appended = blocks->size() > countBefore;
-    const DWORD offset = blocks->GetBlockOffset(record.block, false);
+    record.flags |= CMPREC_STORED;
+    return true;
+}
+
+// A record that has a block already (a registry picture or a description
+// stored again) is packed in memory first: data that still fit the block go
+// back into it, so that saving an unchanged file leaves its block table as
+// it was, and other data take the first free block that fits or a new one
+// of their size.
+bool IWFILE::StoreIntoOwnBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source,
+                               BASEYIELDER* yielder)
+{
+    GMEM packed;
     DWORD written = 0;
-    if (offset == NO_BLOCK_OFFSET || !CompressToBlocks(owner, source, *this, record.size, offset, yielder, written)) {
-        DropRecordData(*blocks, record);
+    if (!CompressToBlocks(owner, source, packed, record.size, 0, yielder, written)
+        || blocks.Allocate(written, record.block) < 0)
         return false;
-    }
-    FBLOCK& block = (*blocks)[record.block];
+    const DWORD offset = blocks.GetBlockOffset(record.block, false);
+    return offset != NO_BLOCK_OFFSET && SeekTo(owner, offset, REPORT_DEFAULT)
+        && Write(owner, packed.DataAt(0), written, REPORT_DEFAULT);
+}
+
+// The blocks of a record without one go straight into the file: a block as
+// large as the source can ever need is taken first, so that nothing of the
+// record's data has to be buffered; a block appended for it gives back what
+// it did not use.
+bool IWFILE::StoreIntoNewBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source,
+                               BASEYIELDER* yielder)
+{
+    const DWORD capacity = MaxCompressedSize(record.size);
+    const DWORD countBefore = DWORD(blocks.size());
+    if (capacity == 0xFFFFFFFF || blocks.Allocate(capacity, record.block) < 0)
+        return false;
+    const bool appended = blocks.size() > countBefore;
+    const DWORD offset = blocks.GetBlockOffset(record.block, false);
+    DWORD written = 0;
+    if (offset == NO_BLOCK_OFFSET || !CompressToBlocks(owner, source, *this, record.size, offset, yielder, written))
+        return false;
+    FBLOCK& block = blocks[record.block];
     block.used = written;
     if (appended && written < block.capacity) {
         ReduceDataEnd(block.capacity - written);
         block.capacity = written;
     }
-    record.flags |= CMPREC_STORED;
     return true;
 }
 

@@ -32,7 +32,7 @@ IWFILE* ConvertToPackage(HWND owner, LPCSTR name, bool selfInstalling)
     int result = 0;
     std::unique_ptr<IWFILE> file(
         OpenIWFile(owner, name, IWMODE_CREATE, REPORT_SHOW, result, nullptr, false, PackageKindCode(selfInstalling)));
-    if (!file || !file->WriteFile(owner, nullptr))
+    if (!file || !file->WriteNewFile(owner, nullptr, result))
         return nullptr;
     return file.release();
 }

@@ -330,6 +330,7 @@ void NEWIWFILE::SetAddRemove(const ADDREMOVE* record)
         return;
     }
     m_addRemove.reset();
+    DropVerified(SECTION_ADD_REMOVE);
     GetDirectory().Remove(SECTION_ADD_REMOVE, GetInfoBlocks());
 }
 
@@ -367,6 +368,7 @@ void NEWIWFILE::SetAttachedBlock(GMEM* stream, int index)
     m_attachedLoaded[index] = true;
     m_changed = true;
     const STR name = AttachedSectionName(index);
+    DropVerified(name);
     GetDirectory().Remove(name, GetInfoBlocks());
     m_attachedBlocks[index] = std::move(taken);
     m_attachedPresent[index] = m_attachedBlocks[index] != nullptr;

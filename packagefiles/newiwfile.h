@@ -28,10 +28,13 @@
 #ifndef PACKAGEFILES_NEWIWFILE_H
 #define PACKAGEFILES_NEWIWFILE_H
 
+#include "foundation/gmem.h"
 #include "packagefiles/blockmgr.h"
 #include "packagefiles/iwfile.h"
 
 #include <memory>
+#include <utility>
+#include <vector>
 
 class INFORECS;
 class INFOREC;
@@ -150,9 +153,14 @@ private:
     bool WriteSections(HWND owner, BASEYIELDER* yielder);
     void ReadDirectory();
     SECTIONSTATE ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink, BASEYIELDER* yielder);
-    // Expands every compressed section without keeping it; false at the
-    // first damaged one, or (status 8) when progress says stop.
+    // Expands every compressed section, keeping what it expanded for the
+    // section's first read; false at the first damaged one, or (status 8)
+    // when progress says stop.
     bool VerifySections(HWND owner, BASEYIELDER* progress);
+    // Moves the stream VerifySections kept of name into stream (cursor at
+    // 0); false when none is kept.
+    bool TakeVerified(LPCSTR name, GMEM& stream);
+    void DropVerified(LPCSTR name);
     // Reads the section into stream once per object; false when it was read
     // before or cannot be read now. A damaged section marks the file damaged.
     bool ReadSectionOnce(bool& loaded, LPCSTR name, GMEM& stream);
@@ -181,6 +189,9 @@ private:
     bool m_attachedPresent[ATTACHED_BLOCK_COUNT] = {};
     bool m_attachedLoaded[ATTACHED_BLOCK_COUNT] = {};
     bool m_certificateCleared = false;
+    // The sections VerifySections expanded, each kept until it is first
+    // read or written again: a section is expanded once per open.
+    std::vector<std::pair<STR, GMEM>> m_verified;
 };
 
 #endif

@@ -22,45 +22,6 @@ const DWORD BLOCK_ENTRY_SIZE = 10;
 const LPCSTR COMPRESSED_SECTIONS[] = {SECTION_VER_INFS, SECTION_WKSTN_RQS, SECTION_BLOCK_LIST, SECTION_DESCS,
                                       SECTION_CMP_RECS, SECTION_RB_REGS,   SECTION_ADD_REMOVE};
 
-// A stream that keeps nothing: it counts the bytes written to it, for
-// checking blocks without holding what they expand to.
-class COUNTINGSINK : public DATASOURCE {
-public:
-    COUNTINGSINK() : DATASOURCE(REPORT_SILENT, true) {}
-
-    DWORD GetPosition() const override { return m_position; }
-    const BYTE* GetBuffered(DWORD& count) override
-    {
-        count = 0;
-        return nullptr;
-    }
-    BYTE* GetWriteBuffer(DWORD) override { return nullptr; }
-    STR GetName() const override { return STR("Data"); }
-    bool Open(HWND, bool, REPORTMODE) override { return true; }
-    bool Read(HWND, void*, DWORD, REPORTMODE) override { return false; }
-    bool Seek(HWND, LONG, int, REPORTMODE) override { return false; }
-    bool SeekTo(HWND, DWORD position, REPORTMODE) override
-    {
-        if (position > m_size)
-            return false;
-        m_position = position;
-        return true;
-    }
-    DWORD GetSize() const override { return m_size; }
-    bool Write(HWND, const void*, DWORD count, REPORTMODE) override
-    {
-        if (count > 0xFFFFFFFF - m_position)
-            return false;
-        m_position += count;
-        m_size = std::max(m_size, m_position);
-        return true;
-    }
-
-private:
-    DWORD m_position = 0;
-    DWORD m_size = 0;
-};
-
 } // namespace
 
 INFOREC* EnterSection(INFORECS& directory, LPCSTR name)
@@ -163,6 +124,8 @@ SECTIONSTATE NEWIWFILE::ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink,
 SECTIONSTATE NEWIWFILE::ReadSectionState(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* yielder)
 {
     stream.Free();
+    if (TakeVerified(name, stream))
+        return SECTION_READ;
     const SECTIONSTATE state = ExpandSection(owner, name, stream, yielder);
     if (state != SECTION_READ || !stream.SeekTo(owner, 0, REPORT_SILENT)) {
         stream.Free();
@@ -176,30 +139,61 @@ bool NEWIWFILE::ReadSection(HWND owner, LPCSTR name, GMEM& stream, BASEYIELDER* 
     return ReadSectionState(owner, name, stream, yielder) == SECTION_READ;
 }
 
-// Every compressed section is expanded once, its bytes only counted, so
-// that a damaged one fails the open instead of reading as empty later.
-// Sections of names this reader does not know may be stored in any form and
-// are left alone.
+// Every compressed section is expanded at opening, so that a damaged one
+// fails the open instead of reading as empty later; what was expanded is
+// kept for the section's first read. Sections of names this reader does not
+// know may be stored in any form and are left alone.
 bool NEWIWFILE::VerifySections(HWND owner, BASEYIELDER* progress)
 {
+    // Every file this format's writer saves has its record tree. A directory
+    // without one has lost the name to damage (the directory carries no
+    // CRC): the file would read as a package without records.
+    if (!GetDirectory().Find(SECTION_CMP_RECS))
+        return false;
     std::vector<STR> names(std::begin(COMPRESSED_SECTIONS), std::end(COMPRESSED_SECTIONS));
     for (int index = 0; index < ATTACHED_BLOCK_COUNT; ++index)
         names.push_back(AttachedSectionName(index));
+    m_verified.clear();
     for (const STR& name : names) {
         if (progress && !progress->Continue()) {
             m_openStatus = IWOPEN_CANCELLED;
             return false;
         }
-        COUNTINGSINK sink;
-        if (ExpandSection(owner, name, sink, nullptr) == SECTION_DAMAGED)
+        GMEM stream;
+        const SECTIONSTATE state = ExpandSection(owner, name, stream, nullptr);
+        if (state == SECTION_DAMAGED)
             return false;
+        if (state == SECTION_READ)
+            m_verified.emplace_back(name, std::move(stream));
     }
     return true;
+}
+
+bool NEWIWFILE::TakeVerified(LPCSTR name, GMEM& stream)
+{
+    const auto kept = std::find_if(m_verified.begin(), m_verified.end(), [&](const std::pair<STR, GMEM>& entry) {
+        return entry.first.CompareNoCase(name) == 0;
+    });
+    if (kept == m_verified.end())
+        return false;
+    stream = std::move(kept->second);
+    m_verified.erase(kept);
+    return stream.SeekTo(nullptr, 0, REPORT_SILENT);
+}
+
+void NEWIWFILE::DropVerified(LPCSTR name)
+{
+    m_verified.erase(std::remove_if(m_verified.begin(), m_verified.end(),
+                                    [&](const std::pair<STR, GMEM>& entry) {
+                                        return entry.first.CompareNoCase(name) == 0;
+                                    }),
+                     m_verified.end());
 }
 
 INFOREC* NEWIWFILE::WriteSection(HWND owner, LPCSTR name, GMEM& stream, bool compress, bool write,
                                  BASEYIELDER* yielder)
 {
+    DropVerified(name);
     INFOREC* entry = EnterSection(GetDirectory(), name);
     if (!entry)
         return nullptr;

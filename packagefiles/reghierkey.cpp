@@ -9,9 +9,11 @@
 #include <utility>
 #include <vector>
 
-// The node layouts that keep whole-registry pictures small.
-static_assert(sizeof(REGHIERKEY) == 16, "key nodes are 16 bytes");
-static_assert(sizeof(REGHIERVAL) == 14, "value nodes are 14 bytes");
+// The node layouts that keep whole-registry pictures small (in a 32-bit
+// program, the deliverables' kind).
+const bool POINTERS_OF_32_BITS = sizeof(void*) == 4;
+static_assert(!POINTERS_OF_32_BITS || sizeof(REGHIERKEY) == 16, "key nodes are 16 bytes");
+static_assert(!POINTERS_OF_32_BITS || sizeof(REGHIERVAL) == 14, "value nodes are 14 bytes");
 static_assert(sizeof(REGHIERVALDATA) == 16, "data records are 16 bytes");
 
 namespace {
@@ -173,8 +175,9 @@ NODE* REGHIERNODES<NODE>::InsertNode(NODE&& node, unsigned index)
 {
     if (index > this->size())
         return nullptr;
-    // One slot is always kept free, as in every array of the system.
-    if (this->size() + 1 >= this->capacity() && !this->GrowTo(this->capacity() + 1))
+    // One slot is always kept free, as in every array of the system; a
+    // picture read from a file may put many thousands of values under one key.
+    if (!this->KeepRoomForOneMore())
         return nullptr;
     return &*this->insert(this->begin() + index, std::move(node));
 }

@@ -5,6 +5,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <string>
 #include <vector>
 
@@ -278,6 +279,74 @@ TEST(Version, ADamagedVersionResourceGivesNoVersion)
         EXPECT_TRUE(version.Equals(NoVersionInformation()));
     }
     DeleteFileA(path.c_str());
+}
+
+// kernel32's version block as a package stores it: the bytes its first
+// word states, no more.
+std::vector<BYTE> StoredSystemBlock()
+{
+    char path[MAX_PATH];
+    EXPECT_NE(0u, GetSystemDirectoryA(path, MAX_PATH));
+    STR kernel(path);
+    kernel.AppendPathPart("kernel32.dll");
+    std::vector<BYTE> block;
+    EXPECT_TRUE(ReadVersionInfoBlock(kernel, block));
+    const size_t stated = block.size() < 2 ? 0 : block[0] | block[1] << 8;
+    block.resize(stated);
+    return block;
+}
+
+TEST(VersionBlock, AStatedLengthBeyondTheBytesPresentIsNoVersion)
+{
+    const std::vector<BYTE> stored = StoredSystemBlock();
+    ASSERT_GT(stored.size(), 92u);
+    const WORD present = WORD(stored.size());
+    const struct {
+        const char* what;
+        WORD stated;
+        bool fits;
+    } cases[] = {
+        {"the bytes present", present, true},
+        {"one byte more", WORD(present + 1), false},
+        {"the longest length", 0xFFFF, false},
+        {"shorter than the root's header", 37, false},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::vector<BYTE> block = stored;
+        block[0] = LOBYTE(c.stated);
+        block[1] = HIBYTE(c.stated);
+        ASSERT_EQ(c.fits, FitVersionBlock(block, present));
+        if (!c.fits)
+            continue;
+        EXPECT_EQ(2u * present + 4, block.size());
+        VERSION version;
+        EXPECT_TRUE(version.FromVersionBlock(block));
+        EXPECT_TRUE(version.IsSet());
+    }
+}
+
+// A text value is converted to ANSI behind the block, at the length its first
+// word states: it must land inside the room that length implies.
+TEST(VersionBlock, QueryingATextWritesOnlyIntoTheRoomTheLengthImplies)
+{
+    std::vector<BYTE> block = StoredSystemBlock();
+    const size_t present = block.size();
+    ASSERT_TRUE(FitVersionBlock(block, present));
+    const size_t room = block.size();
+    const size_t GUARD = 256;
+    block.resize(room + GUARD, 0xCC);
+    const BYTE* pair = nullptr;
+    UINT length = 0;
+    ASSERT_TRUE(QueryVersionBytes(block, "\\VarFileInfo\\Translation", pair, length));
+    ASSERT_GE(length, 4u);
+    char query[64];
+    snprintf(query, sizeof query, "\\StringFileInfo\\%04X%04X\\FileVersion", pair[0] | pair[1] << 8,
+             pair[2] | pair[3] << 8);
+    STR text;
+    ASSERT_TRUE(QueryVersionText(block, query, text));
+    EXPECT_FALSE(text.IsEmpty());
+    EXPECT_EQ(std::vector<BYTE>(GUARD, 0xCC), std::vector<BYTE>(block.begin() + room, block.end()));
 }
 
 TEST(Version, AtMostAndTheWordedForm)

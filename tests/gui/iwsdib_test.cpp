@@ -176,6 +176,17 @@ const BADCASE BAD_CASES[] = {
     {"BitfieldsFor8Bits", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO + 16, BI_BITFIELDS); }},
     {"RunLengthsTopDown", Layout(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0xFFFFFFFD); }},
     {"RunLengthsPastBlock", Layout(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 20, 0x10000); }},
+    {"RunLengthsAbsurdlyWide", Layout(40, 8, BI_RLE8, 64),
+     [](std::vector<BYTE>& f) {
+         SetField(f, INFO + 4, 1073742424);
+         SetField(f, INFO + 8, 400);
+     }},
+    {"RunLengthsAbsurdlyTall", Layout(40, 8, BI_RLE8, 64), [](std::vector<BYTE>& f) { SetField(f, INFO + 8, 0x7FFFFFFF); }},
+    {"RunLengthsOneRowOverTheBound", Layout(40, 8, BI_RLE8, 64),
+     [](std::vector<BYTE>& f) {
+         SetField(f, INFO + 4, 8192);
+         SetField(f, INFO + 8, 8193);
+     }},
     {"ColoursUsed257", Layout(40, 8, BI_RGB, 256), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 257); }},
     {"ColoursUsed3For1Bit", Layout(40, 1), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 3); }},
     {"ColoursUsed17For4Bits", Layout(40, 4), [](std::vector<BYTE>& f) { SetField(f, INFO + 32, 17); }},
@@ -216,6 +227,19 @@ TEST_P(BadBitmapTest, IsRefusedAndPaintsNothing)
 
 INSTANTIATE_TEST_SUITE_P(Damage, BadBitmapTest, testing::ValuesIn(BAD_CASES),
                          [](const testing::TestParamInfo<BADCASE>& info) { return std::string(info.param.name); });
+
+// Pictures are refused above 64 MiB of unpacked rows, whatever their
+// compression; one of just that size still loads.
+TEST(IwsdibTest, RunLengthsUpToTheBoundLoad)
+{
+    BUILTBMP built = BuildBmp(Layout(40, 8, BI_RLE8, 64));
+    SetField(built.file, INFO + 4, 8192);
+    SetField(built.file, INFO + 8, 8192);
+    IWSDIB dib;
+    ASSERT_TRUE(Load(dib, built.file));
+    EXPECT_EQ(dib.GetWidth(), 8192);
+    EXPECT_EQ(dib.GetHeight(), 8192);
+}
 
 // A damaged file refused after a good one leaves nothing of the good one.
 TEST(IwsdibTest, FailedLoadFreesTheEarlierPicture)

@@ -2,9 +2,11 @@
 #include "foundation/gmem.h"
 #include "packagefiles/cmprec.h"
 #include "recbytes.h"
+#include "tests/packagefiles/allocationcount.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <vector>
 
@@ -116,7 +118,42 @@ bool ReadFlat(const std::vector<BYTE>& bytes, CMPREC& top)
     return top.ReadFlatList(nullptr, stream, nullptr);
 }
 
+// The bytes of heap blocks of 1 KB and more that reading a folder of count
+// files takes, in the nested layout or the flat list.
+size_t BytesTakenReadingAFolderOf(int count, bool flat)
+{
+    std::unique_ptr<CMPREC> top(CMPREC::MakeTopContainer());
+    CMPREC* folder = top->AddChild(new CMPREC("Windows", nullptr, -1, 0, CMPREC_FOLDER, 0x10, &T1), false);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "f%07d.dll", i);
+        folder->AddChild(new CMPREC(name, nullptr, -1, 0, CMPREC_FILE, 0x20, &T2), false);
+    }
+    GMEM stream;
+    EXPECT_TRUE(flat ? top->WriteFlatList(stream) : top->WriteTree(stream));
+    const std::vector<BYTE> bytes = Bytes(stream);
+    top.reset(CMPREC::MakeTopContainer());
+    ALLOCATIONCOUNT allocations(1024);
+    EXPECT_TRUE(flat ? ReadFlat(bytes, *top) : ReadNested(bytes, *top));
+    const size_t taken = allocations.Bytes();
+    EXPECT_TRUE(top->FindByPath("Windows\\f0000000.dll", true, false));
+    return taken;
+}
+
 } // namespace
+
+// Each time a folder's record list grows its pointers are copied to a new
+// block: grown by one step at a time, four times the records would take
+// sixteen times the bytes; grown by half, within twice four times.
+TEST(CmpRecRead, AFolderOfManyRecordsReadsInLinearBytes)
+{
+    for (bool flat : {false, true}) {
+        SCOPED_TRACE(flat ? "flat list" : "nested layout");
+        const size_t some = BytesTakenReadingAFolderOf(4000, flat);
+        const size_t many = BytesTakenReadingAFolderOf(16000, flat);
+        EXPECT_LE(many, 8 * some) << some << " bytes for 4000 records, " << many << " for 16000";
+    }
+}
 
 TEST(CmpRecNested, TopContainerAloneIsTheDocumentedBytes)
 {
@@ -307,29 +344,55 @@ TEST(CmpRecFlat, ZeroDateTakesTheCurrentLocalTime)
     EXPECT_TRUE(FTIME(record->time).GreaterOrEqual(before) && FTIME(record->time).LessOrEqual(after));
 }
 
-TEST(CmpRecFlat, VersionBlockInTheHeaderGivesTheVersion)
+// A version block of 92 bytes with fixed information of version 1.0.5.6.7.8,
+// its first word stating stated bytes.
+std::vector<BYTE> VersionBlock(WORD stated)
 {
     RECBYTES block;
-    block.Word(92).Word(52).Word(0);
+    block.Word(stated).Word(52).Word(0);
     for (const char* c = "VS_VERSION_INFO"; *c; ++c)
         block.Word(WORD(*c));
     block.Word(0).Word(0);
     block.Dword(0xFEEF04BD).Dword(0x00010000).Dword(0x00050006).Dword(0x00070008);
     for (int i = 0; i < 9; ++i)
         block.Dword(0);
-    ASSERT_EQ(block.bytes.size(), 92u);
+    EXPECT_EQ(block.bytes.size(), 92u);
+    return block.bytes;
+}
+
+// The version of a flat record whose header carries block.
+VERSION VersionOfFlatRecord(const std::vector<BYTE>& block)
+{
+    const WORD length = WORD(block.size());
     const std::vector<BYTE> bytes = RECBYTES()
                                         .Word(0).Word(1)
-                                        .Word(3 + 4 + 92).Word(0).Byte(0).Dword(92).Raw(block.bytes)
+                                        .Word(3 + 4 + length).Word(0).Byte(0).Dword(length).Raw(block)
                                         .Text("Windows\\v.dll").Text("").Byte(0).Byte(0).Dword(0xFFFFFFFF)
                                         .Dword(0).Dword(0).Word(DosDate(T1)).Word(DosTime(T1))
                                         .bytes;
     std::unique_ptr<CMPREC> top(CMPREC::MakeTopContainer());
-    ASSERT_TRUE(ReadFlat(bytes, *top));
+    EXPECT_TRUE(ReadFlat(bytes, *top));
     const CMPREC* file = top->FindByPath("Windows\\v.dll", true, false);
-    ASSERT_NE(file, nullptr);
-    EXPECT_EQ(file->version.GetMS(), 0x00050006u);
-    EXPECT_EQ(file->version.GetLS(), 0x00070008u);
+    return file ? file->version : VERSION();
+}
+
+TEST(CmpRecFlat, VersionBlockInTheHeaderGivesTheVersion)
+{
+    const VERSION version = VersionOfFlatRecord(VersionBlock(92));
+    EXPECT_EQ(version.GetMS(), 0x00050006u);
+    EXPECT_EQ(version.GetLS(), 0x00070008u);
+}
+
+// The system's query writes behind the length the block states, up to
+// 65,535 bytes away: a block that states more than it has is refused.
+TEST(CmpRecFlat, AVersionBlockLongerThanItsBytesIsNoVersion)
+{
+    for (WORD stated : {WORD(93), WORD(0xFFFF)}) {
+        SCOPED_TRACE(stated);
+        const VERSION version = VersionOfFlatRecord(VersionBlock(stated));
+        EXPECT_FALSE(version.IsSet());
+        EXPECT_TRUE(version.WasRead()) << "no version information";
+    }
 }
 
 TEST(CmpRecFlat, CorruptStreamsFail)

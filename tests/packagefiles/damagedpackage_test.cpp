@@ -14,6 +14,7 @@
 #include "packagefiles/reghierkey.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -57,6 +58,16 @@ protected:
         m_result = -1;
         return std::unique_ptr<IWFILE>(
             OpenIWFile(nullptr, m_path.c_str(), mode, REPORT_SHOW, m_result, nullptr, false, IWKIND_PACKAGE));
+    }
+
+    // Changes the first letter of a section's name in the raw directory,
+    // which carries no CRC.
+    void RenameInDirectory(const LAYOUT& layout, const std::string& name, char first)
+    {
+        const std::string bytes = TEMPFOLDER::Read(m_path);
+        const size_t at = bytes.find(name, layout.p2);
+        ASSERT_NE(std::string::npos, at);
+        fixtures::PatchFile(m_path, DWORD(at), BYTEVEC{BYTE(first)});
     }
 
     void ExpectCorruptMessage()
@@ -106,6 +117,8 @@ TEST_F(DamagedPackageTest, DamagedSectionFailsTheOpen)
              const DWORD second = layout.sections.at("User_Bmp_0").offset + 18 + FULL_BLOCK;
              fixtures::PatchFileDword(m_path, second + 4, 0);
          }},
+        {"record tree's name damaged in the directory", nullptr,
+         [&](const LAYOUT& layout) { RenameInDirectory(layout, "Cmp_Recs", 'D'); }},
         {"record tree of directory length 0", [](PACKAGEBUILDER& p) { p.SetDirectoryLength("Cmp_Recs", 0); }, nullptr},
         {"two blocks cut to the first by the directory",
          [](PACKAGEBUILDER& p) { p.SetDirectoryLength("User_Bmp_0", FULL_BLOCK); }, nullptr},
@@ -131,6 +144,48 @@ TEST_F(DamagedPackageTest, DamagedSectionFailsTheOpen)
         EXPECT_FALSE(Open(IWMODE_READ));
         EXPECT_EQ(9, m_result);
         ExpectCorruptMessage();
+    }
+}
+
+// A file may lack its picture options: a damaged name there makes a section
+// of another name, kept as it is, and the file opens without options.
+TEST_F(DamagedPackageTest, AnOptionalSectionRenamedReadsAsEmpty)
+{
+    LAYOUT layout;
+    ASSERT_TRUE(m_package.Build(m_path, &layout));
+    RenameInDirectory(layout, "Descs", 'E');
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(0u, file->GetCmpDescs()->size());
+    EXPECT_TRUE(file->GetRecordTree()->FindByPath("Windows\\App\\tool.exe", true, false));
+    EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+// The rollback registry header is read at opening for format versions below
+// 515: records there that do not read fail the open. Later versions read it
+// on first use, which then marks the file damaged; above 768 the file does
+// not open at all.
+TEST_F(DamagedPackageTest, OlderFormatsReadTheRollbackHeaderAtOpen)
+{
+    m_package.SetSectionContent("RB_Regs", BYTEVEC{0, 0, 5});
+    const struct {
+        WORD version;
+        int result;
+    } cases[] = {{514, 9}, {768, 0}, {769, 26}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.version);
+        m_boxes.Clear();
+        m_package.SetFormatVersion(c.version);
+        ASSERT_TRUE(m_package.Build(m_path));
+        std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+        EXPECT_EQ(c.result, m_result);
+        if (c.result == 9)
+            ExpectCorruptMessage();
+        if (!file)
+            continue;
+        EXPECT_EQ(IWOPEN_OK, file->GetOpenStatus());
+        file->GetRbRegsHeader();
+        EXPECT_EQ(IWOPEN_CORRUPT, file->GetOpenStatus());
     }
 }
 
@@ -204,6 +259,46 @@ TEST_F(DamagedPackageTest, RollbackPathPastTheDepthLimitIsRefusedAndNeverSaved)
         ASSERT_TRUE(saved);
         EXPECT_TRUE(saved->FindKeyByPath(deep.c_str(), false));
     }
+}
+
+// The system's file calls, counting the bytes read.
+class COUNTINGREADS : public SYSTEMFILES {
+public:
+    static DWORD s_bytesRead;
+
+    BOOL ReadBytes(HANDLE file, void* buffer, DWORD count, DWORD* done) override
+    {
+        const BOOL read = SYSTEMFILES::ReadBytes(file, buffer, count, done);
+        s_bytesRead += *done;
+        return read;
+    }
+};
+DWORD COUNTINGREADS::s_bytesRead = 0;
+
+// Opening verifies every section by expanding it; reading a section later
+// takes what that expanded instead of reading and expanding it again.
+TEST_F(DamagedPackageTest, ASectionIsReadFromTheFileOnce)
+{
+    const DWORD LENGTH = 400000;
+    BYTEVEC noise(LENGTH);
+    DWORD seed = 1;
+    for (BYTE& b : noise) {
+        seed = seed * 1103515245 + 12345;
+        b = BYTE(seed >> 16);
+    }
+    m_package.SetSectionContent("User_Bmp_0", noise);
+    ASSERT_TRUE(m_package.Build(m_path));
+    const FILEREDIRECTORSWAP counting([](LPCSTR) -> FILEREDIRECTOR* { return new COUNTINGREADS; });
+    COUNTINGREADS::s_bytesRead = 0;
+    std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    const DWORD opening = COUNTINGREADS::s_bytesRead;
+    EXPECT_GT(opening, LENGTH);
+    GMEM* attached = file->GetAttachedBlock(0);
+    ASSERT_TRUE(attached);
+    EXPECT_EQ(LENGTH, attached->GetSize());
+    ASSERT_TRUE(file->GetRecordTree()->FindByPath("Windows\\App\\tool.exe", true, false));
+    EXPECT_LT(COUNTINGREADS::s_bytesRead - opening, LENGTH / 10) << "read again after opening";
 }
 
 // An attached section expands into a stream that grows in linear time: 100

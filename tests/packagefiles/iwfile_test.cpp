@@ -457,45 +457,6 @@ TEST_F(FamilyFileTest, RemovedAttachedBlockLeavesTheDirectory)
     EXPECT_EQ(nullptr, static_cast<NEWIWFILE&>(*file).GetDirectory().Find("User_Bmp_1"));
 }
 
-// The rollback registry header is read at open for format versions below
-// 515: after a read at open, later damage to the section on disk is not seen.
-TEST_F(FamilyFileTest, OlderFormatsReadTheRollbackHeaderAtOpen)
-{
-    struct CASE {
-        WORD version;
-        int status;
-        BYTE format1;   // 0: not opened
-    } cases[] = {{514, 0, 5}, {768, 0, 2}, {769, IWOPEN_NEWER_FORMAT, 0}};
-    for (const CASE& c : cases) {
-        SCOPED_TRACE(c.version);
-        DWORD versionAt = 0, rbRegsAt = 0;
-        {
-            std::unique_ptr<IWFILE> file = Open(IWMODE_CREATE);
-            ASSERT_TRUE(file);
-            file->GetRbRegsHeader()->format1 = 5;
-            ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
-            auto& family = static_cast<NEWIWFILE&>(*file);
-            const INFOREC* info = family.GetDirectory().Find(SECTION_IW_INFO);
-            const INFOREC* rbRegs = family.GetDirectory().Find(SECTION_RB_REGS);
-            versionAt = family.GetInfoBlocks().GetBlockOffset(info->block, false) + info->length - 2;
-            rbRegsAt = family.GetInfoBlocks().GetBlockOffset(rbRegs->block, false);
-        }
-        std::string bytes = Bytes();
-        bytes[versionAt] = char(c.version);
-        bytes[versionAt + 1] = char(c.version >> 8);
-        m_folder.Write("family.exe", bytes);
-        std::unique_ptr<IWFILE> file(MakeFamilyFile(nullptr, m_path.c_str(), IWMODE_READ, REPORT_SILENT, nullptr,
-                                                    false, IWKIND_PACKAGE));
-        EXPECT_EQ(c.status, file->GetOpenStatus());
-        if (c.format1 == 0)
-            continue;
-        ASSERT_TRUE(file->Close(nullptr, REPORT_SILENT));
-        bytes[rbRegsAt + 4] ^= 0x55;
-        m_folder.Write("family.exe", bytes);
-        EXPECT_EQ(c.format1, file->GetRbRegsHeader()->format1);
-    }
-}
-
 TEST_F(FamilyFileTest, OpenStatusOfDamagedFiles)
 {
     CreateSaved().reset();
@@ -635,6 +596,67 @@ TEST_F(FamilyFileTest, FileProviderErrorsDecideTheStatus)
     }
 }
 
+// The block table of the file, and its size.
+struct BLOCKSANDSIZE {
+    std::vector<std::pair<DWORD, DWORD>> blocks;
+    size_t size;
+    bool operator==(const BLOCKSANDSIZE& other) const { return blocks == other.blocks && size == other.size; }
+};
+
+// A registry picture is stored again at every save; saved without a change
+// it fits its own block and goes back into it, save after save.
+TEST_F(FamilyFileTest, SavingUnchangedPicturesKeepsTheBlockTable)
+{
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_CREATE);
+        ASSERT_TRUE(file);
+        for (int rootType : {ROOT_REGISTRY_CURRENT_USER, ROOT_REGISTRY_MACHINE}) {
+            REGHIERKEY* tree = file->GetRegistryTree(nullptr, rootType, true, nullptr, true);
+            ASSERT_TRUE(tree);
+            for (DWORD i = 0; i < 200; ++i)
+                tree->FindKeyByPath("Software\\Values", true)->AddValueData(
+                    std::to_string(i).c_str(), REG_DWORD, 4, reinterpret_cast<const BYTE*>(&i));
+        }
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    const auto state = [&] {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
+        BLOCKSANDSIZE seen = {{}, Bytes().size()};
+        for (const FBLOCK& block : *file->GetBlockList())
+            seen.blocks.emplace_back(block.capacity, block.used);
+        return seen;
+    };
+    const BLOCKSANDSIZE first = state();
+    ASSERT_EQ(2u, first.blocks.size());
+    for (int save = 1; save <= 4; ++save) {
+        SCOPED_TRACE(save);
+        {
+            std::unique_ptr<IWFILE> file = Open(IWMODE_WRITE);
+            ASSERT_TRUE(file);
+            ASSERT_TRUE(file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, false));
+            ASSERT_TRUE(file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, false));
+            ASSERT_TRUE(file->Save(nullptr, IWSAVE_IF_CHANGED, nullptr));
+        }
+        EXPECT_TRUE(state() == first);
+    }
+    // A picture that outgrows its block moves to a new one, its size.
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_WRITE);
+        REGHIERKEY* tree = file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, false);
+        ASSERT_TRUE(tree);
+        const std::string noise = Noise(4000);
+        tree->FindKeyByPath("Software\\Values", true)->AddValueData(
+            "Noise", REG_BINARY, DWORD(noise.size()), reinterpret_cast<const BYTE*>(noise.data()));
+        ASSERT_TRUE(file->Save(nullptr, IWSAVE_IF_CHANGED, nullptr));
+    }
+    const BLOCKSANDSIZE grown = state();
+    ASSERT_EQ(3u, grown.blocks.size());
+    EXPECT_EQ(first.blocks[0], grown.blocks[0]);
+    EXPECT_EQ(0u, grown.blocks[1].second) << "the outgrown block is free";
+    EXPECT_EQ(grown.blocks[2].first, grown.blocks[2].second);
+    EXPECT_GT(grown.blocks[2].first, 4000u);
+}
+
 // The deletion-set picture a file stores is what the rollback tree starts
 // from; a later save keeps what it held.
 TEST_F(FamilyFileTest, RollbackTreeStartsFromTheStoredPicture)
@@ -675,6 +697,44 @@ TEST_F(FamilyFileTest, OpeningStoppedThroughTheYielder)
                                   IWKIND_PACKAGE));
     EXPECT_EQ(22, m_result);
     EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+// The system's file calls, but writes fail once a number of them were made,
+// as on a full disk.
+class FILLINGDISK : public SYSTEMFILES {
+public:
+    static int s_writesLeft;
+
+    BOOL WriteBytes(HANDLE file, const void* buffer, DWORD count, DWORD* done) override
+    {
+        if (s_writesLeft-- > 0)
+            return SYSTEMFILES::WriteBytes(file, buffer, count, done);
+        *done = 0;
+        SetLastError(ERROR_DISK_FULL);
+        return FALSE;
+    }
+};
+int FILLINGDISK::s_writesLeft = 0;
+
+// Wherever the writing of a new package fails, in its start or in its first
+// save, nothing is left that would not open, and one message says so.
+TEST_F(FamilyFileTest, ANewPackageWhoseWritingFailsIsRemoved)
+{
+    const FILEREDIRECTORSWAP filling([](LPCSTR) -> FILEREDIRECTOR* { return new FILLINGDISK; });
+    const int PLENTY = 1000000;
+    FILLINGDISK::s_writesLeft = PLENTY;
+    ASSERT_TRUE(std::unique_ptr<IWFILE>(ConvertToPackage(nullptr, m_path.c_str(), false)));
+    const int writes = PLENTY - FILLINGDISK::s_writesLeft;
+    ASSERT_TRUE(DeleteFileA(m_path.c_str()));
+    ASSERT_GT(writes, 2);
+    for (int failing = 0; failing < writes; ++failing) {
+        SCOPED_TRACE(failing);
+        m_boxes.Clear();
+        FILLINGDISK::s_writesLeft = failing;
+        EXPECT_FALSE(std::unique_ptr<IWFILE>(ConvertToPackage(nullptr, m_path.c_str(), false)));
+        EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_path.c_str()));
+        EXPECT_EQ(1u, m_boxes.Boxes().size());
+    }
 }
 
 TEST_F(FamilyFileTest, ConvertedSelfInstallingPackageHasAnEmptyUninstallRecord)

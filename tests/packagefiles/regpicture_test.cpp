@@ -4,11 +4,13 @@
 #include "foundation/osinfo.h"
 #include "packagefiles/rules.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/packagefiles/allocationcount.h"
 #include "tests/packagefiles/recbytes.h"
 #include "tests/support/presentedos.h"
 
 #include <gtest/gtest.h>
 
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -257,6 +259,45 @@ TEST_F(RegPictureTest, ReadBackKeepsKindsMarksAndData)
     EXPECT_EQ(REGMARK_DEFAULT, text->GetFlags());
     EXPECT_EQ(Sz("x"), DataOf(*text));
     EXPECT_EQ(REGKIND_KEY_PRESENT, simple->FindKeyByPath("S", false)->GetKind());
+}
+
+// Blocks of 1 KB and more that reading back a picture of count values
+// under one key takes from the heap.
+struct READCOST {
+    size_t blocks;
+    size_t bytes;
+};
+
+READCOST CostOfReadingValues(int count)
+{
+    std::unique_ptr<REGHIERKEY> top(new REGHIERKEY("R"));
+    REGHIERKEY* key = top->FindKeyByPath("Many", true);
+    for (int i = 0; i < count; ++i) {
+        char name[16];
+        snprintf(name, sizeof name, "v%07d", i);
+        const DWORD data = DWORD(i);
+        key->AddValueData(name, REG_DWORD, sizeof data, reinterpret_cast<const BYTE*>(&data));
+    }
+    const std::vector<BYTE> bytes = Written(*top, true);
+    top.reset();
+    ALLOCATIONCOUNT allocations(1024);
+    std::unique_ptr<REGHIERKEY> back = ReadBack(bytes);
+    const READCOST cost = {allocations.Blocks(), allocations.Bytes()};
+    EXPECT_TRUE(back && back->FindKeyByPath("Many", false)->FindValueByName("v0000000", nullptr));
+    return cost;
+}
+
+// Each time an array grows its elements are copied to a new block: grown by
+// one step at a time, four times the values would take sixteen times the
+// bytes, and every few dozen values a block of its own. Grown by half, the
+// bytes stay within twice four times (where the last step lands varies).
+TEST_F(RegPictureTest, ManyValuesUnderOneKeyReadInLinearBytes)
+{
+    const READCOST some = CostOfReadingValues(4000);
+    const READCOST many = CostOfReadingValues(16000);
+    EXPECT_LE(many.bytes, 8 * some.bytes) << some.bytes << " bytes for 4000 values, " << many.bytes << " for 16000";
+    EXPECT_LE(many.blocks, some.blocks + 20) << some.blocks << " blocks for 4000 values, " << many.blocks
+                                             << " for 16000";
 }
 
 TEST_F(RegPictureTest, CountWidthsFollowTheLargestCounts)
