@@ -21,6 +21,7 @@
 #include <windows.h>
 
 #include <memory>
+#include <vector>
 
 // One distinct piece of value data, shared by every value node that has it.
 //   dword type
@@ -125,8 +126,11 @@ private:
     void RebuildIndex();
     bool AppendBytes(const BYTE* bytes, DWORD length, DWORD& offset);
     void Truncate(DWORD size);
-    void RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks);
+    void RemoveUnused(std::vector<REGHIERVALFREEBLOCK>& ranges);
     void CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks);
+    // Calls visit with every record, sorted or waiting, in no order.
+    template <class VISIT>
+    void ForEachRecord(VISIT visit) const;
 
     // New records wait unsorted until something reads the array: inserting
     // each into the array would cost a move of every later record, quadratic

@@ -105,6 +105,15 @@ struct VALDATAHIERS::PENDING {
     HASHINDEX<REGHIERVALDATA, RECORDHASH> index;
 };
 
+template <class VISIT>
+void VALDATAHIERS::ForEachRecord(VISIT visit) const
+{
+    for (unsigned i = 0; i < m_records.size(); ++i)
+        visit(m_records.GetAt(i));
+    for (REGHIERVALDATA* record : m_pending->records)
+        visit(record);
+}
+
 REGHIERVALFREEBLOCKS::REGHIERVALFREEBLOCKS() : HSARRAY<REGHIERVALFREEBLOCK>(FREE_BLOCK_GROW_STEP, &CompareFreeBlocks)
 {
 }
@@ -174,10 +183,7 @@ void VALDATAHIERS::JoinPending() const
 void VALDATAHIERS::RebuildIndex()
 {
     m_pending->index.Clear();
-    for (unsigned i = 0; i < m_records.size(); ++i) {
-        REGHIERVALDATA* record = m_records.GetAt(i);
-        m_pending->index.Add(record);
-    }
+    ForEachRecord([&](REGHIERVALDATA* record) { m_pending->index.Add(record); });
 }
 
 VALDATAHIERS& VALDATAHIERS::Get()
@@ -245,31 +251,29 @@ REGHIERVALDATA* VALDATAHIERS::FindOrAdd(DWORD type, DWORD length, const BYTE* by
     return record;
 }
 
-// Deletes the records without references, giving the store range of each
-// (none for inline data, nor for a range outside the store) to freeBlocks.
-// The ranges go in by offset, so that each joins or follows the last one
-// instead of being inserted in the middle.
-void VALDATAHIERS::RemoveUnused(REGHIERVALFREEBLOCKS& freeBlocks)
+// Deletes the records without references, sorted or waiting, giving the
+// store range of each (none for inline data, nor for a range outside the
+// store) to ranges. The sorted records and the waiting ones close up apart:
+// nothing is sorted only to be deleted.
+void VALDATAHIERS::RemoveUnused(std::vector<REGHIERVALFREEBLOCK>& ranges)
 {
-    JoinPending();
-    std::vector<REGHIERVALFREEBLOCK> ranges;
-    unsigned kept = 0;
-    for (unsigned i = 0; i < m_records.size(); ++i) {
-        REGHIERVALDATA* record = m_records.GetAt(i);
-        if (record->references != 0) {
-            m_records[kept++] = record;
-            continue;
+    const auto removeFrom = [&](auto& records) {
+        size_t kept = 0;
+        for (size_t i = 0; i < records.size(); ++i) {
+            REGHIERVALDATA* record = static_cast<REGHIERVALDATA*>(records[i]);
+            if (record->references != 0) {
+                records[kept++] = record;
+                continue;
+            }
+            if (!IsInline(*record) && GetBytes(*record))
+                ranges.push_back(REGHIERVALFREEBLOCK{record->data, record->length});
+            delete record;
+            --s_unreferencedRecords;
         }
-        if (!IsInline(*record) && GetBytes(*record))
-            ranges.push_back(REGHIERVALFREEBLOCK{record->data, record->length});
-        delete record;
-        --s_unreferencedRecords;
-    }
-    m_records.resize(kept);
-    std::sort(ranges.begin(), ranges.end(),
-              [](const REGHIERVALFREEBLOCK& a, const REGHIERVALFREEBLOCK& b) { return a.offset < b.offset; });
-    for (const REGHIERVALFREEBLOCK& range : ranges)
-        freeBlocks.AddRange(range.offset, range.length);
+        records.resize(kept);
+    };
+    removeFrom(m_records);
+    removeFrom(m_pending->records);
 }
 
 // Closes the free ranges of the store: each stretch of kept bytes moves down
@@ -287,15 +291,14 @@ void VALDATAHIERS::CloseGaps(const REGHIERVALFREEBLOCKS& freeBlocks)
         const DWORD keptEnd = i + 1 < freeBlocks.size() ? freeBlocks.GetAt(i + 1).offset : size;
         m_store.MoveDown(keptStart, keptStart - freedBelow.back(), keptEnd - keptStart);
     }
-    for (unsigned i = 0; i < GetCount(); ++i) {
-        REGHIERVALDATA* record = GetAt(i);
+    ForEachRecord([&](REGHIERVALDATA* record) {
         if (IsInline(*record))
-            continue;
+            return;
         // Every range that begins at or below the record's offset.
         bool found = false;
         const unsigned below = freeBlocks.Find(REGHIERVALFREEBLOCK{record->data, 0}, &found) + (found ? 1 : 0);
         record->data -= std::min(freedBelow[below], record->data);
-    }
+    });
     Truncate(size - freedBelow.back());
 }
 
@@ -303,9 +306,22 @@ void VALDATAHIERS::Compact()
 {
     if (s_unreferencedRecords == 0)
         return;
-    REGHIERVALFREEBLOCKS freeBlocks;
-    RemoveUnused(freeBlocks);
+    std::vector<REGHIERVALFREEBLOCK> ranges;
+    RemoveUnused(ranges);
     RebuildIndex();
+    // Nothing kept (the trees of a document were released): the store simply
+    // empties, and its freed ranges need no order.
+    if (m_records.empty() && m_pending->records.empty()) {
+        Truncate(0);
+        return;
+    }
+    // The ranges go in by offset, so that each joins or follows the last one
+    // instead of being inserted in the middle.
+    std::sort(ranges.begin(), ranges.end(),
+              [](const REGHIERVALFREEBLOCK& a, const REGHIERVALFREEBLOCK& b) { return a.offset < b.offset; });
+    REGHIERVALFREEBLOCKS freeBlocks;
+    for (const REGHIERVALFREEBLOCK& range : ranges)
+        freeBlocks.AddRange(range.offset, range.length);
     if (freeBlocks.size() > 0)
         CloseGaps(freeBlocks);
 }

@@ -110,20 +110,24 @@ void AGGSTRCACHE::Compact()
 {
     if (s_unreferenced == 0)
         return;
-    JoinPending();
-    // One pass: the kept entries close up in order.
-    size_t kept = 0;
-    for (size_t i = 0; i < m_entries.size(); ++i) {
-        char* entry = m_entries[i];
-        if (CountOf(TextOf(entry)) != 0) {
-            m_entries[kept++] = entry;
-            continue;
+    // One pass over the sorted entries and one over the waiting ones: the
+    // kept entries close up in order, and nothing is sorted only to be freed.
+    const auto removeFrom = [this](auto& entries) {
+        size_t kept = 0;
+        for (size_t i = 0; i < entries.size(); ++i) {
+            char* entry = entries[i];
+            if (CountOf(TextOf(entry)) != 0) {
+                entries[kept++] = entry;
+                continue;
+            }
+            m_index->texts.Remove(TextOf(entry));
+            free(entry);
+            --s_unreferenced;
         }
-        m_index->texts.Remove(TextOf(entry));
-        free(entry);
-        --s_unreferenced;
-    }
-    m_entries.resize(kept);
+        entries.resize(kept);
+    };
+    removeFrom(m_entries);
+    removeFrom(m_pending);
 }
 
 int AGGSTRCACHE::FindIndex(LPCSTR text) const
