@@ -370,7 +370,7 @@ DWORD StartLocally(const STARTREQUEST& request, HANDLE& process)
     LPCSTR text = request.commandLine;
     std::vector<char> commandLine(text, text + request.commandLine.GetLength() + 1);
     STARTUPINFOA startup = {};
-    static_assert(sizeof startup == 68, "STARTUPINFO of 68 bytes");
+    static_assert(sizeof(void*) != 4 || sizeof startup == 68, "STARTUPINFO of 68 bytes");
     startup.cb = sizeof startup;
     startup.dwFlags = request.startFlags;
     startup.wShowWindow = request.show;

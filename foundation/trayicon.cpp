@@ -2,11 +2,6 @@
 
 #include "mfc/afxstring.h"
 
-#include <cstddef>
-
-static_assert(offsetof(NOTIFYICONDATAA, szTip) + TRAYICON::TIP_SIZE == TRAYICON::RECORD_SIZE,
-              "the first shell version's record ends after a 64-byte tip");
-
 namespace {
 
 TRAYICON::TIPSOURCE g_tipSource = nullptr;

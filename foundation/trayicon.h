@@ -19,8 +19,9 @@ public:
         RETRY_TIMER_ID = 16388,
         RETRY_INTERVAL = 250,
     };
-    // The record size of the first shell version; the tip holds 63 characters.
-    static constexpr DWORD RECORD_SIZE = 88;
+    // The record size of the first shell version (88 bytes in a 32-bit
+    // program); the tip holds 63 characters.
+    static constexpr DWORD RECORD_SIZE = NOTIFYICONDATAA_V1_SIZE;
     static constexpr int TIP_SIZE = 64;
 
     // The tip text, the application's version text; null gives no tip.

@@ -19,9 +19,9 @@ const char JOB_PROPERTY[] = "PrintJob";
 const DWORD PRINT_DIALOG_FLAGS = PD_USEDEVMODECOPIESANDCOLLATE | PD_ENABLEPRINTHOOK |
                                  PD_SHOWHELP | PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
 
-// The record size the print dialog expects of 32-bit programs.
-const DWORD PRINT_DIALOG_SIZE = 66;
-static_assert(sizeof(PRINTDLGA) == PRINT_DIALOG_SIZE, "the print dialog record is packed");
+// The record size the print dialog expects: 66 bytes of 32-bit programs.
+const DWORD PRINT_DIALOG_SIZE = sizeof(PRINTDLGA);
+static_assert(sizeof(void*) != 4 || PRINT_DIALOG_SIZE == 66, "the print dialog record is packed");
 
 int LeadingBlanks(LPCSTR text)
 {

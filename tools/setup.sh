@@ -6,6 +6,7 @@ set -euo pipefail
 packages=(
   cmake make python3 file
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
+  g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   libz-mingw-w64-dev googletest dynamite diffutils
   wine wine32:i386 wine64
   xvfb xauth imagemagick
