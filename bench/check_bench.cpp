@@ -1,11 +1,12 @@
 // A full check next to two references measured in the same run on the same
 // package files: reading them with a CRC-32 of their bytes, and the floor:
 // opening them as the check does and expanding every section and every data
-// block, with a CRC-32 of the expanded bytes. For a growing number of
+// block once, with a CRC-32 of the expanded bytes. For a growing number of
 // packages it prints the three times, the check's ratio to the floor, how
 // the cost per record grows next to what n log n allows, the conflicts
-// found, the time of the full conflicts report after each check as a share
-// of the check's own time (each time the best of up to three runs), and the
+// found, the time of the full conflicts report after each check and of the
+// document's release as shares of the check's own time (each time the best
+// of three runs; the check timed to where its results can be shown), and the
 // memory: the peak working set, its growth over the checks per record, and
 // the packages' expanded size.
 // The packages are written by the product's own writer into a temporary
@@ -84,9 +85,10 @@ bool ExpandBlock(NEWIWFILE& file, FBLOCKS& blocks, LONG index, GMEM& stream)
            DecompressBlocks(nullptr, file, stream, nullptr, NO_BLOCK_LIMIT, written, blocks[index].used);
 }
 
-// Opens one package as the check does (which expands its sections once to
-// verify them), then expands every section and every used data block into
-// memory with a CRC-32 of the expanded bytes. The bytes expanded, 0 when the
+// Opens one package as the check does (which expands its sections to verify
+// them and keeps what it expanded), then takes every section and expands
+// every used data block into memory with a CRC-32 of the expanded bytes:
+// each section and block is read and expanded once. The bytes expanded, 0 when the
 // package cannot be read whole.
 double ExpandPackage(const std::string& path, DWORD& crc)
 {
@@ -140,12 +142,14 @@ FLOOR ReadAndExpand(const std::vector<std::string>& paths, size_t count)
 struct CHECKTIMES {
     double check = 0;
     double report = 0;
+    double release = 0;
     DWORD reportBytes = 0;
     unsigned conflicts = 0;
 };
 
-// A full check of the first count packages in a fresh document, then the
-// report for all files.
+// A full check of the first count packages in a fresh document, up to where
+// its results can be shown, then the report for all files, then the release
+// of the document.
 CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
 {
     CHECKTIMES times;
@@ -159,6 +163,10 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
     doc->SetChecking(true);
 
     doc->Check(nullptr, nullptr, false, CXEND_QUIET);
+    // The check ends where its results can be shown: the merged entries
+    // come in name order, which their first reader would otherwise wait for.
+    times.conflicts = doc->GetSystemEntries().CountConflicts() + doc->GetProgramEntries().CountConflicts() +
+                      doc->GetRegistryState().GetConflicts().Count();
     times.check = Seconds(start);
 
     const Clock::time_point reportStart = Clock::now();
@@ -170,8 +178,10 @@ CHECKTIMES Check(const std::vector<std::string>& paths, size_t count)
 
     if (doc->GetAllFiles().CountChecked() != count)
         std::fprintf(stderr, "only %u of %u packages checked\n", doc->GetAllFiles().CountChecked(), unsigned(count));
-    times.conflicts = doc->GetSystemEntries().CountConflicts() + doc->GetProgramEntries().CountConflicts() +
-                      doc->GetRegistryState().GetConflicts().Count();
+
+    const Clock::time_point releaseStart = Clock::now();
+    doc.reset();
+    times.release = Seconds(releaseStart);
     return times;
 }
 
@@ -248,7 +258,7 @@ int main(int argc, char** argv)
     const SIZE_T before = MemoryCounters().WorkingSetSize;
 
     std::printf("packages  records | read+CRC s  floor s  check s  check/floor | us/record  growth  n log n | "
-                "conflicts | report s  report KB  report/check\n");
+                "conflicts | report s  report KB  report/check | release/check\n");
     double firstCost = 0;
     double firstRecords = 0;
     double records = 0;
@@ -268,9 +278,11 @@ int main(int argc, char** argv)
         }
         // The growth of the cost per record, next to what n log n allows.
         const double nLogN = std::log(records) / std::log(firstRecords);
-        std::printf("%8d %8.0f | %10.3f %8.3f %8.3f %12.2f | %9.2f %7.2f %8.2f | %9u | %8.3f %9.0f %13.3f\n",
+        std::printf("%8d %8.0f | %10.3f %8.3f %8.3f %12.2f | %9.2f %7.2f %8.2f | %9u | %8.3f %9.0f %13.3f | "
+                    "%13.3f\n",
                     count, records, read, floor.seconds, check, check / floor.seconds, cost, cost / firstCost, nLogN,
-                    times.conflicts, times.report, times.reportBytes / 1024.0, times.report / check);
+                    times.conflicts, times.report, times.reportBytes / 1024.0, times.report / check,
+                    times.release / check);
     }
     // The largest check holds the most; its peak is the run's.
     const double peak = double(MemoryCounters().PeakWorkingSetSize);

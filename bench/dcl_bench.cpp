@@ -1,6 +1,6 @@
-// Implode and explode next to zlib's deflate (level 5) and inflate on the
-// same data, in one run: throughput, output size and their ratios. All four
-// read from memory and write into buffers allocated beforehand.
+// Implode and explode next to zlib's raw deflate (level 5) and raw inflate
+// on the same data, in one run: throughput, output size and their ratios.
+// All four read from memory and write into buffers allocated beforehand.
 // Usage: dcl_bench [MEGABYTES]   (default 4 per data kind)
 #include "dcl/dcl.h"
 
@@ -198,21 +198,38 @@ Result MeasureDcl(const Bytes& data)
     return r;
 }
 
+// Raw deflate and inflate (window bits -15: no zlib header, no Adler-32),
+// the stream the product stores; each side's state is made once and reset
+// before every run, as the imploder's and exploder's work areas are.
 Result MeasureZlib(const Bytes& data)
 {
     Result r;
-    Bytes packed(compressBound(data.size())), unpacked(data.size());
-    uLongf packedSize = 0, unpackedSize = 0;
+    Bytes packed(deflateBound(nullptr, data.size())), unpacked(data.size());
+    z_stream deflater = {};
+    z_stream inflater = {};
+    if (deflateInit2(&deflater, 5, Z_DEFLATED, -15, 8, Z_DEFAULT_STRATEGY) != Z_OK ||
+        inflateInit2(&inflater, -15) != Z_OK)
+        return r;
     r.packSeconds = BestTime([&] {
-        packedSize = packed.size();
-        compress2(packed.data(), &packedSize, data.data(), data.size(), 5);
+        deflateReset(&deflater);
+        deflater.next_in = const_cast<Bytef*>(data.data());
+        deflater.avail_in = static_cast<uInt>(data.size());
+        deflater.next_out = packed.data();
+        deflater.avail_out = static_cast<uInt>(packed.size());
+        deflate(&deflater, Z_FINISH);
     });
+    r.packedSize = deflater.total_out;
     r.unpackSeconds = BestTime([&] {
-        unpackedSize = unpacked.size();
-        uncompress(unpacked.data(), &unpackedSize, packed.data(), packedSize);
+        inflateReset(&inflater);
+        inflater.next_in = packed.data();
+        inflater.avail_in = static_cast<uInt>(r.packedSize);
+        inflater.next_out = unpacked.data();
+        inflater.avail_out = static_cast<uInt>(unpacked.size());
+        inflate(&inflater, Z_FINISH);
     });
-    r.packedSize = packedSize;
-    r.roundTrips = unpackedSize == data.size() && unpacked == data;
+    r.roundTrips = inflater.total_out == data.size() && unpacked == data;
+    deflateEnd(&deflater);
+    inflateEnd(&inflater);
     return r;
 }
 
@@ -242,7 +259,8 @@ int main(int argc, char** argv)
 {
     const size_t megabytes = argc > 1 ? std::strtoul(argv[1], nullptr, 10) : 4;
     const size_t size = megabytes * 1048576;
-    std::printf("implode (binary, 4096) against deflate level 5; explode against inflate\n");
+    std::printf("implode (binary, 4096) against raw deflate level 5; explode against raw inflate (%d-bit)\n",
+                int(sizeof(void*) * 8));
     std::printf("MB/s and ratios dcl / zlib\n\n");
     std::printf("%-8s %8s | %7s %7s %5s | %8s %8s %5s | %7s %7s %5s |\n", "data", "bytes",
                 "implode", "deflate", "ratio", "imploded", "deflated", "ratio", "explode",
