@@ -137,13 +137,19 @@ bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block)
     block.resize(size);
     BOOL read = FALSE;
     auto readBlock = [&] { read = GetFileVersionInfoA(path, 0, size, block.data()); };
-    return RunBodyGuarded(readBlock) && read && FitVersionBlock(block, size);
+    if (!RunBodyGuarded(readBlock) || !read)
+        return false;
+    // Read, but nothing can be taken from a block that states more than it has.
+    if (!FitVersionBlock(block, size))
+        block.clear();
+    return true;
 }
 
 bool QueryVersionBytes(const std::vector<BYTE>& block, LPCSTR subBlock, const BYTE*& value, UINT& length)
 {
     void* found = nullptr;
-    if (!QueryVersionValue(block.data(), subBlock, found, length) || !LiesWithin(block, found, length))
+    if (block.empty() || !QueryVersionValue(block.data(), subBlock, found, length) ||
+        !LiesWithin(block, found, length))
         return false;
     value = static_cast<const BYTE*>(found);
     return true;
@@ -153,7 +159,7 @@ bool QueryVersionText(const std::vector<BYTE>& block, LPCSTR subBlock, STR& text
 {
     void* value = nullptr;
     UINT length = 0;
-    if (!QueryVersionValue(block.data(), subBlock, value, length) || !LiesWithin(block, value, 1))
+    if (block.empty() || !QueryVersionValue(block.data(), subBlock, value, length) || !LiesWithin(block, value, 1))
         return false;
     const char* chars = static_cast<const char*>(value);
     const size_t limit = std::min<size_t>(length, block.data() + block.size() - static_cast<const BYTE*>(value));

@@ -21,9 +21,10 @@ typedef DWORD(WINAPI* VERSIONINFOSIZECALL)(LPCSTR path, LPDWORD handle);
 DWORD GuardedVersionInfoSize(LPCSTR path, DWORD* handle, VERSIONINFOSIZECALL call = GetFileVersionInfoSizeA);
 
 // The whole version resource of the file at path, as GetFileVersionInfoA
-// gives it, made ready for queries (FitVersionBlock); false when the file
-// has none or cannot be read, also when a damaged resource makes the reading
-// raise an exception or states more bytes than it was given.
+// gives it, made ready for queries (FitVersionBlock); empty when it states
+// more bytes than it was given (read, but nothing can be taken from it).
+// False when the file has none or cannot be read, also when a damaged
+// resource makes the reading raise an exception.
 bool ReadVersionInfoBlock(LPCSTR path, std::vector<BYTE>& block);
 
 // Makes a version block, of which the first present bytes of block were
@@ -40,7 +41,7 @@ bool FitVersionBlock(std::vector<BYTE>& block, size_t present);
 bool QueryVersionValue(const void* block, LPCSTR subBlock, void*& value, UINT& length);
 
 // The value of subBlock in a block that FitVersionBlock made ready, when
-// its length bytes lie inside block.
+// its length bytes lie inside block; false for an empty block.
 bool QueryVersionBytes(const std::vector<BYTE>& block, LPCSTR subBlock, const BYTE*& value, UINT& length);
 
 // The text of subBlock in a block that FitVersionBlock made ready, at most
