@@ -44,11 +44,18 @@ bool KeepUnapplyFilesSetting()
     return GetSettingDword(LOCATION_GENERAL, KEEP_SETTING, 1, 0, 0xFFFFFFFF) != 0;
 }
 
-UNAPPLYFILE::UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, const RECORDEDPACKAGE& package,
-                         bool isUserFile, int rollbackMode, LPCSTR userName, BASEYIELDER* yielder,
-                         UNAPPLYREVERSAL* reversal)
+RECORDEDPACKAGE RecordedPackageOf(const IWFILE& package)
+{
+    RECORDEDPACKAGE recorded{package.GetName(), STR()};
+    if (package.GetFileId().IsSet())
+        package.GetFileId().ToText(recorded.id);
+    return recorded;
+}
+
+UNAPPLYFILE::UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, IWFILE& package, bool isUserFile,
+                         int rollbackMode, LPCSTR userName, BASEYIELDER* yielder, UNAPPLYREVERSAL* reversal)
     : m_path(explicitPath ? explicitPath : ""), m_userName(isUserFile ? userName : COMMON_USER), m_owner(owner),
-      m_yielder(yielder), m_reversal(reversal), m_package(package), m_rollbackMode(rollbackMode)
+      m_yielder(yielder), m_reversal(reversal), m_package(RecordedPackageOf(package)), m_rollbackMode(rollbackMode)
 {
     if (!wanted || rollbackMode == ROLLBACK_NO_INFO)
         return;
@@ -63,12 +70,13 @@ UNAPPLYFILE::UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, const REC
         return;
     }
     if (m_path.IsEmpty())
-        NameUnapplyFile(m_path, package.path, folder, UNAPPLY_EXTENSION);
+        NameUnapplyFile(m_path, m_package.path, folder, UNAPPLY_EXTENSION);
     if (m_path.IsEmpty())
         return;
     int result = 0;
     m_file.reset(OpenIWFile(owner, m_path, IWMODE_CREATE, REPORT_SILENT, result, yielder, true, IWKIND_PACKAGE));
-    if (!m_file || !m_file->Save(owner, IWSAVE_PLAIN, yielder)) {
+    // The common file carries the package's reboot settings, saved with it.
+    if (!m_file || !m_file->WriteAndCopyRebootSettings(owner, yielder, isUserFile ? nullptr : &package)) {
         Discard();
         m_ok = false;
     }

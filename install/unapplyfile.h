@@ -37,17 +37,22 @@ public:
 // The setting "Keep Unapply Files" (location "General", default 1).
 bool KeepUnapplyFilesSetting();
 
+// The package as its records name it: its path, and its file id as text
+// when it has one.
+RECORDEDPACKAGE RecordedPackageOf(const IWFILE& package);
+
 class UNAPPLYFILE : public REGROLLBACKTREES {
 public:
     // Names and creates the file unless it is not wanted or the mode is
     // ROLLBACK_NO_INFO: explicitPath (may be empty), else a free name of the
-    // package in the unapply folder. The user file (isUserFile) takes the
-    // run's user identification as userName; one that could not name its
-    // own records (see IsValidUserIdentification) fails the file. IsOk
-    // tells whether preparing worked; reversal (may be null) undoes a
-    // failed run.
-    UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, const RECORDEDPACKAGE& package, bool isUserFile,
-                int rollbackMode, LPCSTR userName, BASEYIELDER* yielder, UNAPPLYREVERSAL* reversal);
+    // package in the unapply folder. The common file takes the package's
+    // reboot settings. The user file (isUserFile) takes the run's user
+    // identification as userName; one that could not name its own records
+    // (see IsValidUserIdentification) fails the file. IsOk tells whether
+    // preparing worked. package (the package installed) and reversal (may
+    // be null: a failed run stays as it is) stay the caller's.
+    UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, IWFILE& package, bool isUserFile, int rollbackMode,
+                LPCSTR userName, BASEYIELDER* yielder, UNAPPLYREVERSAL* reversal);
     UNAPPLYFILE(const UNAPPLYFILE&) = delete;
     UNAPPLYFILE& operator=(const UNAPPLYFILE&) = delete;
     // Closes and frees the family file (not saved).

@@ -8,6 +8,7 @@
 #include "packagefiles/iwfile.h"
 #include "packagefiles/regapply.h"
 #include "packagefiles/reghierkey.h"
+#include "packagefiles/wkstnrq.h"
 #include "tests/support/machinefault.h"
 #include "tests/support/outsidereg.h"
 #include "tests/support/prefixsnapshot.h"
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -62,8 +64,22 @@ public:
     int calls = 0;
 };
 
+// The package being installed: an empty package file.
+std::unique_ptr<IWFILE> MakePackage(const char* path)
+{
+    CreateDirectoryA("C:\\Packages", nullptr);
+    int result = 0;
+    return std::unique_ptr<IWFILE>(
+        OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+}
+
 class UnapplyFileTest : public testing::Test {
 protected:
+    ~UnapplyFileTest() override
+    {
+        m_packageFile->Close(nullptr, REPORT_SILENT);
+        DeleteFileA("C:\\Packages\\Setup.exe");
+    }
     void SetUp() override
     {
         SetSettingString(DIRECTORIES, "Unapply Folder", FOLDER);
@@ -97,7 +113,8 @@ protected:
         ASSERT_TRUE(diff.Apply(run));
     }
 
-    const RECORDEDPACKAGE m_package{"C:\\Packages\\Setup.exe", ""};
+    const std::unique_ptr<IWFILE> m_packageFile = MakePackage("C:\\Packages\\Setup.exe");
+    IWFILE& m_package = *m_packageFile;
     REGISTRYREVERSAL m_reversal;
     const PRODUCTNAMESWAP m_product{TestProduct};
 };
@@ -213,10 +230,14 @@ TEST_F(UnapplyFileTest, RecordNamesTheFileOnlyWhenItStays)
         ASSERT_TRUE(file.Finish(true, true));
         ASSERT_TRUE(file.Record());
     }
+    // Named by the package's file id.
+    const std::string id = static_cast<LPCSTR>(RecordedPackageOf(m_package).id);
+    ASSERT_EQ(36u, id.size());
     auto records = QueryRegistryFromOutside("HKEY_LOCAL_MACHINE\\Software\\Velmora\\Imagewright\\Users");
-    EXPECT_EQ("REG_MULTI_SZ C:\\Unapply\\Setup.QZR", records["<common>\\Unapply Files|C:\\Packages\\Setup.exe"]);
-    EXPECT_EQ(1u, records.count("<common>\\Apply Times|C:\\Packages\\Setup.exe"));
-    EXPECT_EQ(1u, records.count("alice\\Apply Times|C:\\Packages\\Setup.exe"));
+    EXPECT_EQ("REG_MULTI_SZ C:\\Unapply\\Setup.QZR", records["<common>\\Unapply Files|" + id]);
+    EXPECT_EQ("REG_MULTI_SZ " + id, records["<common>\\File Identifiers|C:\\Packages\\Setup.exe"]);
+    EXPECT_EQ(1u, records.count("<common>\\Apply Times|" + id));
+    EXPECT_EQ(1u, records.count("alice\\Apply Times|" + id));
     EXPECT_EQ(0u, records.count("alice\\Unapply Files"));
 }
 
@@ -274,4 +295,32 @@ TEST_F(UnapplyFileTest, AFaultAtAnyChangeOfARunLeavesNothingWhenTheRunFails)
         EXPECT_EQ("", PREFIXSNAPSHOT::TakeFiles({FOLDER}).DifferenceFrom(filesBefore));
     }
     EXPECT_GT(failedRuns, 0u);
+}
+
+// The common file carries the package's reboot settings; the user file does
+// not.
+TEST_F(UnapplyFileTest, TheCommonFileTakesThePackagesRebootSettings)
+{
+    m_package.GetRequirements()->SetRebootMode(REBOOT_FORCED);
+    m_package.GetRequirements()->SetRebootPrompt(false);
+    m_package.GetRequirements()->SetRebootMessage("Setup restarts the computer.");
+    for (bool userFile : {false, true}) {
+        SCOPED_TRACE(userFile ? "user file" : "common file");
+        {
+            UNAPPLYFILE file(nullptr, true, "", m_package, userFile, ROLLBACK_KEEP, "alice", nullptr, &m_reversal);
+            ASSERT_TRUE(file.Finish(true, true));
+        }
+        int result = 0;
+        std::unique_ptr<IWFILE> written(
+            OpenIWFile(nullptr, "C:\\Unapply\\Setup.QZR", IWMODE_READ, REPORT_SILENT, result, nullptr, true, 0));
+        ASSERT_TRUE(written);
+        const WKSTNRQ& requirements = *written->GetRequirements();
+        EXPECT_EQ(userFile ? REBOOT_NONE : REBOOT_FORCED, requirements.GetRebootMode());
+        EXPECT_EQ(userFile, requirements.GetRebootPrompt());
+        EXPECT_STREQ(userFile ? "" : "Setup restarts the computer.", requirements.GetRebootMessage());
+        written->Close(nullptr, REPORT_SILENT);
+        written.reset();
+        TearDown();
+        SetUp();
+    }
 }
