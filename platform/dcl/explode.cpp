@@ -267,6 +267,14 @@ FastEnd FastTokens(Bits& bits, uint8_t*& outRef, unsigned long& total, const uin
                 *out++ = static_cast<uint8_t>(token >> kTokenValueShift);
                 b.buffer >>= kBinaryLiteralBits;
                 b.count -= kBinaryLiteralBits;
+                // Literals come in runs: a second one whose bits are at hand
+                // is taken at once (outEnd leaves room for a longest copy).
+                const uint32_t next = kTokenTable.entry[b.buffer & ((1u << kTokenTableBits) - 1)];
+                if ((next & kTokenLiteral) && b.count >= kBinaryLiteralBits) {
+                    *out++ = static_cast<uint8_t>(next >> kTokenValueShift);
+                    b.buffer >>= kBinaryLiteralBits;
+                    b.count -= kBinaryLiteralBits;
+                }
                 continue;
             }
             const unsigned entry =
