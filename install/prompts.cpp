@@ -2,6 +2,7 @@
 
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
+#include "install/varpromptdlg.h"
 
 namespace {
 
@@ -11,6 +12,14 @@ public:
     int Box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) override
     {
         return ShowMessageBox(owner, text, caption, type);
+    }
+
+    bool AskValue(const VALUEPROMPT& prompt, STR& value) override
+    {
+        VARPROMPTDLG dialog(CWnd::FromHandle(prompt.owner), prompt.title, prompt.text, &value, prompt.pathCheck,
+                            prompt.mustExist, prompt.minLength, prompt.maxLength,
+                            VarPromptHelpId(prompt.pathCheck, prompt.mustExist));
+        return dialog.IsModalOK();
     }
 };
 

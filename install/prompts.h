@@ -5,7 +5,20 @@
 #ifndef INSTALL_PROMPTS_H
 #define INSTALL_PROMPTS_H
 
+#include "foundation/str.h"
+
 #include <windows.h>
+
+// The question for a package variable's value.
+struct VALUEPROMPT {
+    HWND owner;
+    STR title;              // the application's name
+    STR text;               // the variable's prompt text
+    bool pathCheck;         // the value must be a valid path
+    bool mustExist;         // ... of an existing folder
+    DWORD minLength;
+    DWORD maxLength;
+};
 
 class INSTALLPROMPTS {
 public:
@@ -14,6 +27,9 @@ public:
     // A message box (ShowMessageBox's rules for owner and caption); returns
     // the button that answered it.
     virtual int Box(HWND owner, LPCSTR text, LPCSTR caption, UINT type) = 0;
+    // A variable's value; true, value set, when it was given, false when
+    // the question was cancelled. value holds the current value on entry.
+    virtual bool AskValue(const VALUEPROMPT& prompt, STR& value) = 0;
 };
 
 // The prompts in use: those set last, else the ones that show.

@@ -8,4 +8,14 @@
 #define IDS_REBOOT_CAPTION 14002
 #define IDS_REBOOT_FAILED 14003
 
+// Package variables: the warnings of a variable without a sound value, and
+// the value prompt's controls and cancel question.
+#define IDS_VARIABLE_NOT_DEFINED 566
+#define IDS_VARIABLE_NOT_CORRECT 567
+#define IDS_VARPROMPT_CAPTION 4033
+#define IDS_VARPROMPT_CANCEL 4034
+#define IDC_VARPROMPT_TEXT 701
+#define IDC_VARPROMPT_BROWSE 702
+#define IDC_VARPROMPT_VALUE 703
+
 #endif

@@ -1,9 +1,9 @@
 #include "foundation/logfile.h"
 #include "foundation/restart.h"
 #include "foundation/settings.h"
-#include "install/prompts.h"
 #include "install/rebootrequest.h"
 #include "packagefiles/wkstnrq.h"
+#include "scriptedprompts.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/seamswap.h"
 
@@ -14,31 +14,6 @@
 #include <vector>
 
 namespace {
-
-// Answers every box with one button and keeps what it was shown.
-class SCRIPTEDPROMPTS : public INSTALLPROMPTS {
-public:
-    struct BOX {
-        std::string text;
-        std::string caption;
-        UINT type;
-    };
-
-    explicit SCRIPTEDPROMPTS(int answer) : m_answer(answer), m_previous(SetInstallPrompts(this)) {}
-    ~SCRIPTEDPROMPTS() override { SetInstallPrompts(m_previous); }
-
-    int Box(HWND, LPCSTR text, LPCSTR caption, UINT type) override
-    {
-        boxes.push_back({text, caption ? caption : "", type});
-        return m_answer;
-    }
-
-    std::vector<BOX> boxes;
-
-private:
-    int m_answer;
-    INSTALLPROMPTS* m_previous;
-};
 
 // Takes the place of ExitWindowsEx: keeps the flags it was asked with and
 // answers as told.
