@@ -47,6 +47,7 @@ bool CopyParts(IWFILE& source, IWFILE& copy, HWND owner, BASEYIELDER* yielder, D
     if (!CopyPart(*source.GetCmpDescs(), *copy.GetCmpDescs()) || !CopyPart(*source.GetVerInfos(), *copy.GetVerInfos()))
         return false;
     copy.GetDefaults() = source.GetDefaults();
+    copy.GetRequirements()->CopyFrom(*source.GetRequirements());
     const RBREGSHDR& marks = *source.GetRbRegsHeader();
     copy.GetRbRegsHeader()->format1 = marks.format1;
     copy.GetRbRegsHeader()->format2 = marks.format2;

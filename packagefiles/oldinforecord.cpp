@@ -2,10 +2,7 @@
 //
 //   dword 0xA6B7C8D9, twice
 //   byte  mode: install mode (low 6 bits) | 0x40 install flag | 0x80 rollback file
-//   the workstation requirements, second layout:
-//         word L | L bytes | dword system mask | word restart mode | word
-//         restart prompt | word show | string | word show | string | string
-//         | string | 26 dwords of free space
+//   the workstation requirements, second layout (WKSTNRQ::WriteWithVariables)
 //   with 0x80: the rollback registry header and its records, old layout
 //   dword A: the length of the rest
 //   counted field (written empty) | word format version
@@ -19,63 +16,13 @@
 
 #include "packagefiles/rbregs.h"
 #include "packagefiles/verinfos.h"
+#include "packagefiles/wkstnrq.h"
 
 namespace {
 
-const DWORD FREE_SPACE_DRIVES = 26;
 const BYTE MODE_INSTALL_MASK = 0x3F;
 const BYTE MODE_INSTALL_FLAG = 0x40;
 const BYTE MODE_ROLLBACK_FILE = 0x80;
-
-bool SkipString(GMEM& stream)
-{
-    WORD length = 0;
-    return stream.ReadWord(length) && stream.Skip(length);
-}
-
-// Passes over the requirements and copies their bytes into kept.
-bool ReadRequirements(GMEM& stream, GMEM& kept)
-{
-    const DWORD start = stream.GetPosition();
-    WORD length = 0, word = 0;
-    DWORD mask = 0;
-    if (!stream.ReadWord(length) || !stream.Skip(length) || !stream.ReadDword(mask) || !stream.ReadWord(word)
-        || !stream.ReadWord(word) || !stream.ReadWord(word) || !SkipString(stream) || !stream.ReadWord(word)
-        || !SkipString(stream) || !SkipString(stream) || !SkipString(stream) || !stream.Skip(FREE_SPACE_DRIVES * 4))
-        return false;
-    kept.Free();
-    return kept.Write(stream.DataAt(start), stream.GetPosition() - start);
-}
-
-// A message's bitmap part: no file, no time, no block.
-bool WriteEmptyBitmapPart(GMEM& stream)
-{
-    const BYTE noTime[8] = {};
-    return stream.WriteWord(0) && stream.Write(noTime, sizeof noTime) && stream.WriteDword(0)
-        && stream.WriteDword(0xFFFFFFFF) && stream.WriteWord(6) && stream.WriteDword(0) && stream.WriteWord(0);
-}
-
-// The requirements of a new file: every system of the default mask, no
-// restart (but asking), no messages, no variables, no free space asked.
-bool WriteDefaultRequirements(GMEM& stream)
-{
-    GMEM part;
-    const bool built = part.WriteByte(0) && part.WriteWord(0) && part.WriteWord(0) && part.WriteDword(0xFADEBABE)
-        && part.WriteWord(3) && part.WriteWord(0) && part.WriteByte(0) && part.WriteWord(0) && part.WriteDword(0)
-        && WriteEmptyBitmapPart(part) && part.WriteDword(0) && WriteEmptyBitmapPart(part) && part.WriteWord(0)
-        && part.WriteWord(0) && part.WriteDword(0) && WriteEmptyBitmapPart(part);
-    if (!built || !stream.WriteWord(WORD(part.GetSize())) || !stream.Write(part.DataAt(0), part.GetSize()))
-        return false;
-    if (!stream.WriteDword(0x0300005F) || !stream.WriteWord(0) || !stream.WriteWord(1) || !stream.WriteWord(0)
-        || !stream.WriteWord(0) || !stream.WriteWord(0) || !stream.WriteWord(0) || !stream.WriteWord(0)
-        || !stream.WriteWord(0))
-        return false;
-    for (DWORD drive = 0; drive < FREE_SPACE_DRIVES; ++drive) {
-        if (!stream.WriteDword(0))
-            return false;
-    }
-    return true;
-}
 
 // A length-prefixed part: its length as a dword, then its bytes.
 bool WriteSized(GMEM& stream, const GMEM& part)
@@ -104,7 +51,7 @@ public:
 
 void OLDIWFILE::ResetInfo()
 {
-    m_requirements.Free();
+    GetRequirements()->Reset();
     m_rollbackFile = false;
     m_defaults.installMode = 1;
     m_rbRegsHeader.reset();
@@ -121,7 +68,7 @@ bool OLDIWFILE::ReadOldInfoRecord(GMEM& stream)
         return true;
     }
     if (!stream.ReadDword(first) || !stream.ReadDword(second) || first != OLDIW_INFO_MAGIC || second != OLDIW_INFO_MAGIC
-        || !stream.ReadByte(mode) || !ReadRequirements(stream, m_requirements)) {
+        || !stream.ReadByte(mode) || !GetRequirements()->ReadWithVariables(stream)) {
         ResetInfo();
         return false;
     }
@@ -172,8 +119,7 @@ bool OLDIWFILE::WriteOldInfoRecord(GMEM& stream)
              | (m_rollbackFile ? MODE_ROLLBACK_FILE : 0));
     const bool head = stream.WriteDword(OLDIW_INFO_MAGIC) && stream.WriteDword(OLDIW_INFO_MAGIC)
         && stream.WriteByte(mode)
-        && (m_requirements.GetSize() ? stream.Write(m_requirements.DataAt(0), m_requirements.GetSize())
-                                     : WriteDefaultRequirements(stream))
+        && GetRequirements()->WriteWithVariables(stream)
         && (!m_rollbackFile || IWFILE::GetRbRegsHeader()->WriteOld(stream));
     if (!head)
         return false;

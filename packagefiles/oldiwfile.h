@@ -75,9 +75,6 @@ private:
     void AddFormatVersionRecord();
 
     WORD m_value = OLDIW_VALUE;
-    // The workstation requirements as the info record stores them; this
-    // library has no model of them and keeps their bytes as they were.
-    GMEM m_requirements;
     GMEM m_spareData;
 };
 

@@ -34,17 +34,6 @@ bool AppendWithin(GMEM& stream, const GMEM& piece, DWORD limit)
 
 // ---- WKSTNMSG ----------------------------------------------------------
 
-WKSTNMSG& WKSTNMSG::operator=(const WKSTNMSG& other)
-{
-    if (this != &other) {
-        flags = other.flags;
-        bitmap = other.bitmap;
-        text = other.text;
-        showMode = other.showMode;
-    }
-    return *this;
-}
-
 WORD WKSTNMSG::GetShowWord() const
 {
     if (!IsShown())
@@ -59,14 +48,6 @@ void WKSTNMSG::SetShowWord(WORD show)
         flags &= ~DWORD(WKSTNMSG_TELL);
     else if (show == SHOW_TELL)
         flags |= WKSTNMSG_TELL;
-}
-
-void WKSTNMSG::CloseDialog()
-{
-    if (!dialog)
-        return;
-    dialog->Close();
-    dialog.reset();
 }
 
 bool WKSTNMSG::WriteFlagsAndBitmap(GMEM& stream) const

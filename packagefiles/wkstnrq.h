@@ -2,9 +2,8 @@
 // installed, the free space each drive must have, whether the computer is
 // restarted afterwards, the messages shown before, during and after the
 // install, and the package variables. This file holds what a package stores
-// ("Wkstn_Rqs" and the older layout inside the package information record);
-// checking them on a workstation and showing the messages is the install
-// engine's (install/). Nothing here shows a message.
+// ("Wkstn_Rqs" and the older layout inside the package information record).
+// Nothing here shows a message.
 #ifndef PACKAGEFILES_WKSTNRQ_H
 #define PACKAGEFILES_WKSTNRQ_H
 
@@ -14,11 +13,7 @@
 
 #include <windows.h>
 
-#include <memory>
-
 class GMEM;
-class IWFILE;
-class VARHISTORY;
 
 // Flags of a workstation message.
 enum : DWORD {
@@ -34,16 +29,6 @@ enum : DWORD { WKSTNMSG_HIDDEN = 0, WKSTNMSG_SHOWN = 2 };
 // Which message.
 enum : int { WKSTNMSG_BEFORE = 0, WKSTNMSG_AFTER = 1, WKSTNMSG_DURING = 2 };
 
-// The message dialog a shown message left open (the during-message); the
-// install engine makes it.
-class OPENMESSAGE {
-public:
-    virtual ~OPENMESSAGE() = default;
-    virtual bool IsCancelPressed() const = 0;
-    // Ends the dialog as with OK, when its window still exists.
-    virtual void Close() = 0;
-};
-
 // A bitmap a message shows, kept as an attached block of the package.
 struct WKSTNBITMAP {
     DWORD valueA = 0;       // kept for the family's editors
@@ -55,27 +40,12 @@ struct WKSTNBITMAP {
 
 class WKSTNMSG {
 public:
-    WKSTNMSG() = default;
-    WKSTNMSG(const WKSTNMSG& other) { *this = other; }
-    // Copies the stored fields; an open dialog stays with this message.
-    WKSTNMSG& operator=(const WKSTNMSG& other);
-
     bool IsShown() const { return showMode == WKSTNMSG_SHOWN; }
     bool Tells() const { return (flags & WKSTNMSG_TELL) != 0; }
     // The stored show word: 0 not shown, 1 shown and asking, 2 shown and telling.
     WORD GetShowWord() const;
     // Sets the show mode and, for a shown message, the tell flag.
     void SetShowWord(WORD show);
-
-    // Shows the message (index WKSTNMSG_BEFORE, _AFTER or _DURING) when the
-    // stage mode says so: 0 as its show mode says, 1 always, 2 never. A
-    // modal message runs until answered; a modeless one stays open. 0, 2
-    // (declined) or 9 (bitmap unreadable); shown tells whether it appeared.
-    // Defined by the install engine.
-    int Show(HWND owner, IWFILE* package, int index, int stageMode, bool showErrors, bool modal, bool& shown);
-    bool IsCancelPressed() const { return dialog && dialog->IsCancelPressed(); }
-    // Ends an open dialog; nothing when none is open.
-    void CloseDialog();
 
     //   dword flags, then the bitmap part:
     //   string file name | 8 bytes FILETIME | dword value A | dword block
@@ -89,10 +59,6 @@ public:
     WKSTNBITMAP bitmap;
     STR text;
     DWORD showMode = WKSTNMSG_HIDDEN;
-    // Run time only: the application's prompt state before the message
-    // showed, and the dialog a modeless message left open.
-    BYTE savedState = 0;
-    std::unique_ptr<OPENMESSAGE> dialog;
 };
 
 // Drives and the mask of systems a package may be installed on.
@@ -155,15 +121,6 @@ public:
     void CopyRebootSettings(const WKSTNRQ& other);
     // The before message shown, asking.
     void SetBeforeAsk();
-
-    // Tests the workstation (system, free space), shows the before message
-    // with beforeMode and resolves the variables. 0, or 4 (system), 3
-    // (space), 2 (declined), 9 (bitmap unreadable) or a variable's code;
-    // with showErrors the system and space failures show their warning.
-    // history may be null. Defined by the install engine.
-    int Check(HWND owner, IWFILE* package, VARHISTORY* history, int beforeMode, bool showErrors);
-    int ShowBeforeMessage(HWND owner, IWFILE* package, int mode, bool showErrors);
-    int ShowAfterMessage(HWND owner, IWFILE* package, int mode, bool showErrors, bool& shown);
 
     DWORD driveSpace[WKSTNRQ_DRIVES] = {};   // KB, A: to Z:; 0 for none
     DWORD osMask = WKSTNRQ_DEFAULT_OS_MASK;

@@ -11,6 +11,7 @@
 #include "packagefiles/newiwfile.h"
 #include "packagefiles/oldiwfile.h"
 #include "packagefiles/reghierkey.h"
+#include "packagefiles/wkstnrq.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
 
@@ -42,6 +43,12 @@ protected:
         m_info.spareData = {7, 8, 9};
         m_info.attachedBlocks[1] = ATTACHED;
         m_info.rebootMessage = "Restart now?";
+        m_info.variables.resize(2);
+        m_info.variables[0].name = "APPDIR";
+        m_info.variables[0].searchFlags = 2;
+        m_info.variables[1].name = "DATADIR";
+        m_info.variables[1].secondText = "kept";
+        m_info.variables[1].remembered = 0;
         m_package.SetOldInfo(m_info);
     }
 
@@ -83,6 +90,13 @@ protected:
         ASSERT_TRUE(attached);
         EXPECT_EQ(attached->GetSize() - 2, attached->GetPosition());
         EXPECT_EQ(nullptr, file.GetAttachedBlock(0));
+        const WKSTNRQ& requirements = *file.GetRequirements();
+        EXPECT_STREQ("Restart now?", requirements.GetRebootMessage());
+        ASSERT_EQ(2u, requirements.variables.size());
+        EXPECT_STREQ("APPDIR", requirements.variables.GetAt(0)->name);
+        EXPECT_EQ(2u, requirements.variables.GetAt(0)->searchFlags);
+        EXPECT_STREQ("kept", requirements.variables.GetAt(1)->secondText);
+        EXPECT_EQ(0, requirements.variables.GetAt(1)->remembered);
     }
 
     std::string Bytes() const { return TEMPFOLDER::Read(m_path); }
