@@ -2,6 +2,7 @@
 
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
+#include "install/unapplyprompt.h"
 #include "install/varpromptdlg.h"
 
 namespace {
@@ -19,6 +20,12 @@ public:
         VARPROMPTDLG dialog(CWnd::FromHandle(prompt.owner), prompt.title, prompt.text, &value, prompt.pathCheck,
                             prompt.mustExist, prompt.minLength, prompt.maxLength,
                             VarPromptHelpId(prompt.pathCheck, prompt.mustExist));
+        return dialog.IsModalOK();
+    }
+
+    bool AskUnapply(HWND owner, LPCSTR displayName, bool& all) override
+    {
+        UNAPPLYPROMPT dialog(CWnd::FromHandle(owner), displayName, &all);
         return dialog.IsModalOK();
     }
 };

@@ -30,6 +30,10 @@ public:
     // A variable's value; true, value set, when it was given, false when
     // the question was cancelled. value holds the current value on entry.
     virtual bool AskValue(const VALUEPROMPT& prompt, STR& value) = 0;
+    // How much of a package installed more than once to uninstall; true,
+    // all set (true: every install, false: the last one), for OK. all
+    // holds the choice shown at first.
+    virtual bool AskUnapply(HWND owner, LPCSTR displayName, bool& all) = 0;
 };
 
 // The prompts in use: those set last, else the ones that show.

@@ -18,4 +18,9 @@
 #define IDC_VARPROMPT_BROWSE 702
 #define IDC_VARPROMPT_VALUE 703
 
+// The uninstall prompt's controls.
+#define IDC_UNAPPLY_NAME 100
+#define IDC_UNAPPLY_LAST 101
+#define IDC_UNAPPLY_ALL 102
+
 #endif

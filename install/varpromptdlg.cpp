@@ -5,6 +5,7 @@
 #include "foundation/pathquery.h"
 #include "foundation/resstr.h"
 #include "gui/shellbrowse.h"
+#include "install/dlgicons.h"
 #include "install/resids.h"
 
 namespace {
@@ -45,10 +46,7 @@ VARPROMPTDLG::VARPROMPTDLG(CWnd* parent, LPCSTR title, LPCSTR prompt, STR* value
 BOOL VARPROMPTDLG::OnInitDialog()
 {
     IWSDLG::OnInitDialog();
-    if (HICON icon = LoadIconA(AfxGetResourceHandle(), "A")) {
-        SendMessage(WM_SETICON, ICON_BIG, reinterpret_cast<LPARAM>(icon));
-        SendMessage(WM_SETICON, ICON_SMALL, reinterpret_cast<LPARAM>(icon));
-    }
+    SetInstallDialogIcons(m_hWnd);
     // The limit follows the variable: a fixed one below its minimum would
     // keep OK disabled for good.
     const DWORD limit = m_maximum == 0 ? 1 : (m_maximum < EDIT_LIMIT_MAX ? m_maximum : EDIT_LIMIT_MAX);

@@ -37,6 +37,13 @@ public:
         return true;
     }
 
+    bool AskUnapply(HWND, LPCSTR displayName, bool& all) override
+    {
+        asked.push_back(displayName);
+        all = unapplyAll;
+        return true;
+    }
+
     std::vector<std::string> BoxTexts() const
     {
         std::vector<std::string> texts;
@@ -52,6 +59,7 @@ public:
     }
 
     const char* valueAnswer = nullptr;   // null: the value prompt is cancelled
+    bool unapplyAll = false;             // the uninstall prompt's answer
     std::vector<BOX> boxes;
     std::vector<std::string> asked;        // the prompt texts of the values asked for
     std::vector<std::string> shownValues;  // the values they showed at first
