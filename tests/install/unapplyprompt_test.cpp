@@ -8,6 +8,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test's action sets its "acted" flag last; the flag is read once the
+// driver's thread has ended, at the end of the driver's scope.
+
 #include <string>
 
 namespace {
@@ -30,19 +33,23 @@ TEST(UnapplyPromptTest, ShowsTheChoiceAndTakesAll)
 {
     std::string name, lastLabel, allLabel;
     bool lastAtFirst = false, allAtFirst = true;
-    DIALOGDRIVER driver("Uninstall File", [&](HWND dialog) {
-        name = Text(GetDlgItem(dialog, IDC_UNAPPLY_NAME));
-        lastLabel = Text(GetDlgItem(dialog, IDC_UNAPPLY_LAST));
-        allLabel = Text(GetDlgItem(dialog, IDC_UNAPPLY_ALL));
-        lastAtFirst = Checked(dialog, IDC_UNAPPLY_LAST);
-        allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
-        SendDlgItemMessageA(dialog, IDC_UNAPPLY_ALL, BM_CLICK, 0, 0);
-        SaveWindowPng(dialog, "output/unapplyprompt.png");
-        DIALOGDRIVER::Press(dialog, IDOK);
-    });
+    bool acted = false;
     bool all = false;
-    EXPECT_TRUE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));
-    ASSERT_TRUE(driver.Acted());
+    {
+        DIALOGDRIVER driver("Uninstall File", [&](HWND dialog) {
+            name = Text(GetDlgItem(dialog, IDC_UNAPPLY_NAME));
+            lastLabel = Text(GetDlgItem(dialog, IDC_UNAPPLY_LAST));
+            allLabel = Text(GetDlgItem(dialog, IDC_UNAPPLY_ALL));
+            lastAtFirst = Checked(dialog, IDC_UNAPPLY_LAST);
+            allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
+            SendDlgItemMessageA(dialog, IDC_UNAPPLY_ALL, BM_CLICK, 0, 0);
+            SaveWindowPng(dialog, "output/unapplyprompt.png");
+            DIALOGDRIVER::Press(dialog, IDOK);
+            acted = true;
+        });
+        EXPECT_TRUE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));
+    }
+    ASSERT_TRUE(acted);
     EXPECT_EQ(name, "Office Tools 2.1");
     EXPECT_EQ(lastLabel, "&Just undo the changes from the last time I installed the file.");
     EXPECT_EQ(allLabel, "Undo &All the changes I've ever made with this file.");
@@ -54,14 +61,18 @@ TEST(UnapplyPromptTest, ShowsTheChoiceAndTakesAll)
 TEST(UnapplyPromptTest, CancelKeepsTheChoice)
 {
     bool allAtFirst = false;
-    DIALOGDRIVER driver("Uninstall File", [&](HWND dialog) {
-        allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
-        SendDlgItemMessageA(dialog, IDC_UNAPPLY_LAST, BM_CLICK, 0, 0);
-        DIALOGDRIVER::Press(dialog, IDCANCEL);
-    });
+    bool acted = false;
     bool all = true;
-    EXPECT_FALSE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));
-    ASSERT_TRUE(driver.Acted());
+    {
+        DIALOGDRIVER driver("Uninstall File", [&](HWND dialog) {
+            allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
+            SendDlgItemMessageA(dialog, IDC_UNAPPLY_LAST, BM_CLICK, 0, 0);
+            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            acted = true;
+        });
+        EXPECT_FALSE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));
+    }
+    ASSERT_TRUE(acted);
     EXPECT_TRUE(allAtFirst);
     EXPECT_TRUE(all);
 }

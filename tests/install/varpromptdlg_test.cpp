@@ -11,6 +11,9 @@
 
 #include <gtest/gtest.h>
 
+// Each test's action sets its "acted" flag last; the flag is read once the
+// driver's thread has ended, at the end of the driver's scope.
+
 #include <atomic>
 #include <string>
 
@@ -79,24 +82,28 @@ TEST_F(VarPromptDialogTest, MinimumAboveThePathLengthCanBeConfirmed)
 {
     const std::string typed(300, 'v');
     SEEN seen;
-    DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
-        seen.drawn = WaitForDrawn();
-        seen.prompt = Text(GetDlgItem(dialog, IDC_VARPROMPT_TEXT));
-        seen.value = Text(GetDlgItem(dialog, IDC_VARPROMPT_VALUE));
-        seen.browseVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VARPROMPT_BROWSE)) != FALSE;
-        seen.okAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        seen.limit = SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, EM_GETLIMITTEXT, 0, 0);
-        SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0,
-                            reinterpret_cast<LPARAM>(typed.substr(0, 299).c_str()));
-        seen.okShort = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
-        seen.okLong = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SaveWindowPng(dialog, "output/varprompt.png");
-        DIALOGDRIVER::Press(dialog, IDOK);
-    });
+    bool acted = false;
     STR value("short");
-    EXPECT_TRUE(Ask({nullptr, TITLE, "Where do the archives go?", false, false, 300, 400}, value));
-    ASSERT_TRUE(driver.Acted());
+    {
+        DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
+            seen.drawn = WaitForDrawn();
+            seen.prompt = Text(GetDlgItem(dialog, IDC_VARPROMPT_TEXT));
+            seen.value = Text(GetDlgItem(dialog, IDC_VARPROMPT_VALUE));
+            seen.browseVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VARPROMPT_BROWSE)) != FALSE;
+            seen.okAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            seen.limit = SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, EM_GETLIMITTEXT, 0, 0);
+            SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0,
+                                reinterpret_cast<LPARAM>(typed.substr(0, 299).c_str()));
+            seen.okShort = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            seen.okLong = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            SaveWindowPng(dialog, "output/varprompt.png");
+            DIALOGDRIVER::Press(dialog, IDOK);
+            acted = true;
+        });
+        EXPECT_TRUE(Ask({nullptr, TITLE, "Where do the archives go?", false, false, 300, 400}, value));
+    }
+    ASSERT_TRUE(acted);
     EXPECT_TRUE(seen.drawn);
     EXPECT_EQ(seen.prompt, "Where do the archives go?");
     EXPECT_EQ(seen.value, "short");
@@ -119,22 +126,26 @@ TEST_F(VarPromptDialogTest, PathValueEnablesOkForAnExistingFolder)
         bool okMissing = true;
         bool okFolder = false;
     } seen;
-    DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
-        seen.drawn = WaitForDrawn();
-        seen.browseVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VARPROMPT_BROWSE)) != FALSE;
-        HWND edit = GetDlgItem(dialog, IDC_VARPROMPT_VALUE);
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
-        seen.okEmpty = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\No\\Such\\Folder"));
-        seen.okMissing = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\windows"));
-        seen.okFolder = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-        SaveWindowPng(dialog, "output/varprompt-path.png");
-        DIALOGDRIVER::Press(dialog, IDOK);
-    });
+    bool acted = false;
     STR value("C:\\Program Files");
-    EXPECT_TRUE(Ask({nullptr, TITLE, "Install into which folder?", true, true, 1, 255}, value));
-    ASSERT_TRUE(driver.Acted());
+    {
+        DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
+            seen.drawn = WaitForDrawn();
+            seen.browseVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VARPROMPT_BROWSE)) != FALSE;
+            HWND edit = GetDlgItem(dialog, IDC_VARPROMPT_VALUE);
+            SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(""));
+            seen.okEmpty = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\No\\Such\\Folder"));
+            seen.okMissing = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\windows"));
+            seen.okFolder = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
+            SaveWindowPng(dialog, "output/varprompt-path.png");
+            DIALOGDRIVER::Press(dialog, IDOK);
+            acted = true;
+        });
+        EXPECT_TRUE(Ask({nullptr, TITLE, "Install into which folder?", true, true, 1, 255}, value));
+    }
+    ASSERT_TRUE(acted);
     EXPECT_TRUE(seen.drawn);
     EXPECT_TRUE(seen.browseVisible);
     EXPECT_FALSE(seen.okEmpty);
@@ -147,16 +158,20 @@ TEST_F(VarPromptDialogTest, PathValueEnablesOkForAnExistingFolder)
 TEST_F(VarPromptDialogTest, CancelAsksBeforeItCancels)
 {
     MSGRECORDER boxes(IDNO);
-    DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
-        WaitForDrawn();
-        DIALOGDRIVER::Press(dialog, IDCANCEL);
-        Sleep(300);
-        boxes.SetAnswer(IDYES);
-        DIALOGDRIVER::Press(dialog, IDCANCEL);
-    });
+    bool acted = false;
     STR value("kept");
-    EXPECT_FALSE(Ask({nullptr, TITLE, "Value?", false, false, 1, 255}, value));
-    ASSERT_TRUE(driver.Acted());
+    {
+        DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
+            WaitForDrawn();
+            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            Sleep(300);
+            boxes.SetAnswer(IDYES);
+            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            acted = true;
+        });
+        EXPECT_FALSE(Ask({nullptr, TITLE, "Value?", false, false, 1, 255}, value));
+    }
+    ASSERT_TRUE(acted);
     ASSERT_EQ(boxes.Count(), 2u);
     EXPECT_EQ(boxes.Shown()[0].text, "Are you certain you want to cancel this install operation?");
     EXPECT_EQ(boxes.Shown()[0].caption, "Variable Entry");
