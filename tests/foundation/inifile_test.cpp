@@ -78,6 +78,23 @@ std::vector<std::string> Describe(const INIFILE& file)
     return out;
 }
 
+// Every line a read makes is marked valid: headers, keys, text lines, comments.
+int CountInvalidLines(const INIFILE& file)
+{
+    int invalid = 0;
+    const auto count = [&invalid](const DLINES& lines) {
+        for (LINEIT it(lines); it.More(); it.Next())
+            invalid += !it.Line()->IsValid();
+    };
+    count(file.GetInitialSection().GetLines());
+    for (SECIT it(file.GetSections()); it.More(); it.Next()) {
+        invalid += !it.Section()->IsValid();
+        count(it.Section()->GetLeadingLines());
+        count(it.Section()->GetLines());
+    }
+    return invalid;
+}
+
 bool ReadText(INIFILE& file, const std::string& bytes)
 {
     GMEM memory(bytes.data(), static_cast<DWORD>(bytes.size()));
@@ -142,6 +159,7 @@ TEST_F(IniFileTest, ParsesLinesAndWritesThemBack)
         ASSERT_TRUE(ReadText(file, c.text));
         EXPECT_EQ(c.model, Describe(file));
         EXPECT_EQ(c.written, Written(file));
+        EXPECT_EQ(0, CountInvalidLines(file));
     }
 }
 
@@ -163,63 +181,113 @@ TEST_F(IniFileTest, ReadsUtf16Text)
     }
 }
 
-std::string Utf16(const std::string& ansi, bool bigEndian)
+std::string Utf16(const std::wstring& text, bool bigEndian)
 {
     std::string wide = bigEndian ? "\xfe\xff" : "\xff\xfe";
-    for (char ch : ansi)
-        wide += bigEndian ? std::string{'\0', ch} : std::string{ch, '\0'};
+    for (wchar_t ch : text) {
+        const char low = static_cast<char>(ch & 0xFF);
+        const char high = static_cast<char>(ch >> 8);
+        wide += bigEndian ? std::string{high, low} : std::string{low, high};
+    }
     return wide;
 }
 
-// Text longer than any one buffer the reader takes, in short lines, in both
-// byte orders; and a stray odd byte after the last unit, which is no text.
+std::string Utf16(const std::string& ansi, bool bigEndian)
+{
+    return Utf16(std::wstring(ansi.begin(), ansi.end()), bigEndian);
+}
+
+// A memory stream that hands out at most piece bytes at a time, as a file
+// read through a small buffer does, and nothing from delivered on, as a file
+// on a vanished network drive. It remembers the furthest byte handed out.
+class PIECEDSOURCE : public GMEM {
+public:
+    PIECEDSOURCE(const std::string& bytes, DWORD piece, DWORD delivered = MAXDWORD)
+        : GMEM(bytes.data(), static_cast<DWORD>(bytes.size())), m_piece(piece), m_delivered(delivered)
+    {
+    }
+    const BYTE* GetBuffered(DWORD& count) override
+    {
+        count = 0;
+        const DWORD start = GetPosition();
+        if (start >= m_delivered)
+            return nullptr;
+        const BYTE* bytes = GMEM::GetBuffered(count);
+        count = std::min({count, m_piece, m_delivered - start});
+        SeekTo(nullptr, start + count, REPORT_SILENT);
+        m_furthest = std::max(m_furthest, start + count);
+        return count ? bytes : nullptr;
+    }
+    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override
+    {
+        if (GetPosition() + count > m_delivered || !GMEM::Read(owner, buffer, count, report))
+            return false;
+        m_furthest = std::max(m_furthest, GetPosition());
+        return true;
+    }
+    DWORD Furthest() const { return m_furthest; }
+
+private:
+    DWORD m_piece;
+    DWORD m_delivered;
+    DWORD m_furthest = 0;
+};
+
+// Reads the text that starts at offset start of bytes, handed out piece bytes at a time.
+bool ReadPieces(INIFILE& file, const std::string& bytes, DWORD start, DWORD piece)
+{
+    PIECEDSOURCE source(bytes, piece);
+    return source.SeekTo(nullptr, start, REPORT_SILENT) && file.Read(source);
+}
+
+// Text longer than any one buffer the reader takes, in short lines: in both
+// byte orders, from an odd offset of the stream, handed out in pieces that
+// split the units, and big-endian text whose units end in a zero byte as
+// little-endian text mostly does, where only the mark tells the order. And a
+// stray odd byte after the last unit, which is no text.
 TEST_F(IniFileTest, ReadsLongUtf16TextWholeAndDropsAStrayLastByte)
 {
     std::string ansi = "[A]\r\n";
     for (int i = 0; ansi.size() < 40000; ++i)
         ansi += "k" + std::to_string(i) + "=v\r\n";
+    const std::wstring comment = L";" + std::wstring(60, L'\x0100');
+    const std::string commentAnsi(STR(comment.c_str()));
+    const std::wstring wideAnsi(ansi.begin(), ansi.end());
+    struct CASE {
+        const char* what;
+        std::string bytes;
+        DWORD start;
+        DWORD piece;
+        std::string written;
+    };
+    const CASE cases[] = {
+        {"little-endian", Utf16(ansi, false), 0, MAXDWORD, ansi},
+        {"big-endian", Utf16(ansi, true), 0, MAXDWORD, ansi},
+        {"little-endian at an odd offset", "x" + Utf16(ansi, false), 1, MAXDWORD, ansi},
+        {"big-endian at an odd offset", "x" + Utf16(ansi, true), 1, MAXDWORD, ansi},
+        {"little-endian in odd pieces", Utf16(ansi, false), 0, 7, ansi},
+        {"big-endian in odd pieces", Utf16(ansi, true), 0, 7, ansi},
+        {"big-endian, units ending in zero", Utf16(comment + L"\r\n" + wideAnsi, true), 0, MAXDWORD,
+         commentAnsi + "\r\n" + ansi},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        INIFILE file("a.ini");
+        ASSERT_TRUE(ReadPieces(file, c.bytes, c.start, c.piece));
+        EXPECT_EQ(c.written, Written(file));
+    }
     for (bool bigEndian : {false, true}) {
         SCOPED_TRACE(bigEndian ? "big-endian" : "little-endian");
-        INIFILE file("a.ini");
-        ASSERT_TRUE(ReadText(file, Utf16(ansi, bigEndian)));
-        EXPECT_EQ(ansi, Written(file));
-
         INIFILE odd("a.ini");
         ASSERT_TRUE(ReadText(odd, Utf16("[A]\r\nk=v\r\n", bigEndian) + "x"));
         EXPECT_EQ("[A]\r\nk=v\r\n", Written(odd));
     }
 }
 
-// A memory stream that stops delivering after its first bytes, as a file on a
-// vanished network drive does.
-class BROKENSOURCE : public GMEM {
-public:
-    BROKENSOURCE(const std::string& bytes, DWORD delivered)
-        : GMEM(bytes.data(), static_cast<DWORD>(bytes.size())), m_delivered(delivered)
-    {
-    }
-    const BYTE* GetBuffered(DWORD& count) override
-    {
-        count = 0;
-        if (GetPosition() >= m_delivered)
-            return nullptr;
-        const BYTE* bytes = GMEM::GetBuffered(count);
-        count = std::min(count, m_delivered - GetPosition());
-        return bytes;
-    }
-    bool Read(HWND owner, void* buffer, DWORD count, REPORTMODE report) override
-    {
-        return GetPosition() + count <= m_delivered && GMEM::Read(owner, buffer, count, report);
-    }
-
-private:
-    DWORD m_delivered;
-};
-
 TEST_F(IniFileTest, ASourceThatFailsMidwayFailsTheRead)
 {
     const std::string text = "[A]\r\nk=v\r\n[B]\r\nx=y\r\n";
-    BROKENSOURCE source(text, 12);
+    PIECEDSOURCE source(text, MAXDWORD, 12);
     INIFILE file("a.ini");
     EXPECT_FALSE(file.Read(source));
     EXPECT_TRUE(Describe(file).empty());
@@ -255,6 +323,32 @@ TEST_F(IniFileTest, RejectsBadInputAndKeepsNothing)
     INIFILE file("a.ini");
     EXPECT_TRUE(ReadText(file, "[A]\r\n" + longest + "\r\n"));
     EXPECT_TRUE(m_boxes.Boxes().empty());
+}
+
+// An endless line costs no more than the longest line a read allows in any
+// encoding (MAX_INI_LINE wide characters, a CR and a mark): the source is
+// read one buffer past that and no further, and the read stops right there.
+TEST_F(IniFileTest, AnEndlessLineIsReadNoFurtherThanTheLongestLine)
+{
+    const DWORD longest = 2 * (MAX_INI_LINE + 2);
+    const DWORD piece = 4096;
+    struct CASE {
+        const char* what;
+        std::string text;
+        DWORD lineStart;
+    };
+    const CASE cases[] = {
+        {"ANSI", "[A]\r\n" + std::string(3000000, 'y'), 5},
+        {"UTF-16", Utf16("[A]\r\n", false) + std::string(3000000, 'z'), 12},
+    };
+    for (const CASE& c : cases) {
+        SCOPED_TRACE(c.what);
+        PIECEDSOURCE source(c.text, piece);
+        INIFILE file("a.ini");
+        EXPECT_FALSE(file.Read(source));
+        EXPECT_EQ(c.lineStart + longest, source.GetPosition());
+        EXPECT_LT(source.Furthest(), c.lineStart + longest + piece);
+    }
 }
 
 TEST_F(IniFileTest, NumbersLinesAndSections)

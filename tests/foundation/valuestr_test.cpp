@@ -124,11 +124,17 @@ TEST(FormatLocale, PlaceholdersByIndex)
     EXPECT_STREQ("s0 9", STR::FormatLocale("s0 %d0", ENGLISH_US, 9));
 }
 
-// Where a placeholder may stand: at the very start, after a digit that is text,
-// and not at all without its "%".
+// Where a placeholder may stand: at the very start (each form), after text
+// that stays in front of it, after a digit that is text, and not at all
+// without its "%".
 TEST(FormatLocale, PlaceholdersAtTheEdgesOfTheTemplate)
 {
     EXPECT_STREQ("1,234.5 left", STR::FormatLocale("%#1f0 left", ENGLISH_US, 1234.5));
+    EXPECT_STREQ("$7.00 left", STR::FormatLocale("%#$0 left", ENGLISH_US, 7));
+    EXPECT_STREQ("7 left", STR::FormatLocale("%d0 left", ENGLISH_US, 7));
+    EXPECT_STREQ("A left", STR::FormatLocale("%0 left", ENGLISH_US, "A"));
+    EXPECT_STREQ("at A", STR::FormatLocale("at %0", ENGLISH_US, "A"));
+    EXPECT_STREQ("at 7", STR::FormatLocale("at %d0", ENGLISH_US, 7));
     EXPECT_STREQ("d1 and 7", STR::FormatLocale("d1 and %d0", ENGLISH_US, 7, 8));
     EXPECT_STREQ("0: 7", STR::FormatLocale("0: %d0", ENGLISH_US, 7));
 }
