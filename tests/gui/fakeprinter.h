@@ -31,6 +31,7 @@ struct FAKEPRINTLOG {
     std::map<HFONT, LOGFONTA> fonts;
     std::vector<HFONT> deletedFonts;
     HFONT selected = nullptr;
+    HFONT nextOwnFont = nullptr;   // the font the next device holds; null: FAKEPRINTDC::OwnFont()
     bool deviceDeleted = false;
     int page = 0;
 
@@ -60,7 +61,10 @@ public:
     static constexpr int HEIGHT = 1100;
     static HFONT OwnFont() { return reinterpret_cast<HFONT>(0xF00); }
 
-    explicit FAKEPRINTDC(FAKEPRINTLOG& log) : m_log(log) { m_log.selected = OwnFont(); }
+    explicit FAKEPRINTDC(FAKEPRINTLOG& log) : m_log(log)
+    {
+        m_log.selected = m_log.nextOwnFont ? m_log.nextOwnFont : OwnFont();
+    }
     ~FAKEPRINTDC() override { m_log.deviceDeleted = true; }
 
     int GetDeviceCaps(int index) override

@@ -9,6 +9,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <clocale>
 
 namespace {
@@ -53,16 +54,37 @@ TEST(IntHandler, LoadsWithTheOffsetAndStoresCheckedNumbers)
     }
 }
 
+// Both whole-number kinds over their type's whole range: each end taken, one
+// past it refused, signs, and an offset that moves a typed value out of range.
 TEST(LongHandler, TakesNegativeNumbersAndRefusesOverflow)
 {
-    for (const char* typed : {"-2147483648", "2147483648", "-2147483649"}) {
-        long value = 5;
-        HANDLERDIALOG dialog;
-        dialog.Add(new LONGHANDLER(IDC_EDIT, &value, -2147483647L - 1, 2147483647L, 0));
-        const DIALOGRUN run = RunWithOk(dialog, [&] { SetItemText(dialog, IDC_EDIT, typed); });
-        const bool fits = typed == std::string("-2147483648");
-        EXPECT_EQ(run.refused, !fits) << typed;
-        EXPECT_EQ(value, fits ? -2147483647L - 1 : 5L) << typed;
+    struct CASE {
+        const char* typed;
+        long offset;
+        bool accepted;
+        long stored;
+    };
+    const long lowest = -2147483647L - 1;
+    const CASE cases[] = {
+        {"-2147483648", 0, true, lowest},  {"2147483647", 0, true, 2147483647L}, {"2147483648", 0, false, 5},
+        {"-2147483649", 0, false, 5},      {"-5", 0, true, -5},                  {"+5", 0, true, 5},
+        {"+", 0, false, 5},                {"-", 0, false, 5},                   {"--5", 0, false, 5},
+        {"+-5", 0, false, 5},              {"-+5", 0, false, 5},                 {"5-", 0, false, 5},
+        {"-2147483648", 1, false, 5},      {"2147483647", -1, false, 5},         {"2147483647", 1, true, 2147483646L},
+    };
+    for (const CASE& c : cases) {
+        long longValue = 5;
+        int intValue = 5;
+        HANDLERDIALOG longDialog;
+        longDialog.Add(new LONGHANDLER(IDC_EDIT, &longValue, lowest, 2147483647L, c.offset));
+        const DIALOGRUN longRun = RunWithOk(longDialog, [&] { SetItemText(longDialog, IDC_EDIT, c.typed); });
+        HANDLERDIALOG intDialog;
+        intDialog.Add(new INTHANDLER(IDC_EDIT, &intValue, INT_MIN, INT_MAX, static_cast<int>(c.offset)));
+        const DIALOGRUN intRun = RunWithOk(intDialog, [&] { SetItemText(intDialog, IDC_EDIT, c.typed); });
+        EXPECT_EQ(longRun.refused, !c.accepted) << c.typed << " " << c.offset;
+        EXPECT_EQ(longValue, c.stored) << c.typed << " " << c.offset;
+        EXPECT_EQ(intRun.refused, !c.accepted) << c.typed << " " << c.offset;
+        EXPECT_EQ(intValue, c.stored) << c.typed << " " << c.offset;
     }
 }
 

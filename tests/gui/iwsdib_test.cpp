@@ -156,7 +156,13 @@ const BADCASE BAD_CASES[] = {
     {"HeaderSizeCutOff", Layout(40, 8), [](std::vector<BYTE>& f) { Truncate(f, 16); }},
     {"HeaderSize0", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 0); }},
     {"HeaderSize20", Layout(40, 8), [](std::vector<BYTE>& f) { SetField(f, INFO, 20); }},
+    {"HeaderSize16", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 16); }},
+    {"HeaderSize52", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 52); }},
+    {"HeaderSize56", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 56); }},
     {"HeaderSize64", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 64); }},
+    {"HeaderSize123", Layout(124, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 123); }},
+    {"HeaderOneLargerThanBlock", Layout(40, 24),
+     [](std::vector<BYTE>& f) { SetField(f, INFO, static_cast<DWORD>(f.size() - INFO + 1)); }},
     {"HeaderSizePastBlock", Layout(40, 24), [](std::vector<BYTE>& f) { SetField(f, INFO, 0x7FFFFFF0); }},
     {"HeaderCutOff", Layout(124, 24), [](std::vector<BYTE>& f) { Truncate(f, INFO + 100); }},
     {"BitCount0", Layout(40, 8), [](std::vector<BYTE>& f) { SetWordField(f, INFO + 14, 0); }},
@@ -209,13 +215,16 @@ const BADCASE BAD_CASES[] = {
 class BadBitmapTest : public testing::TestWithParam<BADCASE> {
 };
 
-TEST_P(BadBitmapTest, IsRefusedAndPaintsNothing)
+TEST_P(BadBitmapTest, IsRefusedWithOneWarningAndPaintsNothing)
 {
     const BADCASE& bad = GetParam();
     BUILTBMP built = BuildBmp(bad.layout);
     bad.damage(built.file);
     IWSDIB dib;
-    EXPECT_FALSE(Load(dib, built.file));
+    MSGRECORDER boxes;
+    GMEM stream = StreamOf(built.file);
+    EXPECT_FALSE(dib.LoadFromBuffer(nullptr, stream, false));
+    EXPECT_EQ(1u, boxes.Count());
     EXPECT_FALSE(dib.IsLoaded());
     EXPECT_EQ(dib.GetWidth(), 0);
     EXPECT_EQ(dib.GetHeight(), 0);
@@ -285,6 +294,12 @@ TEST(IwsdibTest, StreamFormRefusesLengthsPastTheStreamAndAMissingField)
 
     GMEM empty;
     EXPECT_FALSE(dib.LoadFromStream(empty));
+
+    // Too short to hold its length.
+    GMEM stub;
+    stub.Write("\x01\x00\x00", 3);
+    stub.SeekTo(nullptr, 0, REPORT_SILENT);
+    EXPECT_FALSE(dib.LoadFromStream(stub));
 }
 
 TEST(IwsdibTest, LoadFromBufferWarnsOnlyWhenNotQuiet)

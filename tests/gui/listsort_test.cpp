@@ -38,6 +38,7 @@ TEST(ListSort, OrdersPairsByColumnWithColumnZeroBreakingTies)
     const ROW beta("Beta", "10");
     const ROW gamma("gamma", "2");
     const ROW noSize("delta", "");
+    const ROW alphaTwin("ALPHA", "10");
     struct CASE {
         const LISTCTRLITEM* item1;
         const LISTCTRLITEM* item2;
@@ -48,6 +49,10 @@ TEST(ListSort, OrdersPairsByColumnWithColumnZeroBreakingTies)
         {&alpha, &beta, 0, true, -1},    // case is ignored
         {&alpha, &beta, 0, false, 1},
         {&alpha, &alpha, 0, false, 0},
+        {&alpha, &alphaTwin, 0, false, 0},  // equal items stay equal either way
+        {&alpha, &alphaTwin, 1, false, 0},
+        {&alphaTwin, &alpha, 1, false, 0},
+        {&alpha, &alphaTwin, 1, true, 0},
         {&alpha, &gamma, 1, true, -1},   // texts, not numbers: "10" < "2"
         {&alpha, &gamma, 1, false, 1},
         {&beta, &alpha, 1, true, 1},     // equal sizes: by name

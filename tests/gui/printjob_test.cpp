@@ -279,6 +279,7 @@ TEST_F(PrintJobTest, DestructorEndsTheDocument)
     EXPECT_TRUE(log.deviceDeleted);
 }
 
+// The second run saves the font of its own device, and gives it back.
 TEST_F(PrintJobTest, ResetLetsTheJobBeginAgain)
 {
     ASSERT_TRUE(Begin());
@@ -286,11 +287,15 @@ TEST_F(PrintJobTest, ResetLetsTheJobBeginAgain)
     job.EndDoc(true);
     EXPECT_EQ(0, job.GetPosition());
     EXPECT_FALSE(job.PrintLine("y", 0));
+    const HFONT secondOwnFont = reinterpret_cast<HFONT>(0xF01);
+    log.nextOwnFont = secondOwnFont;
     ASSERT_TRUE(Begin());
     ASSERT_TRUE(job.PrintLine("z", 0));
+    EXPECT_EQ(job.GetNormalFont().font, log.lines.back().font);
     job.EndDoc(false);
     EXPECT_EQ(2, log.Count("StartDoc Doc"));
     EXPECT_EQ(2, log.Count("EndDoc"));
+    EXPECT_EQ(secondOwnFont, log.selected);
 }
 
 struct FAILURECASE {
