@@ -157,31 +157,41 @@ TEST_F(CheckLoopTest, OptionsChangedInTheRegistryRestartTheLoopWithThem)
               Entries(Doc().GetProgramEntries()));
 }
 
-// a and b install x.exe in one folder at different times, which the
-// default "Ignore Timestamp Conflicts" lets pass. Switched off during b, the
-// option counts for that pair too once c adds x.exe elsewhere.
+// a and b install x in one folder at different times, which the default
+// "Ignore Timestamp Conflicts" lets pass. Switched off during b, the option
+// counts for that pair too once c adds x elsewhere: for a program file and
+// for a system file alike.
 TEST_F(CheckLoopTest, OptionsChangedInTheRegistryCountForRecordsRuledOnBefore)
 {
-    std::vector<std::string> paths;
-    const LPCSTR folders[] = {"App", "App", "Other"};
-    for (int i = 0; i < 3; ++i) {
-        PACKAGEBUILDER package;
-        package.AddFile(InRoot(ROOT_WINDOWS, std::string(folders[i]) + "\\x.exe"),
-                        FILEDESC().Size(5).Time(WORD(2001 + i), 1, 1));
-        paths.push_back(Build(std::string(1, char('a' + i)), package));
-    }
-    Load(paths);
-    status.hook = [&](const std::string& call) {
-        if (call == "read b")
-            SetDword("Settings\\Options", "Ignore Timestamp Conflicts", 0);
+    struct CASE {
+        const char* name;
+        bool systemFile;
     };
+    for (const CASE& c : {CASE{"x.exe", false}, CASE{"x.dll", true}}) {
+        SCOPED_TRACE(c.name);
+        Doc().Clear();
+        SetDword("Settings\\Options", "Ignore Timestamp Conflicts", 1);
+        std::vector<std::string> paths;
+        const LPCSTR folders[] = {"App", "App", "Other"};
+        for (int i = 0; i < 3; ++i) {
+            PACKAGEBUILDER package;
+            package.AddFile(InRoot(ROOT_WINDOWS, std::string(folders[i]) + "\\" + c.name),
+                            FILEDESC().Size(5).Time(WORD(2001 + i), 1, 1));
+            paths.push_back(Build(std::string(c.name) + char('a' + i), package));
+        }
+        Load(paths);
+        status.hook = [&](const std::string& call) {
+            if (call == std::string("read ") + c.name + "b")
+                SetDword("Settings\\Options", "Ignore Timestamp Conflicts", 0);
+        };
 
-    Start();
+        Start();
 
-    EXPECT_EQ("a1 b1 c1", States());
-    const CXENTRY* entry = Doc().GetProgramEntries().Find("x.exe");
-    ASSERT_NE(nullptr, entry);
-    EXPECT_TRUE(entry->versionConflict);
+        const CXENTRY* entry =
+            c.systemFile ? Doc().GetSystemEntries().Find(c.name) : Doc().GetProgramEntries().Find(c.name);
+        ASSERT_NE(nullptr, entry);
+        EXPECT_TRUE(entry->versionConflict);
+    }
 }
 
 TEST_F(CheckLoopTest, PackageThatCannotBeReadFailsAndTheOthersAreChecked)

@@ -149,16 +149,18 @@ public:
     LOGPAGE(UINT id, std::vector<std::string>& log, const char* name) : CPropertyPage(id), m_log(log), m_name(name) {}
 
     bool m_refuseLeave = false;
+    bool m_refuseActive = false;
+    CString m_text;
 
     BOOL OnSetActive() override
     {
         Note(m_bFirstSetActive ? "first active" : "active");
-        return CPropertyPage::OnSetActive();
+        return CPropertyPage::OnSetActive() && !m_refuseActive;
     }
     BOOL OnKillActive() override
     {
         Note(m_refuseLeave ? "refuse leave" : "leave");
-        return !m_refuseLeave;
+        return CPropertyPage::OnKillActive();
     }
     BOOL OnApply() override
     {
@@ -166,6 +168,15 @@ public:
         return TRUE;
     }
     void OnReset() override { Note("reset"); }
+
+protected:
+    // The first page's edit: its text is refused while leaving is.
+    void DoDataExchange(CDataExchange* dx) override
+    {
+        DDX_Text(dx, IDC_TEST_EDIT, m_text);
+        if (dx->m_bSaveAndValidate && m_refuseLeave)
+            dx->Fail();
+    }
 
 private:
     void Note(const char* what) { m_log.push_back(m_name + ": " + what); }
@@ -197,6 +208,81 @@ TEST(PropertySheets, PagesGetTheSheetsEventsInOrder)
     EXPECT_EQ(log, (std::vector<std::string>{"1: first active", "1: leave", "2: first active", "2: leave",
                                              "1: active", "1: refuse leave", "1: leave", "1: apply", "2: apply"}));
     EXPECT_EQ(first.m_hWnd, nullptr);
+}
+
+// Leaving a page stores what it shows; a page whose data are refused keeps
+// the focus on the control that failed.
+TEST(PropertySheets, LeavingAPageStoresItsDataOrKeepsTheFocus)
+{
+    std::vector<std::string> log;
+    LOGPAGE first(IDD_TEST_PAGE1, log, "1"), second(IDD_TEST_PAGE2, log, "2");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    MODALSCRIPT script([&] {
+        const HWND edit = ::GetDlgItem(first.m_hWnd, IDC_TEST_EDIT);
+        ::SetWindowTextA(edit, "typed");
+        sheet.SetActivePage(1);
+        EXPECT_EQ(sheet.GetActiveIndex(), 1);
+        EXPECT_STREQ(first.m_text, "typed");
+
+        sheet.SetActivePage(0);
+        ::SetWindowTextA(edit, "refused");
+        first.m_refuseLeave = true;
+        sheet.SetActivePage(1);
+        EXPECT_EQ(sheet.GetActiveIndex(), 0);
+        EXPECT_EQ(::GetFocus(), edit);
+        first.m_refuseLeave = false;
+        PropSheet_PressButton(sheet.m_hWnd, PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_TRUE(script.Ran());
+}
+
+// A page that refuses to become active is passed over for the next one.
+TEST(PropertySheets, APageThatRefusesActivationIsSkipped)
+{
+    std::vector<std::string> log;
+    LOGPAGE first(IDD_TEST_PAGE1, log, "1"), second(IDD_TEST_PAGE2, log, "2"), third(IDD_TEST_PAGE2, log, "3");
+    LOGPAGE stranger(IDD_TEST_PAGE2, log, "stranger");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    sheet.AddPage(&second);
+    sheet.AddPage(&third);
+    EXPECT_TRUE(sheet.GetPage(2) == &third);
+    EXPECT_EQ(sheet.GetPage(3), nullptr);
+    second.m_refuseActive = true;
+    MODALSCRIPT script([&] {
+        EXPECT_FALSE(sheet.SetActivePage(&stranger));
+        sheet.SetActivePage(1);
+        EXPECT_EQ(sheet.GetActiveIndex(), 2);
+        EXPECT_TRUE(sheet.GetActivePage() == &third);
+        PropSheet_PressButton(sheet.m_hWnd, PSBTN_CANCEL);
+    });
+    EXPECT_EQ(sheet.DoModal(), IDCANCEL);
+    EXPECT_TRUE(script.Ran());
+}
+
+// A modeless sheet takes the keys of its own windows only.
+TEST(PropertySheets, KeysOfOtherWindowsNeverReachTheSheet)
+{
+    std::vector<std::string> log;
+    LOGPAGE first(IDD_TEST_PAGE1, log, "1");
+    CPropertySheet sheet("Sheet");
+    sheet.AddPage(&first);
+    ASSERT_TRUE(sheet.Create());
+    EXCHANGEDIALOG other;
+    ASSERT_TRUE(other.Create(IDD_TEST_DIALOG));
+    for (HWND target : {other.m_hWnd, ::GetDlgItem(other.m_hWnd, IDC_TEST_EDIT)}) {
+        for (UINT message : {WM_KEYDOWN, WM_CHAR}) {
+            MSG key = {target, message, VK_TAB, 0, 0, {0, 0}};
+            EXPECT_FALSE(sheet.PreTranslateMessage(&key)) << message;
+        }
+    }
+    MSG own = {::GetDlgItem(first.m_hWnd, IDC_TEST_EDIT), WM_KEYDOWN, VK_TAB, 0, 0, {0, 0}};
+    EXPECT_TRUE(sheet.PreTranslateMessage(&own));
+    other.DestroyWindow();
+    sheet.DestroyWindow();
 }
 
 TEST(PropertySheets, CancelResetsThePages)

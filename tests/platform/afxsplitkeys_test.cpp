@@ -1,9 +1,11 @@
 #include "mfc/afxframe.h"
 #include "mfc/afxres.h"
 #include "mfc/afxsplit.h"
+#include "tests/platform/modalscript.h"
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 namespace {
@@ -60,6 +62,160 @@ int ColumnWidth(const CSplitterWnd& splitter)
     int minimum = 0;
     splitter.GetColumnInfo(0, current, minimum);
     return current;
+}
+
+// The split bars' thickness and the sunken edge inside each cell.
+const int BAR = 4;
+const int EDGE = 2;
+
+int RowSize(const CSplitterWnd& splitter, int row)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetRowInfo(row, current, minimum);
+    return current;
+}
+
+int ColumnSize(const CSplitterWnd& splitter, int col)
+{
+    int current = 0;
+    int minimum = 0;
+    splitter.GetColumnInfo(col, current, minimum);
+    return current;
+}
+
+RECT PaneRect(const CSplitterWnd& splitter, int row, int col)
+{
+    RECT rect;
+    splitter.GetPane(row, col)->GetWindowRect(&rect);
+    splitter.ScreenToClient(&rect);
+    return rect;
+}
+
+// Every row and column but the last takes its ideal size, the last the rest;
+// each pane fills its cell inside the edge, the cells between the bars.
+TEST(SplitterLayout, PanesFillTheirCellsInRowsAndColumns)
+{
+    struct CASE {
+        int rows;
+        int cols;
+    };
+    for (const CASE& c : {CASE{1, 1}, CASE{3, 1}, CASE{1, 3}, CASE{2, 2}}) {
+        SCOPED_TRACE(std::to_string(c.rows) + " x " + std::to_string(c.cols));
+        SPLITFRAME* frame = SPLITFRAME::Make(c.rows, c.cols);
+        ASSERT_NE(nullptr, frame);
+        const CSplitterWnd& splitter = frame->m_splitter;
+        RECT client;
+        splitter.GetClientRect(&client);
+        int top = 0;
+        for (int row = 0; row < c.rows; ++row) {
+            const int height = RowSize(splitter, row);
+            EXPECT_EQ(row + 1 < c.rows ? 100 : client.bottom - top, height) << row;
+            int left = 0;
+            for (int col = 0; col < c.cols; ++col) {
+                const int width = ColumnSize(splitter, col);
+                EXPECT_EQ(col + 1 < c.cols ? 150 : client.right - left, width) << col;
+                const RECT pane = PaneRect(splitter, row, col);
+                EXPECT_EQ(left + EDGE, pane.left) << row << "," << col;
+                EXPECT_EQ(top + EDGE, pane.top) << row << "," << col;
+                EXPECT_EQ(left + width - EDGE, pane.right) << row << "," << col;
+                EXPECT_EQ(top + height - EDGE, pane.bottom) << row << "," << col;
+                left += width + BAR;
+            }
+            top += height + BAR;
+        }
+        frame->DestroyWindow();
+    }
+}
+
+// The cursor the splitter sets with the mouse at point of its client area.
+HCURSOR CursorAt(CSplitterWnd& splitter, POINT point)
+{
+    splitter.ClientToScreen(&point);
+    SetCursorPos(point.x, point.y);
+    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
+    splitter.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(splitter.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
+    return GetCursor();
+}
+
+// The sizing cursors show on every pixel of each bar and on none beside it.
+TEST(SplitterBars, TheCursorChangesOnEachBarOnly)
+{
+    SPLITFRAME* frame = SPLITFRAME::Make(3, 2);
+    ASSERT_NE(nullptr, frame);
+    CSplitterWnd& splitter = frame->m_splitter;
+    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
+    const HCURSOR rows = LoadCursorA(nullptr, IDC_SIZENS);
+    const HCURSOR cols = LoadCursorA(nullptr, IDC_SIZEWE);
+    const int firstRowBar = RowSize(splitter, 0);
+    const int secondRowBar = firstRowBar + BAR + RowSize(splitter, 1);
+    const int columnBar = ColumnSize(splitter, 0);
+    struct CASE {
+        POINT point;
+        HCURSOR cursor;
+    };
+    const CASE cases[] = {
+        {{20, firstRowBar - 1}, arrow},        {{20, firstRowBar}, rows},
+        {{20, firstRowBar + BAR - 1}, rows},   {{20, firstRowBar + BAR}, arrow},
+        {{20, secondRowBar - 1}, arrow},       {{20, secondRowBar}, rows},
+        {{20, secondRowBar + BAR - 1}, rows},  {{20, secondRowBar + BAR}, arrow},
+        {{columnBar - 1, 20}, arrow},          {{columnBar, 20}, cols},
+        {{columnBar + BAR - 1, 20}, cols},     {{columnBar + BAR, 20}, arrow},
+        {{20, 20}, arrow},
+    };
+    for (const CASE& c : cases)
+        EXPECT_EQ(c.cursor, CursorAt(splitter, c.point)) << c.point.x << "," << c.point.y;
+    frame->DestroyWindow();
+}
+
+// The rows of the column of pixels at x, from top to bottom, as the window shows them.
+std::vector<COLORREF> PixelColumn(HWND window, int x, int top, int bottom)
+{
+    std::vector<COLORREF> pixels;
+    const HDC dc = GetDC(window);
+    for (int y = top; y < bottom; ++y)
+        pixels.push_back(GetPixel(dc, x, y));
+    ReleaseDC(window, dc);
+    return pixels;
+}
+
+// A drag shows its band over the bar it moves, and stops where the panes on
+// either side keep their own minimum sizes.
+TEST(SplitterBars, ADragShowsItsBandOverTheBarAndKeepsEachPanesMinimum)
+{
+    SPLITFRAME* frame = SPLITFRAME::Make(3, 1);
+    ASSERT_NE(nullptr, frame);
+    CSplitterWnd& splitter = frame->m_splitter;
+    splitter.SetRowInfo(0, 100, 20);
+    splitter.SetRowInfo(1, 100, 50);
+    splitter.RecalcLayout();
+    splitter.UpdateWindow();
+    PumpMessages();
+    const int bar = RowSize(splitter, 0);
+    const int both = RowSize(splitter, 0) + RowSize(splitter, 1);
+    const int top = bar - 8;
+    const std::vector<COLORREF> before = PixelColumn(splitter.m_hWnd, 40, top, bar + BAR + 8);
+    splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, bar + 1));
+    const std::vector<COLORREF> during = PixelColumn(splitter.m_hWnd, 40, top, bar + BAR + 8);
+    for (size_t i = 0; i < before.size(); ++i) {
+        const int y = top + static_cast<int>(i);
+        EXPECT_EQ(y >= bar && y < bar + BAR, before[i] != during[i]) << y;
+    }
+
+    RECT client;
+    splitter.GetClientRect(&client);
+    splitter.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, client.bottom - 1));
+    splitter.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, client.bottom - 1));
+    EXPECT_EQ(50, RowSize(splitter, 1));
+    EXPECT_EQ(both - 50, RowSize(splitter, 0));
+
+    const int moved = RowSize(splitter, 0);
+    splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(40, moved + 1));
+    splitter.SendMessage(WM_MOUSEMOVE, MK_LBUTTON, MAKELPARAM(40, 0));
+    splitter.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(40, 0));
+    EXPECT_EQ(20, RowSize(splitter, 0));
+    EXPECT_EQ(both - 20, RowSize(splitter, 1));
+    frame->DestroyWindow();
 }
 
 TEST(KeyboardSplit, ArrowsMoveTheBarEnterKeepsItEscapeDropsIt)
