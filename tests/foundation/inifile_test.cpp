@@ -328,10 +328,15 @@ TEST_F(IniFileTest, RejectsBadInputAndKeepsNothing)
 // An endless line costs no more than the longest line a read allows in any
 // encoding (MAX_INI_LINE wide characters, a CR and a mark): the source is
 // read one buffer past that and no further, and the read stops right there.
+// The wide line's units hold a line end's bytes across their boundary
+// (U+0A41 U+4100), which end no line.
 TEST_F(IniFileTest, AnEndlessLineIsReadNoFurtherThanTheLongestLine)
 {
     const DWORD longest = 2 * (MAX_INI_LINE + 2);
     const DWORD piece = 4096;
+    std::string straddling;
+    while (straddling.size() < 3000000)
+        straddling += std::string("\x41\x0A\x00\x41", 4);
     struct CASE {
         const char* what;
         std::string text;
@@ -339,7 +344,7 @@ TEST_F(IniFileTest, AnEndlessLineIsReadNoFurtherThanTheLongestLine)
     };
     const CASE cases[] = {
         {"ANSI", "[A]\r\n" + std::string(3000000, 'y'), 5},
-        {"UTF-16", Utf16("[A]\r\n", false) + std::string(3000000, 'z'), 12},
+        {"UTF-16", Utf16("[A]\r\n", false) + straddling, 12},
     };
     for (const CASE& c : cases) {
         SCOPED_TRACE(c.what);

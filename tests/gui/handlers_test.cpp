@@ -55,7 +55,9 @@ TEST(IntHandler, LoadsWithTheOffsetAndStoresCheckedNumbers)
 }
 
 // Both whole-number kinds over their type's whole range: each end taken, one
-// past it refused, signs, and an offset that moves a typed value out of range.
+// past it refused, signs, a first character that is no sign and no digit (the
+// converter would pass over it), and an offset that moves a typed value out
+// of range.
 TEST(LongHandler, TakesNegativeNumbersAndRefusesOverflow)
 {
     struct CASE {
@@ -70,6 +72,7 @@ TEST(LongHandler, TakesNegativeNumbersAndRefusesOverflow)
         {"-2147483649", 0, false, 5},      {"-5", 0, true, -5},                  {"+5", 0, true, 5},
         {"+", 0, false, 5},                {"-", 0, false, 5},                   {"--5", 0, false, 5},
         {"+-5", 0, false, 5},              {"-+5", 0, false, 5},                 {"5-", 0, false, 5},
+        {"\v5", 0, false, 5},              {"\f-5", 0, false, 5},
         {"-2147483648", 1, false, 5},      {"2147483647", -1, false, 5},         {"2147483647", 1, true, 2147483646L},
     };
     for (const CASE& c : cases) {

@@ -11,6 +11,7 @@
 #include <cstdlib>
 #include <functional>
 #include <string>
+#include <vector>
 
 namespace {
 
@@ -338,6 +339,54 @@ TEST(IwsdibTest, OtherSizesAreStretchedIntoTheRectangle)
     EXPECT_EQ(target.Pixel(0, 0), BACKGROUND);
     EXPECT_EQ(target.Pixel(11, 7), BACKGROUND);
     EXPECT_EQ(target.Pixel(12, 3), BACKGROUND);
+}
+
+int CALLBACK CollectPalette(HDC, HANDLETABLE*, METARECORD* record, int, LPARAM found)
+{
+    if (record->rdFunction != META_CREATEPALETTE)
+        return 1;
+    // The record's parameters are the LOGPALETTE the palette was made from.
+    const LOGPALETTE& palette = *reinterpret_cast<const LOGPALETTE*>(record->rdParm);
+    auto& colours = *reinterpret_cast<std::vector<DWORD>*>(found);
+    for (WORD i = 0; i < palette.palNumEntries; ++i) {
+        const PALETTEENTRY& entry = palette.palPalEntry[i];
+        colours.push_back(static_cast<DWORD>(entry.peRed) << 16 | entry.peGreen << 8 | entry.peBlue);
+    }
+    return 0;
+}
+
+// The colours of the palette a picture selects for painting, as a metafile
+// records it; empty when it records none.
+std::vector<DWORD> RecordedPalette(IWSDIB& dib, int width, int height)
+{
+    const HDC recorder = CreateMetaFileA(nullptr);
+    const RECT rect = {0, 0, width, height};
+    EXPECT_TRUE(dib.Paint(recorder, rect));
+    const HMETAFILE metafile = CloseMetaFile(recorder);
+    std::vector<DWORD> colours;
+    EnumMetaFile(nullptr, metafile, &CollectPalette, reinterpret_cast<LPARAM>(&colours));
+    DeleteMetaFile(metafile);
+    return colours;
+}
+
+// A picture with a colour table is painted under a palette of its own
+// colours, which a palette device shows; one without gets the halftone
+// palette.
+TEST(IwsdibTest, PaintsUnderAPaletteOfItsOwnColours)
+{
+    const BUILTBMP built = BuildBmp(Layout(40, 8, BI_RGB, 16));
+    IWSDIB dib;
+    ASSERT_TRUE(Load(dib, built.file));
+    std::vector<DWORD> table;
+    for (int i = 0; i < 16; ++i) {
+        const BYTE* quad = built.file.data() + BMP_HEADER + 40 + 4 * i;
+        table.push_back(static_cast<DWORD>(quad[2]) << 16 | quad[1] << 8 | quad[0]);
+    }
+    EXPECT_EQ(table, RecordedPalette(dib, 5, 3));
+
+    IWSDIB trueColour;
+    ASSERT_TRUE(Load(trueColour, BuildBmp(Layout(40, 24)).file));
+    EXPECT_GT(RecordedPalette(trueColour, 5, 3).size(), 16u);
 }
 
 // RCDATA 7 of the test program is the sample picture drawn for the tests:
