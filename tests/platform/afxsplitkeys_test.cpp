@@ -128,43 +128,44 @@ TEST(SplitterLayout, PanesFillTheirCellsInRowsAndColumns)
     }
 }
 
-// The cursor the splitter sets with the mouse at point of its client area.
-HCURSOR CursorAt(CSplitterWnd& splitter, POINT point)
+// Whether a press of the left button at point of the splitter's client area
+// takes hold of a bar; the bar is let go where it was.
+bool TakesHoldOfABar(CSplitterWnd& splitter, POINT point)
 {
-    splitter.ClientToScreen(&point);
-    SetCursorPos(point.x, point.y);
-    SetCursor(LoadCursorA(nullptr, IDC_ARROW));
-    splitter.SendMessage(WM_SETCURSOR, reinterpret_cast<WPARAM>(splitter.m_hWnd), MAKELPARAM(HTCLIENT, WM_MOUSEMOVE));
-    return GetCursor();
+    splitter.SendMessage(WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(point.x, point.y));
+    const bool held = GetCapture() == splitter.m_hWnd;
+    splitter.SendMessage(WM_LBUTTONUP, 0, MAKELPARAM(point.x, point.y));
+    return held;
 }
 
-// The sizing cursors show on every pixel of each bar and on none beside it.
-TEST(SplitterBars, TheCursorChangesOnEachBarOnly)
+// Every pixel of each bar takes hold of it, no pixel beside it does. (The
+// test presses the button by message: moving the real pointer would move it
+// under the other window tests that share the display.)
+TEST(SplitterBars, EveryPixelOfEachBarAndNoneBesideItTakesHold)
 {
     SPLITFRAME* frame = SPLITFRAME::Make(3, 2);
     ASSERT_NE(nullptr, frame);
     CSplitterWnd& splitter = frame->m_splitter;
-    const HCURSOR arrow = LoadCursorA(nullptr, IDC_ARROW);
-    const HCURSOR rows = LoadCursorA(nullptr, IDC_SIZENS);
-    const HCURSOR cols = LoadCursorA(nullptr, IDC_SIZEWE);
     const int firstRowBar = RowSize(splitter, 0);
     const int secondRowBar = firstRowBar + BAR + RowSize(splitter, 1);
     const int columnBar = ColumnSize(splitter, 0);
     struct CASE {
         POINT point;
-        HCURSOR cursor;
+        bool onBar;
     };
     const CASE cases[] = {
-        {{20, firstRowBar - 1}, arrow},        {{20, firstRowBar}, rows},
-        {{20, firstRowBar + BAR - 1}, rows},   {{20, firstRowBar + BAR}, arrow},
-        {{20, secondRowBar - 1}, arrow},       {{20, secondRowBar}, rows},
-        {{20, secondRowBar + BAR - 1}, rows},  {{20, secondRowBar + BAR}, arrow},
-        {{columnBar - 1, 20}, arrow},          {{columnBar, 20}, cols},
-        {{columnBar + BAR - 1, 20}, cols},     {{columnBar + BAR, 20}, arrow},
-        {{20, 20}, arrow},
+        {{20, firstRowBar - 1}, false},       {{20, firstRowBar}, true},
+        {{20, firstRowBar + BAR - 1}, true},  {{20, firstRowBar + BAR}, false},
+        {{20, secondRowBar - 1}, false},      {{20, secondRowBar}, true},
+        {{20, secondRowBar + BAR - 1}, true}, {{20, secondRowBar + BAR}, false},
+        {{columnBar - 1, 20}, false},         {{columnBar, 20}, true},
+        {{columnBar + BAR - 1, 20}, true},    {{columnBar + BAR, 20}, false},
+        {{20, 20}, false},
     };
     for (const CASE& c : cases)
-        EXPECT_EQ(c.cursor, CursorAt(splitter, c.point)) << c.point.x << "," << c.point.y;
+        EXPECT_EQ(c.onBar, TakesHoldOfABar(splitter, c.point)) << c.point.x << "," << c.point.y;
+    EXPECT_EQ(firstRowBar, RowSize(splitter, 0));
+    EXPECT_EQ(columnBar, ColumnSize(splitter, 0));
     frame->DestroyWindow();
 }
 
