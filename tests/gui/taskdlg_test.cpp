@@ -64,25 +64,31 @@ TEST(TaskDialogTest, ClickOnCancelOfARealProgressDialogStopsTheJob)
     bool hookedAtClick = false;
     bool closedByClick = false;
     std::string shownText;
-    SCRIPTTHREAD script([&] {
-        const HWND window = WaitForWindow("Printing the Inventory");
-        if (!window)
-            return;
-        WaitUntil([&] { return state.polls > 5 && ControlText(window, IDC_TASKDOCUMENT) == "Page 1"; });
-        shownText = ControlText(window, IDC_TASKDOCUMENT);
-        Sleep(300);  // a few frames of the animation
-        SaveWindowPng(window, "output\\print_task_dialog.png");
-        hookedAtClick = PROCESSHOURGLASS::Get().IsHooked();
-        // Topmost: the real click must reach it while other test programs
-        // show their windows on the same display.
-        SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-        SetForegroundWindow(window);
-        ClickAtCentre(GetDlgItem(window, IDCANCEL));
-        closedByClick = WaitUntil([&] { return state.stopped && !IsWindowVisible(window); }, 8000);
-        if (!closedByClick)
-            PostMessageA(window, WM_COMMAND, IDCANCEL, 0);  // so that the test ends
-    });
-    EXPECT_EQ(dialog.DoModal(), IDCANCEL);
+    INT_PTR result = 0;
+    {
+        SCRIPTTHREAD script([&] {
+            const HWND window = WaitForWindow("Printing the Inventory");
+            if (!window)
+                return;
+            WaitUntil([&] { return state.polls > 5 && ControlText(window, IDC_TASKDOCUMENT) == "Page 1"; });
+            shownText = ControlText(window, IDC_TASKDOCUMENT);
+            Sleep(300);  // a few frames of the animation
+            SaveWindowPng(window, "output\\print_task_dialog.png");
+            hookedAtClick = PROCESSHOURGLASS::Get().IsHooked();
+            // Topmost: the real click must reach it while other test programs
+            // show their windows on the same display.
+            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+            SetForegroundWindow(window);
+            ClickAtCentre(GetDlgItem(window, IDCANCEL));
+            closedByClick = WaitUntil([&] { return state.stopped && !IsWindowVisible(window); }, 8000);
+            if (!closedByClick)
+                PostMessageA(window, WM_COMMAND, IDCANCEL, 0);  // so that the test ends
+        });
+        result = dialog.DoModal();
+    }
+    // Read only once the script has ended: it may still be noting what it saw
+    // when the dialog's loop returns.
+    EXPECT_EQ(result, IDCANCEL);
     EXPECT_EQ(shownText, "Page 1");
     EXPECT_TRUE(hookedAtClick);
     EXPECT_TRUE(closedByClick);
