@@ -158,8 +158,10 @@ public:
 
     // Writes the record's content to a new disk file at path (0 in code on
     // success). code 1: the file cannot be created; 2: the disk was full, 3:
-    // the data could not be copied (the file is deleted then); a shortcut
-    // record gives 3, this engine keeping no shortcut descriptions.
+    // the data could not be copied (the file is deleted then). A shortcut
+    // record is made again through the shortcut maker (SetShortcutMaker):
+    // 3 when its description cannot be read (or no maker is set), 1 when
+    // the link cannot be made.
     virtual bool ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYIELDER* yielder, int& code);
     // Stores the disk file at path as the data of record (a file record made
     // from its entry) when storeData, else keeps its description only.
@@ -276,5 +278,12 @@ IWFILE* MakeFamilyFile(HWND owner, LPCSTR name, int mode, REPORTMODE report, BAS
 // A new empty package (a self-installing one with the flag), written; null
 // on failure (shown).
 IWFILE* ConvertToPackage(HWND owner, LPCSTR name, bool selfInstalling);
+
+// Makes the link file at path from a shortcut record's stored description,
+// with ExtractRecord's codes (the layer that knows shortcuts sets it).
+typedef bool (*SHORTCUTMAKER)(IWFILE& file, HWND owner, const CMPREC& record, LPCSTR path, int& code);
+// Sets the shortcut maker (null: none, shortcut records give code 3);
+// returns the one set before.
+SHORTCUTMAKER SetShortcutMaker(SHORTCUTMAKER maker);
 
 #endif

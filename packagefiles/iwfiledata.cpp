@@ -14,6 +14,8 @@ const WORD RECORD_DATA_KINDS = CMPREC_REGISTRY | CMPREC_FILE | CMPREC_SHORTCUT |
 
 enum : int { EXTRACT_OK = 0, EXTRACT_CREATE_FAILED = 1, EXTRACT_DISK_FULL = 2, EXTRACT_COPY_FAILED = 3 };
 
+SHORTCUTMAKER g_shortcutMaker = nullptr;
+
 void DropRecordData(FBLOCKS& blocks, CMPREC& record)
 {
     blocks.ReleaseRecordBlock(record);
@@ -122,7 +124,7 @@ bool IWFILE::ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYI
 {
     if (record.flags & CMPREC_SHORTCUT) {
         code = EXTRACT_COPY_FAILED;
-        return false;
+        return g_shortcutMaker && g_shortcutMaker(*this, owner, record, path, code);
     }
     IWSFILE target(path, true, REPORT_SILENT);
     if (!target.Create(owner, REPORT_SILENT, true)) {
@@ -144,4 +146,11 @@ bool IWFILE::AddDiskRecord(HWND owner, CMPREC& record, LPCSTR path, bool storeDa
         return true;
     IWSFILE source(path, false, REPORT_SILENT);
     return StoreRecordData(owner, record, WORD(record.flags & RECORD_DATA_KINDS), source, yielder);
+}
+
+SHORTCUTMAKER SetShortcutMaker(SHORTCUTMAKER maker)
+{
+    SHORTCUTMAKER previous = g_shortcutMaker;
+    g_shortcutMaker = maker;
+    return previous;
 }

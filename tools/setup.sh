@@ -10,7 +10,7 @@ packages=(
   libz-mingw-w64-dev googletest dynamite diffutils
   wine wine32:i386 wine64
   xvfb xauth imagemagick
-  ghostscript
+  ghostscript liblnk-utils
 )
 
 as_root() {
