@@ -25,8 +25,10 @@ colours (the views' image lists hold 16-colour images):
 Usage: make_view_art.py OUTPUT_FOLDER
 """
 import os
-import struct
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art"))
+from pictures import Canvas, four_bit_icon_image, ico_file, write  # noqa: E402
 
 # The 16 colours every 4-bit picture of Windows uses, in their order.
 PALETTE = [
@@ -50,49 +52,10 @@ GLYPHS = {
 }
 
 
-class Canvas:
-    """A 16 x 16 picture; None is transparent."""
-
-    def __init__(self):
-        self.pixels = [[CLEAR] * 16 for _ in range(16)]
-
-    def put(self, x, y, colour):
-        if 0 <= x < 16 and 0 <= y < 16:
-            self.pixels[y][x] = colour
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(y0, y1):
-            for x in range(x0, x1):
-                self.put(x, y, colour)
-
-    def frame(self, x0, y0, x1, y1, fill, edge):
-        self.rect(x0, y0, x1, y1, edge)
-        self.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill)
-
-    def disc(self, cx, cy, r, colour):
-        for y in range(16):
-            for x in range(16):
-                if (x - cx) ** 2 + (y - cy) ** 2 <= r * r:
-                    self.put(x, y, colour)
-
-    def line(self, points, colour, width=1):
-        for (x0, y0), (x1, y1) in zip(points, points[1:]):
-            steps = max(abs(x1 - x0), abs(y1 - y0), 1)
-            for i in range(steps + 1):
-                x = x0 + (x1 - x0) * i // steps
-                y = y0 + (y1 - y0) * i // steps
-                for dx in range(width):
-                    for dy in range(width):
-                        self.put(x + dx, y + dy, colour)
-
-    def text(self, x, y, chars, colour):
-        for ch in chars:
-            glyph = GLYPHS[ch]
-            for row, bits in enumerate(glyph):
-                for col, bit in enumerate(bits):
-                    if bit == "#":
-                        self.put(x + col, y + row, colour)
-            x += len(glyph[0]) + 1
+def text(c, x, y, chars, colour):
+    for ch in chars:
+        c.glyph(x, y, GLYPHS[ch], colour)
+        x += len(GLYPHS[ch][0]) + 1
 
 
 def page(c, fill=WHITE):
@@ -151,7 +114,7 @@ def cube(c, label, face):
     c.rect(5, 2, 14, 4, SILVER)
     c.line([(15, 1), (15, 12), (12, 15)], BLACK)
     c.rect(12, 4, 15, 13, GREY)
-    c.text(2, 7, label, BLACK)
+    text(c, 2, 7, label, BLACK)
 
 
 def variable_mark(c):
@@ -200,7 +163,7 @@ def draw_warning(c):
         half = row // 2
         c.rect(7 - half, 2 + row, 9 + half, 3 + row, YELLOW)
     c.line([(7, 2), (1, 14), (14, 14), (8, 2)], OLIVE)
-    c.text(7, 6, "!", BLACK)
+    text(c, 7, 6, "!", BLACK)
 
 
 def draw_self_installing(c):
@@ -229,7 +192,7 @@ ICONS = {
     148: lambda c: draw_heading(c, lambda c: gear(c, 9, 9, NAVY)),
     155: lambda c: draw_heading(c, lambda c: c.frame(5, 7, 13, 13, SILVER, NAVY)),
     150: lambda c: box(c, OLIVE, MAROON),
-    151: lambda c: (box(c, OLIVE, MAROON, RED), c.text(11, 9, "R", WHITE)),
+    151: lambda c: (box(c, OLIVE, MAROON, RED), text(c, 11, 9, "R", WHITE)),
     152: draw_self_installing,
     168: lambda c: key(c, YELLOW, OLIVE),
     169: lambda c: (key(c, YELLOW, OLIVE), selected_mark(c)),
@@ -241,44 +204,19 @@ ICONS = {
 }
 
 
-def image(pixels, size):
-    """One icon image: header, palette, colour bits and mask, bottom-up."""
-    scale = size // 16
-    rows = [[pixels[y // scale][x // scale] for x in range(size)] for y in range(size)]
-    header = struct.pack("<IiiHHIIiiII", 40, size, size * 2, 1, 4, 0, 0, 0, 0, 16, 0)
-    palette = b"".join(bytes((b, g, r, 0)) for r, g, b in PALETTE)
-    colour = b""
-    mask = b""
-    mask_row_bytes = ((size + 31) // 32) * 4
-    for row in reversed(rows):
-        indexes = [BLACK if p is None else p for p in row]
-        colour += bytes((indexes[x] << 4) | indexes[x + 1] for x in range(0, size, 2))
-        bits = 0
-        for x, p in enumerate(row):
-            if p is None:
-                bits |= 1 << (size - 1 - x)
-        mask += bits.to_bytes(size // 8, "big").ljust(mask_row_bytes, b"\0")
-    return header + palette + colour + mask
-
-
-def icon_file(pixels):
-    images = [image(pixels, 16), image(pixels, 32)]
-    out = struct.pack("<HHH", 0, 1, len(images))
-    offset = 6 + 16 * len(images)
-    for size, data in zip((16, 32), images):
-        out += struct.pack("<BBBBHHII", size, size, 16, 0, 1, 4, len(data), offset)
-        offset += len(data)
-    return out + b"".join(images)
+def icon_file(canvas):
+    """The picture at 16 x 16 and at 32 x 32."""
+    images = [canvas, canvas.scaled(2)]
+    return ico_file([(i.width, i.height, 16, 4, four_bit_icon_image(i, PALETTE)) for i in images])
 
 
 def main():
     folder_out = sys.argv[1]
     os.makedirs(folder_out, exist_ok=True)
     for number, draw in ICONS.items():
-        canvas = Canvas()
+        canvas = Canvas(16, 16, CLEAR)
         draw(canvas)
-        with open(os.path.join(folder_out, "view%d.ico" % number), "wb") as f:
-            f.write(icon_file(canvas.pixels))
+        write(os.path.join(folder_out, "view%d.ico" % number), icon_file(canvas))
 
 
 if __name__ == "__main__":

@@ -14,6 +14,9 @@ import os
 import struct
 import sys
 
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "tools", "art"))
+from pictures import Canvas, avi_file, bitmap_info, cur_file, indexed_bmp, indexed_rows, write  # noqa: E402
+
 # The animation's palette; index 0 is the dialog face, the colour the
 # control makes transparent.
 FACE, BLACK, WHITE, YELLOW, DARK_YELLOW, BLUE, GREY = range(7)
@@ -23,26 +26,6 @@ PALETTE = [
 ]
 ANIM_WIDTH, ANIM_HEIGHT, ANIM_FRAMES = 96, 40, 12
 FRAME_MICROSECONDS = 100000
-
-
-class Canvas:
-    def __init__(self, width, height, fill):
-        self.width, self.height = width, height
-        self.pixels = [[fill] * width for _ in range(height)]
-
-    def rect(self, x0, y0, x1, y1, colour):
-        for y in range(max(y0, 0), min(y1, self.height)):
-            for x in range(max(x0, 0), min(x1, self.width)):
-                self.pixels[y][x] = colour
-
-    def frame(self, x0, y0, x1, y1, fill, edge):
-        self.rect(x0, y0, x1, y1, edge)
-        self.rect(x0 + 1, y0 + 1, x1 - 1, y1 - 1, fill)
-
-    def dib_rows(self):
-        """Bottom-up rows, each padded to four bytes."""
-        pad = (-self.width) % 4
-        return b"".join(bytes(row) + b"\0" * pad for row in reversed(self.pixels))
 
 
 def draw_folder(canvas, x, y):
@@ -72,39 +55,9 @@ def anim_frame(index):
     return canvas
 
 
-def chunk(fourcc, data):
-    pad = b"\0" if len(data) % 2 else b""
-    return fourcc + struct.pack("<I", len(data)) + data + pad
-
-
-def riff_list(kind, fourcc, body):
-    return kind + struct.pack("<I", len(body) + 4) + fourcc + body
-
-
-def bitmap_info(width, height, bits, colours, image_size):
-    header = struct.pack("<IiiHHIIiiII", 40, width, height, 1, bits, 0, image_size, 0, 0, len(colours), 0)
-    table = b"".join(struct.pack("<BBBB", b, g, r, 0) for r, g, b in colours)
-    return header + table
-
-
 def make_avi():
-    frames = [anim_frame(i).dib_rows() for i in range(ANIM_FRAMES)]
-    frame_size = len(frames[0])
-    avih = struct.pack("<IIIIIIIIII4I", FRAME_MICROSECONDS, frame_size * 10, 0, 0x10, ANIM_FRAMES, 0, 1,
-                       frame_size, ANIM_WIDTH, ANIM_HEIGHT, 0, 0, 0, 0)
-    strh = struct.pack("<4s4sIHHIIIIIIIIhhhh", b"vids", b"DIB ", 0, 0, 0, 0, 1, 10, 0, ANIM_FRAMES,
-                       frame_size, 0xFFFFFFFF, 0, 0, 0, ANIM_WIDTH, ANIM_HEIGHT)
-    strf = bitmap_info(ANIM_WIDTH, ANIM_HEIGHT, 8, PALETTE, frame_size)
-    strl = riff_list(b"LIST", b"strl", chunk(b"strh", strh) + chunk(b"strf", strf))
-    hdrl = riff_list(b"LIST", b"hdrl", chunk(b"avih", avih) + strl)
-    movi_body = b""
-    index = b""
-    for frame in frames:
-        # Index offsets count from the 'movi' list type field.
-        index += struct.pack("<4sIII", b"00db", 0x10, len(movi_body) + 4, len(frame))
-        movi_body += chunk(b"00db", frame)
-    movi = riff_list(b"LIST", b"movi", movi_body)
-    return riff_list(b"RIFF", b"AVI ", hdrl + movi + chunk(b"idx1", index))
+    frames = [indexed_rows(anim_frame(i)) for i in range(ANIM_FRAMES)]
+    return avi_file(ANIM_WIDTH, ANIM_HEIGHT, PALETTE, frames, FRAME_MICROSECONDS)
 
 
 # The hand: '#' black, '.' white, anything else transparent. Hot spot at the
@@ -152,9 +105,7 @@ def make_cursor():
         and_rows.append(struct.pack(">I", and_bits))
     image = bitmap_info(size, size * 2, 1, [(0, 0, 0), (255, 255, 255)], 0)
     image += b"".join(reversed(xor_rows)) + b"".join(reversed(and_rows))
-    directory = struct.pack("<HHH", 0, 2, 1)
-    entry = struct.pack("<BBBBHHII", size, size, 0, 0, HAND_HOTSPOT[0], HAND_HOTSPOT[1], len(image), 6 + 16)
-    return directory + entry + image
+    return cur_file(size, size, HAND_HOTSPOT, image)
 
 
 def make_sample():
@@ -170,18 +121,14 @@ def make_sample():
     canvas.rect(0, 31, 48, 32, edge)
     canvas.rect(0, 0, 1, 32, edge)
     canvas.rect(47, 0, 48, 32, edge)
-    info = bitmap_info(canvas.width, canvas.height, 8, colours, 0)
-    rows = canvas.dib_rows()
-    offset = 14 + len(info)
-    return b"BM" + struct.pack("<IHHI", offset + len(rows), 0, 0, offset) + info + rows
+    return indexed_bmp(canvas, colours)
 
 
 def main():
     folder = sys.argv[1]
     os.makedirs(folder, exist_ok=True)
     for name, data in (("taskanim.avi", make_avi()), ("handcur.cur", make_cursor()), ("sample.bmp", make_sample())):
-        with open(os.path.join(folder, name), "wb") as out:
-            out.write(data)
+        write(os.path.join(folder, name), data)
 
 
 if __name__ == "__main__":

@@ -6,8 +6,11 @@ two on magenta: both show the button face.
 
 Usage: make_toolbar_strip.py OUTPUT_FILE
 """
-import struct
+import os
 import sys
+
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "..", "..", "tools", "art"))
+from pictures import Canvas, true_colour_bmp, write  # noqa: E402
 
 SIZE = 16
 GREY, MAGENTA = (192, 192, 192), (255, 0, 255)
@@ -33,23 +36,17 @@ def square(x, y):
 PICTURES = [(plus, GREY), (cross, GREY), (arrow, MAGENTA), (square, MAGENTA)]
 
 
-def pixel(x, y):
-    draw, background = PICTURES[x // SIZE]
-    return draw(x % SIZE, y) or background
+def draw():
+    canvas = Canvas(SIZE * len(PICTURES), SIZE)
+    for y in range(canvas.height):
+        for x in range(canvas.width):
+            draw_picture, background = PICTURES[x // SIZE]
+            canvas.put(x, y, draw_picture(x % SIZE, y) or background)
+    return canvas
 
 
 def main():
-    width, height = SIZE * len(PICTURES), SIZE
-    rows = b""
-    for y in reversed(range(height)):   # bottom-up
-        for x in range(width):
-            red, green, blue = pixel(x, y)
-            rows += bytes((blue, green, red))
-        rows += b"\0" * ((-width * 3) % 4)
-    info = struct.pack("<IiiHHIIiiII", 40, width, height, 1, 24, 0, len(rows), 2835, 2835, 0, 0)
-    header = struct.pack("<2sIHHI", b"BM", 14 + len(info) + len(rows), 0, 0, 14 + len(info))
-    with open(sys.argv[1], "wb") as out:
-        out.write(header + info + rows)
+    write(sys.argv[1], true_colour_bmp(draw(), None))
 
 
 if __name__ == "__main__":
