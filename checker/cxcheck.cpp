@@ -51,6 +51,22 @@ bool TakeChangedOptions(CXCHECKRUN& run)
     return true;
 }
 
+// The loop over one list. While a file is read the yielder pumps the
+// windows' messages, so these may run in the middle of a check:
+// - Stop, which clears the checking flag: the file being read goes back to
+//   never checked and the loop ends;
+// - Add, Remove and Move to the previously checked list, for any file but the
+//   one being read, which change the file lists and may take records out of
+//   the merged entries;
+// - Options, whose sheet writes the registry and then has the document
+//   either reset everything or run the rules again over the merged data;
+// - what only reads: Save, the views, the properties, the reports.
+// New, Open and Start wait until the check is over (the command table).
+// After each file the loop starts over from the first file (skipping those
+// up to date) when any of three things happened meanwhile: the file list
+// changed (CXFILES::ListChanged), the merged data were redone (the
+// document's redo count moved: a reset, a rules run or records taken out),
+// or the options in the registry differ from the loop's own copy.
 bool CheckEach(const HISARRAY<CXFILE>& list, unsigned base, CXCHECKRUN& run)
 {
     CXFILES::SetListChanged(false);
