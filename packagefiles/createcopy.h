@@ -5,12 +5,6 @@
 
 #include "packagefiles/iwfile.h"
 
-// Merge flags: which parts a copy takes. Every part, and every part but the
-// "Add_Remove" record.
-const DWORD IWMERGE_ADD_REMOVE = 0x080;
-const DWORD IWMERGE_ALL_OLD = 0x3FF;
-const DWORD IWMERGE_ALL = 0x37F;
-
 // Deletes a file at name, creates a current-format file of kindCode there
 // and copies into it source's record tree with every record's stored data,
 // picture options, version records, defaults, rollback marks and attached

@@ -160,11 +160,13 @@ bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
         if (!StoreRegistryTree(owner, rootType, yielder, true) || !StoreRegistryTree(owner, rootType, yielder, false))
             return false;
     }
-    // Repacking before a mode-2 save belongs to the comparing and merging
-    // code, which is not part of this library yet.
     if (mode == IWSAVE_TRIM && !TrimDataRegion(owner))
         return false;
-    if (!WriteInfoBlocks(owner, yielder))
+    // A repack writes the whole file, sections and all.
+    bool repacked = false;
+    if (mode == IWSAVE_IF_CHANGED && !CompactIfNeeded(owner, yielder, repacked))
+        return false;
+    if (!repacked && !WriteInfoBlocks(owner, yielder))
         return false;
     m_changed = false;
     return mode != IWSAVE_IF_CHANGED || !NeedsStubUpdate() || UpdateStub(owner);

@@ -22,8 +22,12 @@
 #include <memory>
 
 class BASEYIELDER;
+class CMPCNT;
+class CMPDESC;
 class CMPDESCS;
 class CMPREC;
+class DLLMRKARRAY;
+class SSTRARRAY;
 class FBLOCKS;
 class REGHIERKEY;
 class REGVAL;
@@ -62,6 +66,21 @@ const int IWMODE_CREATE = 2;
 enum : int { IWSAVE_PLAIN = 0, IWSAVE_TRIM = 1, IWSAVE_IF_CHANGED = 2 };
 
 const int ATTACHED_BLOCK_COUNT = 3;
+
+// IWFILE::MergeFrom flags: the parts taken from the source.
+enum : DWORD {
+    IWMERGE_DESCS = 0x001,
+    IWMERGE_RECORDS = 0x002,
+    IWMERGE_REQUIREMENTS = 0x004,   // the workstation requirements and the attached blocks
+    IWMERGE_VER_INFS = 0x008,
+    IWMERGE_RB_REGS = 0x010,
+    IWMERGE_DEFAULTS = 0x040,
+    IWMERGE_ADD_REMOVE = 0x080,
+    IWMERGE_FILE_ID = 0x100,
+    IWMERGE_ALL = 0x37F,       // every part but the "Add_Remove" record
+    IWMERGE_ALL_OLD = 0x3FF,
+    IWMERGE_ALL_BUT_RECORDS = 0x3FD,
+};
 
 // The defaults that the header information holds.
 struct IWDEFAULTS {
@@ -182,6 +201,64 @@ public:
     // cannot take the data.
     static bool SetRegistryValueData(IWFILE& file, LPCSTR valuePath, LPCSTR valueName, const REGVAL& value);
 
+    // ---- Making packages ----
+
+    // Takes a picture of this PC into this (new) file by options, in order:
+    // the options that hold for this system read their registry root or scan
+    // their folder (records without data); an option that added records is
+    // copied into the file's options. Then the file is saved. The setting
+    // "Picture Version Information" is read first. False when a step fails
+    // or the yielder (may be null) says stop.
+    bool TakePicture(HWND owner, const CMPDESCS& options, CMPCNT* counters, BASEYIELDER* yielder);
+    // The differences of after against before written into this file (a new
+    // package): the changes pass and, with after, the deletions pass. Without
+    // after the disk as it is now takes its place. With setMode8 the default
+    // install mode becomes 8 first. False, the file deleted, when a step
+    // fails or the yielder says stop.
+    bool FindChanges(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* counters, BASEYIELDER* yielder,
+                     bool doChanges, bool doDeletions, bool setMode8);
+    // Copies record of source (with the folders of its path) into this file's
+    // tree, in the deletion set when intoDeletionSet, replacing a record of
+    // the same path; its stored blocks are copied as they lie (never expanded
+    // or compressed again). The copy, or null when a step fails.
+    CMPREC* InsertRecordCopy(HWND owner, const CMPREC& record, IWFILE& source, bool intoDeletionSet,
+                             BASEYIELDER* yielder);
+    // Stores tree as the data of the registry root record of rootType in the
+    // set asked (the record made when missing). False when it cannot be
+    // written or stored.
+    bool StoreRegistryRoot(HWND owner, int rootType, const REGHIERKEY& tree, BASEYIELDER* yielder, bool normalSet);
+    // The live registry of the root as a new tree (owned by the caller); null
+    // when it cannot be read or the yielder says stop.
+    static REGHIERKEY* ReadLiveRegistryRoot(int rootType, BASEYIELDER* yielder);
+    // Stores live (the registry of rootType as read now) into this file's
+    // normal set: what changed against other's picture of that root, or all
+    // of it when other (may be null) has none. The root's trees of this file
+    // are then forgotten. False when a step fails.
+    bool StoreRegistryFromPicture(HWND owner, IWFILE* other, REGHIERKEY& live, int rootType, BASEYIELDER* yielder);
+    // Adds the record of the disk file or folder at path (a record path is
+    // made from it) with the file's data when storeData. The record, or null.
+    CMPREC* AddFileFromDisk(HWND owner, LPCSTR path, BASEYIELDER* yielder, bool storeData, CMPCNT* counters);
+    // Takes from source the parts that flags name (IWMERGE_*), in a fixed
+    // order, stopping at the first failure (records copied before stay).
+    bool MergeFrom(HWND owner, IWFILE& source, DWORD flags);
+    // Releases the record's block (and a registry root record's trees) and
+    // removes it with its subtree from the tree.
+    void RemoveRecordAndData(CMPREC* record);
+    // Removes the records of path from the sets asked; an empty path with
+    // fromDeletionSet removes every top-level record of the deletion set.
+    void RemovePath(LPCSTR path, bool fromNormalSet, bool fromDeletionSet);
+    // The share of the data region that holds no data: (C + F - U) / (C + F)
+    // of the blocks' capacities C, their used bytes U and the free room F at
+    // the end of the region; 0 for an empty table.
+    double GetUnusedFraction();
+    // Repacks the file when the unused fraction reaches the packing
+    // threshold; repacked tells whether it did. False when the repack fails
+    // or the yielder says stop.
+    bool CompactIfNeeded(HWND owner, BASEYIELDER* yielder, bool& repacked);
+    // Moves the stored blocks together; true where the format has nothing to
+    // move.
+    virtual bool Repack(HWND, BASEYIELDER*) { return true; }
+
     // The format's operations.
     virtual void SetAddRemove(const ADDREMOVE*) {}
     virtual ADDREMOVE* GetAddRemove() { return nullptr; }
@@ -223,6 +300,21 @@ public:
     virtual WKSTNRQ* GetRequirements() { return m_requirements.get(); }
 
 protected:
+    // One option of a picture: its registry root or its folder, into this
+    // file. added tells whether it added records.
+    // Writes stored (blocks as they lie) into a block of this file, which
+    // block names; false, block -1, when it cannot be taken or written.
+    bool WriteRawBlock(HWND owner, GMEM& stored, LONG& block);
+    bool TakeOption(HWND owner, const CMPDESC& option, CMPCNT* counters, BASEYIELDER* yielder, bool& added);
+    bool CompareInto(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* counters, BASEYIELDER* yielder,
+                     bool doChanges, bool doDeletions);
+    // A registry root record of walked in the pass: the changes (pass 0) go
+    // into the normal set, what was removed (pass 1, or pass 0 when both
+    // passes run) into the deletion set.
+    bool CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& other, const CMPREC& record,
+                             bool bothPasses, BASEYIELDER* yielder);
+    friend class COMPAREPASS;
+
     struct REGISTRYTREE {
         std::unique_ptr<REGHIERKEY> tree;
         bool loaded = false;
@@ -262,6 +354,11 @@ private:
 int FileErrorToOpenStatus(DWORD code);
 // The command result of a file provider's error code.
 int FileErrorToResultCode(DWORD code);
+// "Packing Threshold" (settings group "General", 0 to 100, default 10) as
+// a fraction, read once per process; ResetPackingThreshold makes the next
+// call read it again.
+double GetPackingThreshold();
+void ResetPackingThreshold();
 // 803 for a self-installing file, else 801.
 WORD PackageKindCode(bool selfInstalling);
 

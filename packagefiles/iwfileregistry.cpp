@@ -98,15 +98,5 @@ bool IWFILE::StoreRegistryTree(HWND owner, int rootType, BASEYIELDER* yielder, b
     REGISTRYTREE& slot = TreeSlot(rootType, normalSet);
     if (!slot.tree || !(slot.loaded || slot.changed))
         return true;
-    CMPREC* record = FindRegistryRecord(rootType, normalSet);
-    if (!record) {
-        LPCSTR rootName = GetRootName(ClampRootType(rootType));
-        const WORD flags = WORD(CMPREC_REGISTRY | (normalSet ? 0 : CMPREC_DELETED));
-        record = GetRecordTree() ? GetRecordTree()->AddChild(new CMPREC(rootName, nullptr, -1, 0, flags, 0), false)
-                                 : nullptr;
-        if (!record)
-            return false;
-    }
-    GMEM data;
-    return WriteRegHierTree(*slot.tree, data, true) && StoreRecordData(owner, *record, CMPREC_REGISTRY, data, yielder);
+    return StoreRegistryRoot(owner, ClampRootType(rootType), *slot.tree, yielder, normalSet);
 }

@@ -107,6 +107,12 @@ public:
     bool UpdateStub(HWND owner) override;
     VERINFOS* GetVerInfos() override;
     WKSTNRQ* GetRequirements() override;
+    // Writes the file again beside itself with every used block moved down
+    // (in table order, free blocks dropped, records renumbered) and the
+    // sections rewritten, then puts it in place of the file. On failure the
+    // file is as it was; a failure after this object took the new block
+    // table marks it damaged.
+    bool Repack(HWND owner, BASEYIELDER* yielder) override;
 
     // BLOCKFILE: the info table's data start at P2+16 and it always grows;
     // the data table's start at P1 and it grows after moving the info region
@@ -141,7 +147,12 @@ public:
     DWORD GetDataEnd(bool force);
 
 private:
+    struct PACKEDBLOCKS;
+
     void CreateNew(HWND owner);
+    bool CopyRegion(HWND owner, DWORD offset, DWORD length, IWSFILE& target, BASEYIELDER* yielder);
+    bool PackBlocks(HWND owner, const FBLOCKS& blocks, IWSFILE& target, PACKEDBLOCKS& packed, BASEYIELDER* yielder);
+    bool CopyInfoRegion(HWND owner, IWSFILE& target, DWORD newP2, BASEYIELDER* yielder);
     void OpenExisting(HWND owner, BASEYIELDER* yielder);
     bool ReadHeader(HWND owner, BASEYIELDER* yielder);
     bool ParseHeader(GMEM& header);

@@ -51,6 +51,20 @@
 #define IDS_CONFIRM_OVERWRITE 1505
 #define IDS_READING_INFORMATION 15040
 #define IDS_HEADER_INFORMATION 15047
+
+// Making packages: the progress texts of pictures, comparing, merging and
+// repacking.
+#define IDS_READING 15041
+#define IDS_WRITING 15042
+#define IDS_FORMATTING 15043
+#define IDS_COMPRESSING_DOTS 15044
+#define IDS_COMPACTING 15045
+#define IDS_FILE_STORAGE 15046
+#define IDS_CURRENT_DATA 15048
+#define IDS_CURRENT_ACTION 15049
+#define IDS_REGISTRY_INFORMATION 15050
+#define IDS_RECORD_NUMBER 15051
+#define IDS_FIXING_UP 15052
 #define IDS_COMPRESSING 15053
 
 // Workstation requirements whose messages and bitmap names pass what their

@@ -604,7 +604,8 @@ struct BLOCKSANDSIZE {
 };
 
 // A registry picture is stored again at every save; saved without a change
-// it fits its own block and goes back into it, save after save.
+// it fits its own block and goes back into it, save after save. (The saves
+// write as they are: a save that skips unchanged files may repack.)
 TEST_F(FamilyFileTest, SavingUnchangedPicturesKeepsTheBlockTable)
 {
     {
@@ -635,7 +636,7 @@ TEST_F(FamilyFileTest, SavingUnchangedPicturesKeepsTheBlockTable)
             ASSERT_TRUE(file);
             ASSERT_TRUE(file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, false));
             ASSERT_TRUE(file->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, false));
-            ASSERT_TRUE(file->Save(nullptr, IWSAVE_IF_CHANGED, nullptr));
+            ASSERT_TRUE(file->Save(nullptr, IWSAVE_PLAIN, nullptr));
         }
         EXPECT_TRUE(state() == first);
     }
@@ -647,7 +648,7 @@ TEST_F(FamilyFileTest, SavingUnchangedPicturesKeepsTheBlockTable)
         const std::string noise = Noise(4000);
         tree->FindKeyByPath("Software\\Values", true)->AddValueData(
             "Noise", REG_BINARY, DWORD(noise.size()), reinterpret_cast<const BYTE*>(noise.data()));
-        ASSERT_TRUE(file->Save(nullptr, IWSAVE_IF_CHANGED, nullptr));
+        ASSERT_TRUE(file->Save(nullptr, IWSAVE_PLAIN, nullptr));
     }
     const BLOCKSANDSIZE grown = state();
     ASSERT_EQ(3u, grown.blocks.size());
