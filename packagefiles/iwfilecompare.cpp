@@ -18,8 +18,7 @@ namespace {
 
 enum : int { PASS_CHANGES = 0, PASS_DELETIONS = 1 };
 
-const DWORD PASS_WALK = WALK_NORMAL | WALK_REGISTRY | WALK_FOLDERS | WALK_FILES | WALK_SHORTCUTS | WALK_FULL_PATH
-    | WALK_RESOLVED_PATH;
+const DWORD PASS_WALK = WALK_NORMAL | WALK_REGISTRY | WALK_FOLDERS | WALK_FILES | WALK_SHORTCUTS | WALK_FULL_PATH;
 
 bool IsHandled(const SSTRARRAY* handled, const STR& path)
 {
@@ -57,7 +56,7 @@ public:
         while (walk.Next()) {
             if (m_yielder && !m_yielder->Continue())
                 return false;
-            if (!CompareRecord(*walk.Current(), walk.GetFullPath(), walk.GetResolvedPath()))
+            if (!CompareRecord(*walk.Current(), walk.GetFullPath()))
                 return false;
         }
         return true;
@@ -66,7 +65,7 @@ public:
 private:
     bool Deletions() const { return m_pass == PASS_DELETIONS; }
 
-    bool CompareRecord(const CMPREC& record, const STR& path, const STR& diskPath)
+    bool CompareRecord(const CMPREC& record, const STR& path)
     {
         if (IsHandled(m_handled, path))
             return true;
@@ -85,7 +84,7 @@ private:
         if (!counts)
             return true;
         CMPREC* inserted = m_package.InsertRecordCopy(m_owner, record, m_walked, Deletions(), m_yielder);
-        if (!inserted || !StoreDiskData(*inserted, diskPath))
+        if (!inserted || !StoreDiskData(*inserted, record))
             return false;
         if (m_counters) {
             m_counters->SetCurrentRecord(record);
@@ -98,11 +97,11 @@ private:
 
     // A picture keeps no file data: a new or changed file of the changes
     // pass takes its data from the disk, which the after picture shows.
-    bool StoreDiskData(CMPREC& record, const STR& diskPath)
+    bool StoreDiskData(CMPREC& copy, const CMPREC& walked)
     {
-        if (Deletions() || record.IsFolder() || record.block >= 0 || (record.flags & CMPREC_SHORTCUT))
+        if (Deletions() || copy.IsFolder() || copy.block >= 0 || (copy.flags & CMPREC_SHORTCUT))
             return true;
-        return m_package.AddDiskRecord(m_owner, record, diskPath, true, m_yielder);
+        return m_package.AddDiskRecord(m_owner, copy, walked.GetPath(true, true, false), true, m_yielder);
     }
 
     bool MarkHandled(const STR& path)
