@@ -76,11 +76,15 @@ TEST(TaskDialogTest, ClickOnCancelOfARealProgressDialogStopsTheJob)
             SaveWindowPng(window, "output\\print_task_dialog.png");
             hookedAtClick = PROCESSHOURGLASS::Get().IsHooked();
             // Topmost: the real click must reach it while other test programs
-            // show their windows on the same display.
-            SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
-            SetForegroundWindow(window);
-            ClickAtCentre(GetDlgItem(window, IDCANCEL));
-            closedByClick = WaitUntil([&] { return state.stopped && !IsWindowVisible(window); }, 8000);
+            // show their windows on the same display. Another program may
+            // still take the pointer or the top between press and release,
+            // so a click that closed nothing is made again, a few times.
+            for (int attempt = 0; attempt < 3 && !closedByClick; ++attempt) {
+                SetWindowPos(window, HWND_TOPMOST, 0, 0, 0, 0, SWP_NOMOVE | SWP_NOSIZE);
+                SetForegroundWindow(window);
+                ClickAtCentre(GetDlgItem(window, IDCANCEL));
+                closedByClick = WaitUntil([&] { return state.stopped && !IsWindowVisible(window); }, 4000);
+            }
             if (!closedByClick)
                 PostMessageA(window, WM_COMMAND, IDCANCEL, 0);  // so that the test ends
         });
