@@ -76,6 +76,12 @@ public:
     // The print dialog; true when the user confirmed and a device came back.
     virtual bool ChoosePrinter();
 
+    // The task that runs the job from here on (may be null): the job reports
+    // to it and stops when it says so. For a job set up on one thread and
+    // printed by a task on another.
+    void SetOwner(PRINTJOBOWNER* owner) { m_owner = owner; }
+    PRINTJOBOWNER* GetOwner() const { return m_owner; }
+
     // The document is started and the owner, if any, lets it go on.
     bool CanContinue();
     void SelectFont(const PRINTFONT& font);
@@ -97,6 +103,9 @@ public:
 protected:
     // Device, metrics, position, saved font and flags back to zero.
     void Reset();
+    // For jobs that print somewhere else than on a printer device: whether
+    // lines may be printed.
+    void SetPrinting(bool printing) { m_printing = printing; }
 
 private:
     static UINT_PTR CALLBACK PrintHook(HWND dialog, UINT message, WPARAM wParam, LPARAM lParam);

@@ -1,5 +1,6 @@
 #include "script/cmdtable.h"
 
+#include "script/printfiles.h"
 #include "script/results.h"
 #include "script/scriptcmds.h"
 
@@ -29,7 +30,7 @@ const CMDCLASSROW g_classes[] = {
     OPTION(17),
     OPTION(18),
     OPTION(19),
-    NOT_BUILT(20, CX_PRINTFILE),
+    BUILT(20, CX_PRINTFILE, &Make<CX_PRINTFILE>),
     NOT_BUILT(21, CX_UNAPPLYFILE),
     NOT_BUILT(22, CX_RULESFILE),
     BUILT(23, CX_EXITERROR, &Make<CX_EXITERROR>),
@@ -61,7 +62,7 @@ const CMDCLASSROW g_classes[] = {
     NOT_BUILT(49, CX_WAIT),
     NOT_BUILT(50, CX_CONTINUE),
     NOT_BUILT(51, CX_RUN),
-    NOT_BUILT(52, CX_DUMP),
+    BUILT(52, CX_DUMP, &Make<CX_DUMP>),
     OPTION(53),
     NOT_BUILT(54, CX_CREATESIF),
     NOT_BUILT(55, CX_SPLITFILE),
