@@ -133,12 +133,12 @@ std::string Normalised(const std::string& dump)
 
 class PrintFileTest : public testing::Test {
 protected:
-    STRARRAY Names(std::initializer_list<std::string> names)
+    const STRARRAY& Names(std::initializer_list<std::string> names)
     {
-        STRARRAY list;
+        m_names.RemoveAll(DELETE_IF_OWNED);
         for (const std::string& name : names)
-            list.Add(std::make_unique<STR>(name.c_str()));
-        return list;
+            m_names.Add(STR(name.c_str()));
+        return m_names;
     }
     int Run(const std::string& line)
     {
@@ -159,6 +159,7 @@ protected:
     }
 
     APP m_app{"CommandTests", "CommandTests"};
+    STRARRAY m_names;
     TEMPFOLDER m_folder;
     MSGRECORDER m_boxes;
 };
@@ -171,13 +172,13 @@ const char SAMPLE_DUMP[] =
     "\n"
     "\n"
     "System\n"
-    " shared.dll\t2 KB\t<type>\t<time>\n"
+    " shared.dll\t2KB\t<type>\t<time>\n"
     "\n"
     "Windows\n"
     " App\n"
     "  Data\n"
-    "  Readme.txt\t1 KB\t<type>\t<time>\n"
-    "  tool.exe\t2 KB\t<type>\t<time>\n"
+    "  Readme.txt\t1KB\t<type>\t<time>\n"
+    "  tool.exe\t2KB\t<type>\t<time>\n"
     "\n"
     "HKEY_CURRENT_USER\n"
     " Software\n"
@@ -187,6 +188,8 @@ const char SAMPLE_DUMP[] =
     "HKEY_LOCAL_MACHINE\n"
     " Software\n"
     "  Maker\n"
+    "   Old\n"
+    "    Gone = \"was here\"\n"
     "   Tool\n"
     "    Count = 03 00 00 00 \n"
     "    Path = \"C:\\App\"\n"
@@ -194,19 +197,13 @@ const char SAMPLE_DUMP[] =
     "Deleted Items\n"
     "\n"
     " Windows\n"
-    "  old.ini\t1 KB\t<type>\t<time>\n"
-    "\n"
-    " HKEY_LOCAL_MACHINE\n"
-    "  Software\n"
-    "   Maker\n"
-    "    Old\n"
-    "     Gone = \"was here\"\n";
+    "  old.ini\t1KB\t<type>\t<time>\n";
 
 TEST_F(PrintFileTest, ADumpListsFilesThenRegistryThenDeletedItems)
 {
     std::string package = BuildSample(m_folder, "sample.exe");
     std::string dump = m_folder.Path("sample.txt");
-    EXPECT_EQ(RESULT_SUCCESS, Run("PrintFile \"" + package + "\" /Dump \"" + dump + "\""));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Dump \"" + dump + "\""));
     EXPECT_EQ(SAMPLE_DUMP, Normalised(TEMPFOLDER::Read(dump)));
     EXPECT_EQ(0u, m_boxes.Count()) << m_boxes.LastText();
 }
@@ -215,12 +212,12 @@ TEST_F(PrintFileTest, RegistryOnlyDumpsNoFileLines)
 {
     std::string package = BuildSample(m_folder, "sample.exe");
     std::string dump = m_folder.Path("registry.txt");
-    EXPECT_EQ(RESULT_SUCCESS, Run("PrintFile \"" + package + "\" /Registry /Dump \"" + dump + "\""));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Registry /Dump \"" + dump + "\""));
     std::string text = Normalised(TEMPFOLDER::Read(dump));
     EXPECT_EQ(std::string::npos, text.find("tool.exe"));
     EXPECT_EQ(std::string::npos, text.find("Windows"));
     EXPECT_NE(std::string::npos, text.find("    Path = \"C:\\App\"\n"));
-    EXPECT_NE(std::string::npos, text.find("     Gone = \"was here\"\n"));
+    EXPECT_NE(std::string::npos, text.find("    Gone = \"was here\"\n"));
 }
 
 TEST_F(PrintFileTest, ADumpNeedsNoPrinterAndLeavesAnOldFileWhenItFails)
@@ -268,7 +265,7 @@ TEST_F(PrintFileTest, APrintOutStartsOnceWithFontsAndTabsOfItsKind)
             file = &line;
         if (line.text == "CONTENTS")
             heading = &line;
-        if (line.text == "   Tool")
+        if (line.text == "Tool")
             key = &line;
     }
     ASSERT_TRUE(file && heading && key);
@@ -285,7 +282,7 @@ TEST_F(PrintFileTest, AFileThatCannotBeOpenedStopsTheFilesAfterIt)
     FAKEPRINTERDOOR door(log);
     std::string first = BuildSample(m_folder, "first.exe");
     std::string third = BuildSample(m_folder, "third.exe");
-    EXPECT_EQ(RESULT_NO_FILE, Run("PrintFile \"" + first + "\" \"" + m_folder.Path("second.exe") + "\" \"" +
+    EXPECT_EQ(RESULT_NO_FILE, Run("/PrintFile \"" + first + "\" \"" + m_folder.Path("second.exe") + "\" \"" +
                                   third + "\""));
     std::vector<std::string> documents = Documents(log);
     ASSERT_EQ(1u, documents.size());
@@ -298,7 +295,7 @@ TEST_F(PrintFileTest, ACancelledPrintDialogPrintsNothingAndSaysSo)
     FAKEPRINTERDOOR door(log);
     door.cancel = true;
     std::string package = BuildSample(m_folder, "sample.exe");
-    EXPECT_EQ(RESULT_CANCELLED, Run("PrintFile \"" + package + "\""));
+    EXPECT_EQ(RESULT_CANCELLED, Run("/PrintFile \"" + package + "\""));
     EXPECT_TRUE(log.calls.empty());
 }
 

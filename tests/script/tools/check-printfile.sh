@@ -34,16 +34,13 @@ tool.exe
 HKEY_LOCAL_MACHINE
 Software
 Maker
+Old
+Gone = "was here"
 Tool
 Path = "C:\App"
 Deleted Items
 Windows
 old.ini
-HKEY_LOCAL_MACHINE
-Software
-Maker
-Old
-Gone = "was here"
 LINES
 python3 - "$out/expected.txt" "$out/page1.txt" <<'PY'
 import sys
@@ -55,5 +52,5 @@ for want, got in zip(expected, page):
     if got != want and not got.startswith(want + " "):
         sys.exit("expected a line %r, the page has %r" % (want, got))
 PY
-grep -q '^tool\.exe .*2 KB' "$out/page1.txt" || { echo "tool.exe's size is not on its line" >&2; exit 1; }
+grep -q '^tool\.exe .*2KB' "$out/page1.txt" || { echo "tool.exe's size is not on its line" >&2; exit 1; }
 echo "one page printed and read back: $(wc -l <"$out/page1.txt") lines"

@@ -49,7 +49,7 @@ int main(int argc, char** argv)
         DIALOGDRIVER::Press(dialog, IDOK);
     });
     STRARRAY names;
-    names.Add(std::make_unique<STR>(argv[1]));
+    names.Add(STR(argv[1]));
     int result = PrintFiles(nullptr, names, true, true, true, nullptr, PRINT_WIDTH_LIMIT);
     if (result != RESULT_SUCCESS) {
         std::fprintf(stderr, "printfilereal: PrintFiles gave %d\n", result);
