@@ -3,6 +3,7 @@
 #include "script/printfiles.h"
 
 #include "foundation/app.h"
+#include "script/printids.h"
 #include "script/printlines.h"
 #include "script/results.h"
 #include "script/runner.h"
@@ -10,6 +11,7 @@
 
 #include "packagebuilder.h"
 #include "tests/foundation/diskfixture.h"
+#include "tests/gui/dialogdriver.h"
 #include "tests/gui/fakeprinter.h"
 #include "tests/support/msgrecorder.h"
 
@@ -297,6 +299,32 @@ TEST_F(PrintFileTest, ACancelledPrintDialogPrintsNothingAndSaysSo)
     std::string package = BuildSample(m_folder, "sample.exe");
     EXPECT_EQ(RESULT_CANCELLED, Run("/PrintFile \"" + package + "\""));
     EXPECT_TRUE(log.calls.empty());
+}
+
+TEST_F(PrintFileTest, WithPromptTheOptionsDialogChoosesTheContentsAndATaskPrints)
+{
+    FAKEPRINTLOG log;
+    FAKEPRINTERDOOR door(log);
+    std::string package = BuildSample(m_folder, "sample.exe");
+    // The options dialog: registry information off, then OK. The progress
+    // dialog that follows closes by itself.
+    DIALOGDRIVER driver("Print", [](HWND dialog) {
+        Sleep(200);
+        PostMessageA(GetDlgItem(dialog, IDC_PRINT_REGISTRY_INFO), BM_CLICK, 0, 0);
+        Sleep(100);
+        DIALOGDRIVER::Press(dialog, IDOK);
+    });
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Prompt"));
+    EXPECT_TRUE(driver.Acted());
+    ASSERT_EQ(1u, Documents(log).size());
+    bool files = false;
+    bool registry = false;
+    for (const FAKEOUTPUT& line : log.lines) {
+        files = files || line.text.find("tool.exe") == 0;
+        registry = registry || line.text.find("Path = ") == 0;
+    }
+    EXPECT_TRUE(files);
+    EXPECT_FALSE(registry);
 }
 
 }  // namespace
