@@ -5,8 +5,6 @@
 #include "foundation/yielder.h"
 #include "gui/canceldlg.h"
 
-#include <memory>
-
 namespace {
 
 const WORD CHECKER_PRODUCT_CODE = 11;
@@ -39,12 +37,12 @@ BOOL CXGUIAPP::InitInstance()
     ParseCommandLine(commandLine);
     if (!result)
         return result;
-    std::unique_ptr<CXGUIWIN> frame = std::make_unique<CXGUIWIN>();
+    // The frame deletes itself with its window, also when making the window
+    // fails; the program then ends with 0.
+    CXGUIWIN* frame = new CXGUIWIN;
     if (!frame->CreateFrame())
         return FALSE;
-    // From here the window owns its object, which deletes itself when the
-    // window is destroyed.
-    m_pMainWnd = frame.release();
+    m_pMainWnd = frame;
     return TRUE;
 }
 

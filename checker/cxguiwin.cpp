@@ -104,7 +104,10 @@ void CXGUIWIN::UseProfessionalFileMenu()
 
 void CXGUIWIN::OnDestroy()
 {
-    GetCxDoc().SaveOnExit(m_hWnd, IsProfessional());
+    // A frame that failed its creation never loaded the list: the one in
+    // the registry stays as it was.
+    if (m_filesLoaded)
+        GetCxDoc().SaveOnExit(m_hWnd, IsProfessional());
     CFrameWnd::OnDestroy();
 }
 
@@ -120,6 +123,7 @@ LRESULT CXGUIWIN::OnLoadPreviousFiles(WPARAM, LPARAM)
     CXDOC& doc = GetCxDoc();
     const bool professional = IsProfessional();
     doc.LoadFiles(m_hWnd, m_split, professional, nullptr);
+    m_filesLoaded = true;
     SetTitle();
     m_split.HidePreviousRowIfEmpty(professional);
     if (doc.IsFromCommandLine() && doc.CanStart())

@@ -22,8 +22,9 @@ public:
     CXGUIWIN() = default;
 
     // Registers the frame's window class, makes the window with the
-    // application's title and menu 1 and shows it. False when the window
-    // could not be made; the object then stays with the caller.
+    // application's title and menu 1 and shows it. From the call on the
+    // object belongs to its window: when the window could not be made (false)
+    // it has already been deleted.
     bool CreateFrame();
 
     // Closing is refused while checking (string 609); otherwise it is up to
@@ -116,6 +117,8 @@ private:
     STATUSBAR m_statusBar;
     CToolBar m_toolBar;
     FILESPLIT m_split;
+    // The file list was loaded: only then is it written back on the way out.
+    bool m_filesLoaded = false;
 };
 
 #endif

@@ -48,10 +48,17 @@ IMAGELIST& LISTCTRL::GetImages(int which)
     IMAGELIST*& images = which == LVSIL_NORMAL ? m_largeImages : which == LVSIL_STATE ? m_stateImages : m_smallImages;
     if (!images) {
         images = new IMAGELIST(which != LVSIL_NORMAL);
-        if (m_hWnd)
+        if (m_hWnd) {
+            KeepImagesWithControl();
             SetImageList(images->GetSafeHandle(), which);
+        }
     }
     return *images;
+}
+
+void LISTCTRL::KeepImagesWithControl()
+{
+    ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | LVS_SHAREIMAGELISTS);
 }
 
 bool LISTCTRL::IsIconView() const
@@ -62,12 +69,11 @@ bool LISTCTRL::IsIconView() const
 void LISTCTRL::ShareImages(IMAGELIST& images)
 {
     m_sharedImages = &images;
-    // Without this style the control destroys its image lists with itself.
     if (!m_hWnd) {
         m_style = (m_style ? m_style : static_cast<int>(DEFAULT_STYLE)) | LVS_SHAREIMAGELISTS;
         return;
     }
-    ::SetWindowLongA(m_hWnd, GWL_STYLE, ::GetWindowLongA(m_hWnd, GWL_STYLE) | LVS_SHAREIMAGELISTS);
+    KeepImagesWithControl();
     GetImages(LVSIL_SMALL);
     GetImages(LVSIL_STATE);
 }

@@ -103,6 +103,9 @@ protected:
 private:
     // The small, large and state image lists, each made on first use.
     IMAGELIST& GetImages(int which);
+    // Gives the control the style that leaves its image lists alone when it
+    // is destroyed: the lists belong to this wrapper, or are shared.
+    void KeepImagesWithControl();
     bool IsIconView() const;
     // Fills item's text (column 0), image and state image fields for object,
     // with images from the small or the large list.

@@ -54,8 +54,11 @@ BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& 
                        DWORD exStyle, CCreateContext* context)
 {
     HMENU menu = nullptr;
-    if (menuName && !(menu = ::LoadMenuA(AfxGetResourceHandle(), menuName)))
+    if (menuName && !(menu = ::LoadMenuA(AfxGetResourceHandle(), menuName))) {
+        // As any failed creation: the object may delete itself.
+        PostNcDestroy();
         return FALSE;
+    }
     const BOOL created = CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
                                   rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, context);
     if (!created && menu)

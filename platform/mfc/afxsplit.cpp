@@ -53,12 +53,9 @@ BOOL CSplitterWnd::CreateView(int row, int col, CRuntimeClass* viewClass, SIZE i
         return FALSE;
     }
     const RECT rect = {0, 0, initialSize.cx, initialSize.cy};
-    if (pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, this, IdFromRowCol(row, col), context))
-        return TRUE;
-    // A window that was never made never reached PostNcDestroy: the object is ours.
-    if (!pane->m_hWnd)
-        delete pane;
-    return FALSE;
+    // A pane that fails its creation has been through PostNcDestroy, where
+    // a view deletes itself.
+    return pane->Create(nullptr, nullptr, WS_CHILD | WS_VISIBLE, rect, this, IdFromRowCol(row, col), context);
 }
 
 void CSplitterWnd::GetRowInfo(int row, int& cur, int& min) const

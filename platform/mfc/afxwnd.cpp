@@ -59,9 +59,15 @@ BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD st
     HookWindowCreate(this);
     HWND window = CreateWindowExA(cs.dwExStyle, cs.lpszClass, cs.lpszName, static_cast<DWORD>(cs.style), cs.x,
                                   cs.y, cs.cx, cs.cy, cs.hwndParent, cs.hMenu, cs.hInstance, cs.lpCreateParams);
-    UnhookWindowCreate();
-    // A window whose WM_CREATE failed has already been destroyed and let go.
-    return window != nullptr && m_hWnd == window;
+    const BOOL attached = UnhookWindowCreate();
+    if (window)
+        return m_hWnd == window;
+    // Every failed creation ends in PostNcDestroy once: a window destroyed
+    // during its creation got there through WM_NCDESTROY (the object may be
+    // gone); one never made (no class, creation refused) gets there here.
+    if (!attached)
+        PostNcDestroy();
+    return FALSE;
 }
 
 BOOL CWnd::CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect,

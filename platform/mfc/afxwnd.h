@@ -45,7 +45,8 @@ public:
 
     // Makes the window with this object attached from its first message on.
     // className null: the class library's plain window class. False when
-    // PreCreateWindow refused or the window could not be made.
+    // PreCreateWindow refused or the window could not be made; PostNcDestroy
+    // has then run once (an object that deletes itself there is gone).
     virtual BOOL Create(LPCSTR className, LPCSTR windowName, DWORD style, const RECT& rect, CWnd* parent, UINT id,
                         void* createParam = nullptr);
     BOOL CreateEx(DWORD exStyle, LPCSTR className, LPCSTR windowName, DWORD style, int x, int y, int width,

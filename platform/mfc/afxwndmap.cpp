@@ -112,7 +112,8 @@ LRESULT CALLBACK AfxCbtHook(int code, WPARAM wParam, LPARAM lParam)
 {
     AFX_THREADSTATE* state = AfxGetThreadState();
     const LRESULT next = CallNextHookEx(state->createHook, code, wParam, lParam);
-    if (code != HCBT_CREATEWND || !state->windowInCreation)
+    // A window another hook refuses is never made: nothing to attach.
+    if (code != HCBT_CREATEWND || !state->windowInCreation || next != 0)
         return next;
     // The system may make an input-method window for the thread first.
     HWND handle = reinterpret_cast<HWND>(wParam);

@@ -1,4 +1,5 @@
 #include "gui/imagelist.h"
+#include "gui/listctrl.h"
 #include "gui/listitem.h"
 #include "tests/gui/fakeicons.h"
 
@@ -67,6 +68,23 @@ TEST(ListItemImage, OverlaysResolveToOverlayNumbers)
     EXPECT_EQ(1, ResolveListItemImage(byResource, nullptr, list, true, LISTIMAGE_OVERLAY));
     EXPECT_EQ(2, ResolveListItemImage(byNumber, nullptr, list, true, LISTIMAGE_OVERLAY));
     EXPECT_EQ(1, list.GetCache().GetOverlayCount());
+}
+
+// A list in a dialog is destroyed before its wrapper: the wrapper's image
+// lists outlive the control and are destroyed once, with the wrapper.
+TEST(ListItemImage, TheWrappersListsOutliveItsControl)
+{
+    FAKEICONS icons;
+    const HWND control = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 100, 100, nullptr,
+                                         nullptr, nullptr, nullptr);
+    ASSERT_NE(nullptr, control);
+    LISTCTRL list(false);
+    ASSERT_TRUE(list.SubclassWindow(control));
+    EXPECT_EQ(0, list.AddIcon(50, nullptr, false));
+    const HIMAGELIST images = ListView_GetImageList(control, LVSIL_SMALL);
+    ASSERT_NE(nullptr, images);
+    DestroyWindow(control);
+    EXPECT_EQ(1, ImageList_GetImageCount(images)) << "the control destroyed a list it does not own";
 }
 
 TEST(ListItemImage, StateAndOverlayEncodings)

@@ -221,6 +221,37 @@ TEST(WindowCore, PreCreateWindowShapesOrRefusesTheWindow)
     EXPECT_TRUE(refused.m_ended);
 }
 
+// Counts its ends; refuses WM_CREATE when asked to.
+class ENDCOUNTER : public CWnd {
+public:
+    explicit ENDCOUNTER(bool refuseCreate) : m_refuseCreate(refuseCreate) {}
+    void PostNcDestroy() override { ++m_ends; }
+
+    bool m_refuseCreate;
+    int m_ends = 0;
+
+protected:
+    int OnCreate(LPCREATESTRUCT) { return m_refuseCreate ? -1 : 0; }
+    DECLARE_MESSAGE_MAP()
+};
+
+BEGIN_MESSAGE_MAP(ENDCOUNTER, CWnd)
+    ON_WM_CREATE()
+END_MESSAGE_MAP()
+
+// However the creation fails, PostNcDestroy runs once, so that an object
+// that deletes itself there is deleted once and its caller never does.
+TEST(WindowCore, AFailedCreationEndsInPostNcDestroyOnce)
+{
+    ENDCOUNTER noClass(false);
+    EXPECT_FALSE(noClass.CreateEx(0, "NoSuchWindowClass", "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(1, noClass.m_ends);
+    ENDCOUNTER refused(true);
+    EXPECT_FALSE(refused.CreateEx(0, nullptr, "", WS_POPUP, 0, 0, 10, 10, nullptr, nullptr));
+    EXPECT_EQ(1, refused.m_ends);
+    EXPECT_EQ(nullptr, refused.m_hWnd);
+}
+
 TEST(WindowCore, SelfOwnedObjectsDeleteThemselvesAfterTheirWindow)
 {
     bool deleted = false;
