@@ -22,7 +22,9 @@ public:
     CXRPT(CWnd* parent, LPCSTR title, const GMEM& report);
 
     // Gives the rich edit the fixed-pitch font, a text limit that holds the
-    // whole report, and the report as its text.
+    // whole report, and the report as its text, unwrapped (a report of more
+    // than 8 MB: its lines within the first 8 MB and a note that Save As and
+    // Print take all of it); centres the dialog on its owner.
     BOOL OnInitDialog() override;
 
     // Writes the report's bytes as they were built (CR LF line ends, no
@@ -40,6 +42,10 @@ public:
     bool SaveReportAs();
 
 protected:
+    // The text grows with the dialog, the buttons keep to its right edge,
+    // and the dialog is never made smaller than its template.
+    void OnSize(UINT type, int cx, int cy);
+    LRESULT OnGetMinMaxInfo(WPARAM, LPARAM info);
     DECLARE_MESSAGE_MAP()
 
 private:
@@ -47,6 +53,13 @@ private:
     void OnSaveAs() { SaveReportAs(); }
 
     const GMEM& m_report;
+    // Taken from the template's layout: the window's smallest size, and
+    // the room to the right of and below the text, and right of the buttons'
+    // left edge, in client pixels.
+    SIZE m_minimum = {0, 0};
+    int m_rightOfText = 0;
+    int m_belowText = 0;
+    int m_buttonsFromRight = 0;
 };
 
 // Runs the report dialog modally over owner (null: the main window); the

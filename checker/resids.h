@@ -24,6 +24,7 @@
 #define IDS_REPORT_FILE_NOT_CHECKED 613
 #define IDS_REPORT 614
 #define IDS_REPORT_FOR 615
+#define IDS_REPORT_SHOWN_IN_PART 627
 
 // The ignore lists' entry dialogs.
 #define IDS_SELECT_IGNORE_FOLDER 616

@@ -133,7 +133,7 @@ public:
     BOOL SetActivePage(int index);
     BOOL SetActivePage(CPropertyPage* page);
 
-    // Runs the sheet modally; IDOK when it was closed with OK, IDCANCEL
+    // Runs the sheet modally, centred on its owner; IDOK when it was closed with OK, IDCANCEL
     // otherwise, -1 when it could not be made.
     virtual INT_PTR DoModal();
     // Modeless.

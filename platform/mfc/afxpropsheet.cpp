@@ -202,6 +202,9 @@ INT_PTR CPropertySheet::DoModal()
         ::EnableWindow(owner, FALSE);
     INT_PTR result = -1;
     if (CreateSheet(owner, PSH_MODELESS)) {
+        // Over the window it belongs to, as a message box opens.
+        if (owner)
+            CenterWindow(CWnd::FromHandle(owner));
         // A modeless sheet closed by OK or Cancel has no current page left.
         MSG message;
         while (PropSheet_GetCurrentPageHwnd(m_hWnd)) {

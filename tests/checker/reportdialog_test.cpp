@@ -1,5 +1,5 @@
 // The report dialog under the virtual display: a report of 2 MB is shown
-// whole, in the fixed-pitch font, and saved byte for byte.
+// whole, unwrapped, in the fixed-pitch font, and saved byte for byte.
 #include "checker/cxrpt.h"
 
 #include "checker/cxdoc.h"
@@ -9,6 +9,7 @@
 #include "tests/foundation/diskfixture.h"
 #include "gui/filedlg.h"
 #include "tests/gui/fakeprinter.h"
+#include "tests/gui/screenshot.h"
 #include "tests/platform/modalscript.h"
 
 #include <gtest/gtest.h>
@@ -101,6 +102,7 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
 
     std::string shown;
     std::string caption;
+    LRESULT lines = 0;
     bool fixedFont = false;
     bool saved = false;
     CXRPT* running = nullptr;
@@ -110,6 +112,7 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
         running = static_cast<CXRPT*>(CWnd::FromHandlePermanent(dialog));
         const HWND text = GetDlgItem(dialog, IDC_REPORT_TEXT);
         shown = WindowText(text);
+        lines = SendMessageA(text, EM_GETLINECOUNT, 0, 0);
         char title[128] = "";
         GetWindowTextA(dialog, title, sizeof title);
         caption = title;
@@ -124,6 +127,11 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
     EXPECT_TRUE(fixedFont);
     EXPECT_EQ(Bytes(report).size(), shown.size());
     EXPECT_TRUE(Bytes(report) == shown) << "the control holds the whole report";
+    const std::string bytes = Bytes(report);
+    size_t lineEnds = 0;
+    for (size_t at = bytes.find("\r\n"); at != std::string::npos; at = bytes.find("\r\n", at + 2))
+        ++lineEnds;
+    EXPECT_EQ(LRESULT(lineEnds + 1), lines) << "a report line is one line of the control, never wrapped";
     EXPECT_TRUE(saved);
     EXPECT_TRUE(Bytes(report) == TEMPFOLDER::Read(path)) << "the file holds exactly the report's bytes";
     EXPECT_EQ(std::vector<std::string>{"report.txt"}, folder.Names());
@@ -131,6 +139,51 @@ TEST(ReportDialog, ShowsTheWholeReportAndSavesItsBytes)
     EXPECT_EQ("Enter a name for the report document", saveDialog.title);
     EXPECT_EQ("TXT", saveDialog.defaultExtension);
     EXPECT_EQ(std::string("Text Documents\0*.TXT\0\0", 22), saveDialog.filter);
+}
+
+RECT RectIn(HWND dialog, int id)
+{
+    RECT rect;
+    GetWindowRect(GetDlgItem(dialog, id), &rect);
+    MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+// Made larger, the text takes the room and the buttons keep to the right
+// edge; made smaller than its template, the dialog stays at that size.
+TEST(ReportDialog, LaysItsControlsOutWhenResized)
+{
+    CXRPTMEM report;
+    FillReport(report);
+    RECT before{}, shrunk{};
+    LONG textGrowth = 0, textRise = 0, gapBefore = 0, gapAfter = 0;
+    MODALSCRIPT script([&] {
+        const HWND dialog = FindWindowA("#32770", "Resized");
+        GetWindowRect(dialog, &before);
+        RECT client;
+        GetClientRect(dialog, &client);
+        const RECT textBefore = RectIn(dialog, IDC_REPORT_TEXT);
+        gapBefore = client.right - RectIn(dialog, IDOK).right;
+        SetWindowPos(dialog, nullptr, 0, 0, before.right - before.left + 200, before.bottom - before.top + 150,
+                     SWP_NOMOVE | SWP_NOZORDER);
+        GetClientRect(dialog, &client);
+        const RECT text = RectIn(dialog, IDC_REPORT_TEXT);
+        textGrowth = (text.right - text.left) - (textBefore.right - textBefore.left);
+        textRise = (text.bottom - text.top) - (textBefore.bottom - textBefore.top);
+        gapAfter = client.right - RectIn(dialog, IDOK).right;
+        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_FRAME);
+        EXPECT_TRUE(SaveWindowPng(dialog, "output\\report_resized.png"));
+        SetWindowPos(dialog, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER);
+        GetWindowRect(dialog, &shrunk);
+        SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
+    });
+    ShowReportDialog(nullptr, "Resized", report);
+    ASSERT_TRUE(script.Ran());
+    EXPECT_EQ(200, textGrowth) << "the text takes the new width";
+    EXPECT_EQ(150, textRise) << "and the new height";
+    EXPECT_EQ(gapBefore, gapAfter) << "the buttons keep to the right edge";
+    EXPECT_EQ(before.right - before.left, shrunk.right - shrunk.left) << "no narrower than the template";
+    EXPECT_EQ(before.bottom - before.top, shrunk.bottom - shrunk.top) << "no lower than the template";
 }
 
 std::string WithoutTrailingBackslash(std::string path)
