@@ -12,6 +12,8 @@ const int TEXT_GAP = 10;
 
 BEGIN_MESSAGE_MAP(STATUSBAR, CStatusBar)
     ON_WM_SIZE()
+    ON_WM_TIMER()
+    ON_MESSAGE(SB_SETTEXTA, OnSetText)
 END_MESSAGE_MAP()
 
 bool STATUSBAR::CreateBar(CWnd* frame)
@@ -24,7 +26,9 @@ bool STATUSBAR::CreateBar(CWnd* frame)
 
 bool STATUSBAR::ShowProgress(bool show)
 {
-    const bool wasVisible = m_progress.IsWindowVisible() != FALSE;
+    const bool wasVisible = m_progressShown;
+    ShowPending();
+    m_progressShown = show;
     if (show) {
         PlaceProgress();
         m_progress.ShowWindow(SW_SHOWNA);
@@ -37,9 +41,14 @@ bool STATUSBAR::ShowProgress(bool show)
 
 void STATUSBAR::SetText(LPCSTR text)
 {
-    SetPaneText(0, text);
-    if (m_progress.IsWindowVisible())
-        PlaceProgress();
+    if (!m_progressShown) {
+        m_textPending = false;
+        SetPaneText(0, text);
+        return;
+    }
+    m_pendingText = text;
+    m_textPending = true;
+    SchedulePaint();
 }
 
 void STATUSBAR::SetProgressRange(int lower, int upper)
@@ -47,14 +56,13 @@ void STATUSBAR::SetProgressRange(int lower, int upper)
     m_lower = lower;
     m_upper = upper;
     m_position = InRange(m_position);
-    m_progress.SetRange32(lower, upper);
-    ShowPosition(true);
+    SchedulePaint();
 }
 
 void STATUSBAR::SetProgressPos(int position)
 {
     m_position = InRange(position);
-    ShowPosition(false);
+    SchedulePaint();
 }
 
 void STATUSBAR::SetProgressStep(int step)
@@ -68,30 +76,60 @@ void STATUSBAR::StepProgress()
     m_position += m_step;
     if (m_position > m_upper)
         m_position = m_lower + (m_position - m_upper);
-    ShowPosition(false);
+    SchedulePaint();
+}
+
+void STATUSBAR::ShowPending()
+{
+    if (m_timerRunning) {
+        KillTimer(PAINT_TIMER);
+        m_timerRunning = false;
+    }
+    if (m_textPending) {
+        m_textPending = false;
+        SetPaneText(0, m_pendingText);
+    }
+    if (m_lower != m_shownLower || m_upper != m_shownUpper) {
+        m_progress.SetRange32(m_lower, m_upper);
+        m_shownLower = m_lower;
+        m_shownUpper = m_upper;
+        m_shownPosition = -1;
+    }
+    if (m_position != m_shownPosition) {
+        m_progress.SetPos(m_position);
+        m_shownPosition = m_position;
+    }
+}
+
+void STATUSBAR::SchedulePaint()
+{
+    if (m_timerRunning || !m_hWnd)
+        return;
+    m_timerRunning = SetTimer(PAINT_TIMER, PAINT_INTERVAL, nullptr) != 0;
 }
 
 int STATUSBAR::InRange(int position) const { return std::clamp(position, m_lower, std::max(m_lower, m_upper)); }
 
-void STATUSBAR::ShowPosition(bool force)
+void STATUSBAR::OnTimer(UINT_PTR id)
 {
-    if (!force && FilledWidth(m_position) == FilledWidth(m_shownPosition))
-        return;
-    m_progress.SetPos(m_position);
-    m_shownPosition = m_position;
+    if (id == PAINT_TIMER)
+        ShowPending();
+    else
+        Default();
 }
 
-int STATUSBAR::FilledWidth(int position) const
+LRESULT STATUSBAR::OnSetText(WPARAM, LPARAM)
 {
-    if (m_upper <= m_lower)
-        return 0;
-    return int(LONGLONG(position - m_lower) * PROGRESS_WIDTH / (m_upper - m_lower));
+    const LRESULT result = Default();
+    if (m_progressShown)
+        PlaceProgress();
+    return result;
 }
 
 void STATUSBAR::OnSize(UINT type, int cx, int cy)
 {
     CStatusBar::OnSize(type, cx, cy);
-    if (m_progress.m_hWnd && m_progress.IsWindowVisible())
+    if (m_progressShown)
         PlaceProgress();
 }
 

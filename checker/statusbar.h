@@ -5,42 +5,50 @@
 
 #include "mfc/afxbars.h"
 #include "mfc/afxcmn.h"
+#include "mfc/afxstring.h"
 
 class STATUSBAR : public CStatusBar {
 public:
     // The progress bar's control id and size in pixels.
     enum { PROGRESS_ID = 17234, PROGRESS_WIDTH = 100, PROGRESS_HEIGHT = 10 };
+    // While the progress bar is shown, the text and the bar are painted by
+    // this timer, at most once in PAINT_INTERVAL milliseconds: a check asks
+    // for far more changes than are worth painting.
+    enum { PAINT_TIMER = 1, PAINT_INTERVAL = 250 };
 
     // The bar at the bottom of frame with one stretching pane and the hidden
     // progress bar. False when either window cannot be made.
     bool CreateBar(CWnd* frame);
 
-    // Shows (without activating) or hides the progress bar; the previous
-    // visibility.
+    // Shows (without activating, everything asked for so far painted at
+    // once) or hides the progress bar; the previous visibility.
     bool ShowProgress(bool show);
-    // The pane's text; the progress bar follows it.
+    // The pane's text: at once while the progress bar is hidden, by the
+    // timer while it is shown. Whatever sets the text (menu prompts, tips),
+    // the progress bar is placed after it again.
     void SetText(LPCSTR text);
-    // The bar's range and position are kept here; the bar itself is told
-    // only when its filled width changes, as each step it is told of is
-    // painted at once.
+    // The bar's range, position and step are kept here and shown by the
+    // timer.
     void SetProgressRange(int lower, int upper);
     void SetProgressPos(int position);
     void SetProgressStep(int step);
     // Moves one step on; past the upper end it starts over from the lower.
     void StepProgress();
+    // Paints the text and the bar as last asked for, now.
+    void ShowPending();
 
 protected:
     void OnSize(UINT type, int cx, int cy);
+    void OnTimer(UINT_PTR id);
+    LRESULT OnSetText(WPARAM wParam, LPARAM lParam);
     DECLARE_MESSAGE_MAP()
 
 private:
     // Puts the progress bar after the pane's text: 10 pixels after its
     // width in the bar's font, the pane's height less one pixel each side.
     void PlaceProgress();
-    // Gives the bar the position when its filled width differs from the
-    // one it shows, or always when forced.
-    void ShowPosition(bool force);
-    int FilledWidth(int position) const;
+    // Starts the paint timer unless it runs.
+    void SchedulePaint();
     int InRange(int position) const;
 
     CProgressCtrl m_progress;
@@ -48,7 +56,15 @@ private:
     int m_upper = 100;
     int m_position = 0;
     int m_step = 10;
-    int m_shownPosition = 0;
+    // What the control shows; the range -1..-1 for one never set.
+    int m_shownLower = -1;
+    int m_shownUpper = -1;
+    int m_shownPosition = -1;
+    CString m_pendingText;
+    bool m_textPending = false;
+    bool m_timerRunning = false;
+    // Shown by ShowProgress (whether or not the frame itself is visible).
+    bool m_progressShown = false;
 };
 
 #endif

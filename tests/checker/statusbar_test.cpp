@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <memory>
+#include <string>
 
 namespace {
 
@@ -41,41 +42,85 @@ protected:
             bar.StepProgress();
     }
 
+    std::string PaneText() const { return static_cast<LPCSTR>(bar.GetPaneText(0)); }
+
+    // The progress bar's left edge in the status bar.
+    int ProgressLeft() const
+    {
+        RECT rect;
+        const HWND progress = GetDlgItem(bar.m_hWnd, STATUSBAR::PROGRESS_ID);
+        GetWindowRect(progress, &rect);
+        MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
+        return rect.left;
+    }
+
+    // Handles this thread's messages for a while, as a check does.
+    static void PumpFor(DWORD milliseconds)
+    {
+        const DWORD start = GetTickCount();
+        while (GetTickCount() - start < milliseconds) {
+            MSG msg;
+            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
+                DispatchMessageA(&msg);
+            Sleep(5);
+        }
+    }
+
     FRAMEWIN* frame = nullptr;
     STATUSBAR bar;
 };
 
-// Each step is not sent to the bar, but what it shows never lags by a pixel.
-TEST_F(StatusBarTest, ShowsEveryStepThatMovesTheFilledWidth)
+// A check steps the bar once per record and sets the text once per file:
+// what they ask for is painted by the clock, not per step or per file.
+TEST_F(StatusBarTest, StepsAndTextsArePaintedByTheClock)
 {
-    const int counts[] = {1, 9, 10, 11, 499, 500, 999, 1000};
-    int done = 0;
-    for (int count : counts) {
-        Step(count - done);
-        done = count;
-        EXPECT_LE(Shown(), count) << count;
-        EXPECT_GT(Shown(), count - STEPS_PER_PIXEL) << count;
-    }
-    EXPECT_EQ(RECORDS, Shown());
+    Step(RECORDS / 2);
+    bar.SetText("Checking file 1 of 2");
+    EXPECT_EQ(0, Shown()) << "nothing painted before the timer";
+    EXPECT_EQ("", PaneText());
+    PumpFor(3 * STATUSBAR::PAINT_INTERVAL);
+    EXPECT_EQ(RECORDS / 2, Shown());
+    EXPECT_EQ("Checking file 1 of 2", PaneText());
 }
 
 TEST_F(StatusBarTest, StartsOverPastItsUpperEnd)
 {
     Step(RECORDS + 2 * STEPS_PER_PIXEL);
+    bar.ShowPending();
     EXPECT_EQ(2 * STEPS_PER_PIXEL, Shown());
 }
 
-TEST_F(StatusBarTest, APositionOrANewRangeIsShownAtOnce)
+TEST_F(StatusBarTest, ARangeAndPositionAreShownWhenTheBarIsShownAgain)
 {
-    Step(RECORDS / 2);
-    bar.SetProgressPos(0);
-    EXPECT_EQ(0, Shown());
-
     Step(3);
     bar.SetProgressRange(0, 4);
-    EXPECT_EQ(3, Shown());
     bar.StepProgress();
-    EXPECT_EQ(4, Shown());
+    bar.ShowProgress(false);
+    EXPECT_EQ(4, Shown()) << "hiding paints what was asked for";
+    bar.SetProgressPos(1);
+    bar.ShowProgress(true);
+    EXPECT_EQ(1, Shown());
+}
+
+// The end of a check (bar hidden) sets its text at once.
+TEST_F(StatusBarTest, WithTheBarHiddenTheTextIsSetAtOnce)
+{
+    bar.SetText("Checking file 2 of 2");
+    bar.ShowProgress(false);
+    bar.SetText("Conflict checking complete");
+    EXPECT_EQ("Conflict checking complete", PaneText());
+    PumpFor(2 * STATUSBAR::PAINT_INTERVAL);
+    EXPECT_EQ("Conflict checking complete", PaneText()) << "no older text painted later";
+}
+
+// A menu prompt or a tip sets the text straight through the control: the
+// bar moves after it, never under it.
+TEST_F(StatusBarTest, TheBarFollowsEveryTextChange)
+{
+    frame->SetMessageText("short");
+    const int afterShort = ProgressLeft();
+    frame->SetMessageText("Starts checking every package file in the list for conflicts");
+    EXPECT_GT(ProgressLeft(), afterShort + 100);
 }
 
 } // namespace
