@@ -97,10 +97,10 @@ CXCFILE::CXCFILE()
 bool WriteConfigFile(HWND owner, LPCSTR path, const HISARRAY<CXFILE>& files)
 {
     std::vector<BYTE> bytes;
-    if (!BuildConfigBytes(files, bytes) ||
-        !SaveFileReplacing(owner, path, bytes.data(), static_cast<DWORD>(bytes.size()), REPORT_SHOW))
+    if (!BuildConfigBytes(files, bytes))
         return WarningBoxRes(owner, IDS_CONFIG_WRITE_ERROR, path);
-    return true;
+    // One box when saving fails, the one that says why.
+    return SaveFileReplacing(owner, path, bytes.data(), static_cast<DWORD>(bytes.size()), REPORT_SHOW);
 }
 
 bool ReadConfigFile(HWND owner, LPCSTR path, CXFILES& files)

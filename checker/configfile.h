@@ -48,8 +48,9 @@ static_assert(sizeof(CXCFILE) == 512, "file record size");
 
 // Writes the files in list order to a new file that replaces path only when
 // complete, so a failure leaves an existing file as it was. A path of 260
-// characters or more cannot be stored. On failure shows the file layer's
-// message, then the warning 605 naming path, owned by owner; returns false.
+// characters or more cannot be stored (warning 605 naming path). A failed
+// save shows the file layer's one message naming the cause, owned by owner.
+// False on failure.
 bool WriteConfigFile(HWND owner, LPCSTR path, const HISARRAY<CXFILE>& files);
 
 // Empties files and fills it from path; paths already listed load once. A file

@@ -120,9 +120,11 @@ void CXGUIWIN::OnOpen()
     if (!AskConfigFile(this, false, path))
         return;
     // Loading empties the views first and shows the previously checked row
-    // when any file is previously checked.
+    // when any file is previously checked; a file that is refused leaves
+    // the list as it was.
     const bool professional = IsProfessional();
-    GetCxDoc().LoadFiles(m_hWnd, m_split, professional, path);
+    if (!GetCxDoc().LoadFiles(m_hWnd, m_split, professional, path))
+        return;
     m_split.HidePreviousRowIfEmpty(professional);
     SetTitle();
 }

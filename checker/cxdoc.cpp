@@ -96,29 +96,38 @@ void CXDOC::SetCommandLineList(std::unique_ptr<STRARRAY> names)
 
 bool CXDOC::LoadFiles(HWND owner, bool professional, LPCSTR configFile)
 {
+    CXFILES opened;
+    if (!ReadListToLoad(owner, configFile, opened))
+        return false;
+    TakeLoadedList(professional, configFile, opened);
+    return true;
+}
+
+bool CXDOC::ReadListToLoad(HWND owner, LPCSTR configFile, CXFILES& opened)
+{
+    return m_commandLine || !configFile || ReadConfigFile(owner, configFile, opened);
+}
+
+void CXDOC::TakeLoadedList(bool professional, LPCSTR configFile, CXFILES& opened)
+{
     ClearAll();
-    bool read = true;
     if (m_commandLine) {
         m_fromCommandLine = true;
         TMPFILES added;
         m_allFiles.AddNew(*m_commandLine, added);
         SetCommandLineList(nullptr);
         m_configName.Empty();
-        m_modified = false;
     } else if (configFile) {
-        read = ReadConfigFile(owner, configFile, m_allFiles);
-        m_configName = read ? configFile : "";
-        if (read)
-            m_modified = false;
+        m_allFiles.TakeAllFrom(opened);
+        m_configName = configFile;
     } else {
         ReadPreviousFileList(professional, m_allFiles);
         m_configName.Empty();
-        m_modified = false;
     }
+    m_modified = false;
     if (!professional)
         m_allFiles.SetAllPreviouslyChecked(false);
     RebuildViewLists();
-    return read;
 }
 
 bool CXDOC::AddNames(const STRARRAY& names, TMPFILES& added)

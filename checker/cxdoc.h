@@ -43,11 +43,13 @@ public:
     // Fills the list anew: from the command-line list when one was given,
     // else from configFile when given, else from the previous file list.
     // Without professional every file becomes a file to check. False when the
-    // configuration file was refused (its message was shown owned by owner).
+    // configuration file was refused (its message was shown owned by owner);
+    // the document is then as it was.
     bool LoadFiles(HWND owner, bool professional, LPCSTR configFile);
 
     // LoadFiles with the views: they are emptied first and show the files
-    // (and the previously checked row when any file is one) afterwards.
+    // (and the previously checked row when any file is one) afterwards; a
+    // refused configuration file leaves them as they were.
     bool LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile);
     // The views show the document's files and conflicts anew; the
     // previously checked row is shown when any file is previously checked.
@@ -170,6 +172,12 @@ public:
     const CXREGSTATE& GetRegistryState() const { return m_registry; }
 
 private:
+    // Reads configFile into opened when the list comes from it (no command
+    // line); false when it was refused, its message shown.
+    bool ReadListToLoad(HWND owner, LPCSTR configFile, CXFILES& opened);
+    // The rest of LoadFiles once the list could be read: the old list goes
+    // and the new one comes from the command line, opened or the registry.
+    void TakeLoadedList(bool professional, LPCSTR configFile, CXFILES& opened);
     // Empties both entry arrays and the merged registry.
     void ClearEntries();
     // The conflicts of one report section (entries, or the registry when

@@ -57,10 +57,14 @@ void CXDOC::CollectFilesInConflicts(std::set<const CXFILE*>& files) const
 
 bool CXDOC::LoadFiles(HWND owner, FILESPLIT& splitter, bool professional, LPCSTR configFile)
 {
+    CXFILES opened;
+    if (!ReadListToLoad(owner, configFile, opened))
+        return false;
+    // The views let go of the old files before they are deleted.
     splitter.ClearAll();
-    const bool read = LoadFiles(owner, professional, configFile);
+    TakeLoadedList(professional, configFile, opened);
     ShowFiles(splitter, professional);
-    return read;
+    return true;
 }
 
 void CXDOC::ShowFiles(FILESPLIT& splitter, bool professional)

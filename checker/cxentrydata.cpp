@@ -74,7 +74,7 @@ STR CXDATA::GetDisplayPath() const
 
 STR CXDATA::GetVersionText() const
 {
-    return version.ms == 0xFFFFFFFF ? STR() : FormatVersionWords(version.ms, version.ls);
+    return VersionText(version);
 }
 
 bool CXDATA::Differs(const STR& entryName, CXDATA& other, const CXOPTIONS& options)

@@ -239,6 +239,14 @@ int CXFILES::Find(LPCSTR path) const
     return -1;
 }
 
+void CXFILES::TakeAllFrom(CXFILES& other)
+{
+    for (unsigned i = 0; i < other.size(); ++i)
+        Append(other.GetAt(i));
+    other.HISARRAY<CXFILE>::RemoveAll(KEEP_ELEMENTS);
+    g_listChanged = true;
+}
+
 CXFILE* CXFILES::AddPath(LPCSTR path)
 {
     return Find(path) >= 0 ? nullptr : InsertNew(path);

@@ -172,6 +172,9 @@ public:
     void RemoveAt(int index);
     // Removes and deletes every file.
     void RemoveAll();
+    // Moves every file of other, a sorted list, to the end of this one
+    // (empty); sets the list-changed flag.
+    void TakeAllFrom(CXFILES& other);
 
     void SetAllPreviouslyChecked(bool previouslyChecked);
     // Every state back to CXFILE_NEVER_CHECKED.

@@ -256,7 +256,8 @@ STR FormatVersionWords(DWORD ms, DWORD ls)
 
 STR VersionText(const VERSTRINGS& version)
 {
-    if (version.state != VERSTRINGS::STATE_NUMBERS || version.ms == 0xFFFFFFFF)
+    // Reading the strings (Properties) changes the state, not the words.
+    if (version.ms == 0xFFFFFFFF)
         return STR();
     return FormatVersionWords(version.ms, version.ls);
 }

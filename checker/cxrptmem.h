@@ -73,8 +73,8 @@ STR RegValueDataText(const REGHIERVAL& value);
 // "a.b" of the most significant word, then ".c.d" of the least significant
 // one, or ".c" when d is 0, or nothing more when both are 0.
 STR FormatVersionWords(DWORD ms, DWORD ls);
-// FormatVersionWords of the record's words; "" when the record carries no
-// version numbers.
+// FormatVersionWords of the record's words, whatever strings were read;
+// "" while the words are unknown.
 STR VersionText(const VERSTRINGS& version);
 // The key path with a backslash before each of its parts.
 STR KeyPathDisplayText(LPCSTR keyPath);

@@ -660,16 +660,24 @@ bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target)
 bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, REPORTMODE report)
 {
     IWSFILE target(path, true, report);
+    // A read-only file is left alone, as any program saving over it would.
+    const DWORD attributes = ImpGetFileAttributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY))
+        return target.ReportError(owner, IDS_FILE_READ_ONLY, report);
     STR temporary;
     if (!MakeTemporaryBeside(path, temporary))
-        return target.ReportError(owner, IDS_FILE_CREATE_ERROR, report);
+        return target.ReportError(owner, GetLastError() == ERROR_ACCESS_DENIED ? IDS_FILE_ACCESS_DENIED
+                                                                               : IDS_FILE_CREATE_ERROR, report);
     IWSFILE sink(temporary, true, REPORT_SILENT);
     const bool written = sink.Create(owner, REPORT_SILENT, false) &&
                          (size == 0 || sink.Write(owner, data, size, REPORT_SILENT)) &&
                          sink.Close(owner, REPORT_SILENT);
     if (written && ReplaceKeepingFile(temporary, path))
         return true;
+    const DWORD error = GetLastError();
     const bool diskFull = sink.IsDiskFull();
     sink.Delete(owner, REPORT_SILENT, true);
-    return target.ReportError(owner, diskFull ? IDS_FILE_DISK_FULL : IDS_FILE_WRITE_ERROR, report);
+    const UINT cause = diskFull ? IDS_FILE_DISK_FULL
+                       : error == ERROR_ACCESS_DENIED ? IDS_FILE_ACCESS_DENIED : IDS_FILE_WRITE_ERROR;
+    return target.ReportError(owner, cause, report);
 }

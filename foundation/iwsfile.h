@@ -247,8 +247,9 @@ bool ReplaceKeepingFile(LPCSTR temporary, LPCSTR target);
 
 // Writes size bytes to a new file beside path, which replaces path (through
 // ReplaceKeepingFile) only when complete: on any failure path stays as it
-// was and one message (506, 505 or 544) names it, as report says. True when
-// path holds the new bytes.
+// was and one message names it and the cause (545 read-only, 546 access
+// denied, 544 disk full, else 506 or 505), as report says. A read-only path
+// is not written at all. True when path holds the new bytes.
 bool SaveFileReplacing(HWND owner, LPCSTR path, const void* data, DWORD size, REPORTMODE report);
 
 #endif

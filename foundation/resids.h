@@ -24,6 +24,9 @@
 #define IDS_FILE_GET_ATTRIBUTES_ERROR 538
 #define IDS_FILE_SET_ATTRIBUTES_ERROR 539
 #define IDS_FILE_DISK_FULL 544
+#define IDS_FILE_READ_ONLY 545
+#define IDS_FILE_ACCESS_DENIED 546
+#define IDS_NO_HELP_FILE 547
 
 // Type names of the shell information when the shell has none.
 #define IDS_FOLDER_TYPE 354

@@ -108,7 +108,7 @@ IWFILE::IWFILE(LPCSTR name, int mode, REPORTMODE report, bool rollbackFile, WORD
     if (HasRedirector())
         m_openStatus = FileErrorToOpenStatus(GetRedirectorError());
     else
-        m_openStatus = CheckExists(nullptr, REPORT_SILENT) ? IWOPEN_IN_USE : IWOPEN_MISSING;
+        m_openStatus = StatusOfUnopenedFile();
 }
 
 IWFILE::~IWFILE()
@@ -196,6 +196,15 @@ bool IWFILE::WriteAndCopyRebootSettings(HWND owner, BASEYIELDER* yielder, IWFILE
     if (other)
         GetRequirements()->CopyRebootSettings(*other->GetRequirements());
     return true;
+}
+
+int IWFILE::StatusOfUnopenedFile()
+{
+    DWORD attributes = 0;
+    if (!GetAttributes(nullptr, attributes, REPORT_SILENT))
+        return IWOPEN_MISSING;
+    // A folder is there but is no package; anything else was kept from us.
+    return (attributes & FILE_ATTRIBUTE_DIRECTORY) ? IWOPEN_WRONG_FORMAT : IWOPEN_IN_USE;
 }
 
 bool IWFILE::FindPendingFilesProgram(HWND owner, STR& path, STR& fileName)

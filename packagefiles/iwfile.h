@@ -323,6 +323,9 @@ protected:
 
     REGISTRYTREE& TreeSlot(int rootType, bool normalSet);
     CMPREC* FindRegistryRecord(int rootType, bool normalSet);
+    // Why a file that could not be opened for reading was not: missing, a
+    // folder (not a package), or in use.
+    int StatusOfUnopenedFile();
 
     int m_openStatus = IWOPEN_OK;
     int m_mode;

@@ -192,17 +192,29 @@ TEST_F(ConfigFileTest, FailedSaveLeavesTheOldFile)
     EXPECT_EQ(std::vector<std::string>{"kept.cxc"}, m_folder.Names()) << "no partial file left behind";
 }
 
-TEST_F(ConfigFileTest, WriteIntoAMissingFolderFailsWithItsMessageLast)
+// A save that fails shows one box, and it says why.
+TEST_F(ConfigFileTest, AFailedWriteShowsOneBoxNamingTheCause)
 {
-    const std::string path = m_folder.Path("no such folder\\list.cxc");
+    const std::string readOnly = m_folder.Write("read-only.cxc", "old contents");
+    ASSERT_TRUE(SetFileAttributesA(readOnly.c_str(), FILE_ATTRIBUTE_READONLY));
+    const struct {
+        std::string path;
+        const char* message;
+        const char* left;   // the file afterwards
+    } cases[] = {
+        {m_folder.Path("no such folder\\list.cxc"), "An error occurred attempting to create the file \"%s.\"",
+         "<missing>"},
+        {readOnly, "Cannot write to file \"%s.\"\n\nThe file is read-only.", "old contents"},
+    };
     CXFILES files;
     files.AddPath("C:\\fine.pkg");
-    MSGRECORDER boxes;
-
-    EXPECT_FALSE(WriteConfigFile(nullptr, path.c_str(), files));
-    ASSERT_FALSE(boxes.Boxes().empty());
-    EXPECT_EQ(Formatted(WRITE_ERROR, path), boxes.Boxes().back());
-    EXPECT_EQ("<missing>", TEMPFOLDER::Read(path));
+    for (const auto& c : cases) {
+        MSGRECORDER boxes;
+        EXPECT_FALSE(WriteConfigFile(nullptr, c.path.c_str(), files));
+        EXPECT_EQ(std::vector<std::string>{Formatted(c.message, c.path)}, boxes.Boxes());
+        EXPECT_EQ(c.left, TEMPFOLDER::Read(c.path));
+    }
+    EXPECT_EQ(std::vector<std::string>{"read-only.cxc"}, m_folder.Names()) << "no partial file left behind";
 }
 
 }  // namespace

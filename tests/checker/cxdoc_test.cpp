@@ -265,8 +265,9 @@ TEST_F(DocumentTest, OpeningAConfigurationFile)
     const std::string corrupt = folder.Write("bad.cxc", "short");
     MSGRECORDER boxes;
     EXPECT_FALSE(Doc().LoadFiles(nullptr, true, corrupt.c_str()));
-    EXPECT_TRUE(Doc().GetAllFiles().empty());
-    EXPECT_STREQ("Untitled", Doc().GetConfigName());
+    EXPECT_EQ(2u, Doc().GetAllFiles().size()) << "a refused file leaves the list as it was";
+    EXPECT_EQ(std::vector<std::string>{"C:\\done.pkg*"}, Marked(Doc().GetPreviouslyChecked()));
+    EXPECT_STREQ(path.c_str(), Doc().GetConfigName());
     EXPECT_EQ(1u, boxes.Boxes().size());
 }
 

@@ -503,6 +503,11 @@ TEST(RegistryTexts, VersionTexts)
         version.ls = c.ls;
         EXPECT_STREQ(c.text, VersionText(version));
     }
+    VERSTRINGS read;
+    read.ms = 0x00010002;
+    read.ls = 0x00030000;
+    read.state = VERSTRINGS::STATE_READ;
+    EXPECT_STREQ("1.2.3", VersionText(read)) << "the words stay after the strings were read";
     EXPECT_STREQ("", VersionText(VERSTRINGS(VERSION(0xFFFFFFFF, 0))));
     EXPECT_STREQ("", VersionText(VERSTRINGS(VERSION(0xFFFFFFFF, 0xFFFFFFFF))));
     EXPECT_STREQ("\\HKEY_USERS\\a\\b", KeyPathDisplayText("HKEY_USERS\\a\\\\b\\"));

@@ -457,6 +457,23 @@ TEST_F(FamilyFileTest, RemovedAttachedBlockLeavesTheDirectory)
     EXPECT_EQ(nullptr, static_cast<NEWIWFILE&>(*file).GetDirectory().Find("User_Bmp_1"));
 }
 
+// A folder named as a package is no package: not a file in use.
+TEST_F(FamilyFileTest, AFolderIsNotInTheCorrectFormat)
+{
+    const std::string folder = m_folder.Path("folder.qzc");
+    ASSERT_TRUE(CreateDirectoryA(folder.c_str(), nullptr));
+    std::unique_ptr<IWFILE> file(
+        MakeFamilyFile(nullptr, folder.c_str(), IWMODE_READ, REPORT_SILENT, nullptr, false, IWKIND_PACKAGE));
+    ASSERT_TRUE(file);
+    EXPECT_EQ(IWOPEN_WRONG_FORMAT, file->GetOpenStatus());
+    file.reset();
+    RemoveDirectoryA(folder.c_str());
+    std::unique_ptr<IWFILE> missing(
+        MakeFamilyFile(nullptr, folder.c_str(), IWMODE_READ, REPORT_SILENT, nullptr, false, IWKIND_PACKAGE));
+    ASSERT_TRUE(missing);
+    EXPECT_EQ(IWOPEN_MISSING, missing->GetOpenStatus());
+}
+
 TEST_F(FamilyFileTest, OpenStatusOfDamagedFiles)
 {
     CreateSaved().reset();
