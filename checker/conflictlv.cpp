@@ -132,6 +132,10 @@ INT_PTR CXVALLVITEM::GetImage(LISTCTRL*, bool, int which, int kind) const
 
 IMPLEMENT_DYNCREATE(CONFLICTLV, LISTCTRL)
 
+BEGIN_MESSAGE_MAP(CONFLICTLV, LISTCTRL)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
+END_MESSAGE_MAP()
+
 CONFLICTLV::CONFLICTLV()
 {
     ShareImages(GetViewImages());
@@ -217,9 +221,24 @@ void CONFLICTLV::ShowProperties(const STR& entryName)
 void CONFLICTLV::OnRightClick()
 {
     LISTCTRL::OnRightClick();
+    if (HitTest(nullptr) >= 0 && OffersProperties())
+        TrackViewMenu(m_hWnd, IDR_DETAIL_CONTEXT, 0);
+}
+
+LRESULT CONFLICTLV::OnContextMenu(WPARAM, LPARAM point)
+{
+    if (!IsKeyboardContextMenu(point))
+        return Default();
+    POINT at;
+    if (OffersProperties() && ListSelectionPoint(m_hWnd, at))
+        TrackViewMenu(m_hWnd, IDR_DETAIL_CONTEXT, 0, &at);
+    return 0;
+}
+
+bool CONFLICTLV::OffersProperties() const
+{
     // The splitter that holds the list holds the tree in its first pane.
     CSplitterWnd* split = DYNAMIC_DOWNCAST(CSplitterWnd, CWnd::FromHandle(::GetParent(m_hWnd)));
     CXTREE* tree = split ? DYNAMIC_DOWNCAST(CXTREE, split->GetPane(0, 0)) : nullptr;
-    if (HitTest(nullptr) >= 0 && tree && tree->GetSelectedEntry())
-        TrackViewMenu(m_hWnd, IDR_DETAIL_CONTEXT, 0);
+    return tree && tree->GetSelectedEntry();
 }

@@ -79,6 +79,12 @@ public:
 protected:
     bool GetColumn(int index, int& format, int& width, STR& title) override;
     void OnRightClick() override;
+    // The keyboard's context menu, at the selection.
+    LRESULT OnContextMenu(WPARAM window, LPARAM point);
+    DECLARE_MESSAGE_MAP()
+
+    // The menu (Properties) is there while the tree's selection is a file entry.
+    bool OffersProperties() const;
 
 private:
     bool m_values = false;

@@ -4,6 +4,7 @@
 #include "checker/cxapp.h"
 #include "checker/cxdoc.h"
 #include "checker/resids.h"
+#include "checker/viewshared.h"
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
 #include "foundation/resstr.h"
@@ -47,6 +48,19 @@ BOOL CXGUIWIN::PreCreateWindow(CREATESTRUCT& cs)
     // The title is only what SetTitle makes.
     cs.style &= ~FWS_ADDTOTITLE;
     return FRAMEWIN::PreCreateWindow(cs);
+}
+
+BOOL CXGUIWIN::PreTranslateMessage(MSG* msg)
+{
+    const bool inFrame = msg->hwnd && ::IsChild(m_hWnd, msg->hwnd);
+    if (inFrame && IsContextMenuKey(*msg)) {
+        ::SendMessageA(msg->hwnd, WM_CONTEXTMENU, reinterpret_cast<WPARAM>(msg->hwnd), static_cast<LPARAM>(-1));
+        return TRUE;
+    }
+    // The Menu key's release would ask for the menu a second time.
+    if (inFrame && msg->message == WM_KEYUP && msg->wParam == VK_APPS)
+        return TRUE;
+    return FRAMEWIN::PreTranslateMessage(msg);
 }
 
 int CXGUIWIN::OnCreate(LPCREATESTRUCT cs)

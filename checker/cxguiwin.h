@@ -59,6 +59,10 @@ public:
         bool (CXGUIWIN::*enabled)() const;
     };
 
+    // The keyboard's context menu keys reach the focused pane as
+    // WM_CONTEXTMENU at -1, -1, whatever the control would make of them.
+    BOOL PreTranslateMessage(MSG* msg) override;
+
 protected:
     BOOL PreCreateWindow(CREATESTRUCT& cs) override;
     BOOL OnCreateClient(LPCREATESTRUCT cs, CCreateContext* context) override;

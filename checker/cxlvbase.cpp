@@ -62,6 +62,7 @@ IMPLEMENT_DYNCREATE(CTRLLV, CXLVBASE)
 
 BEGIN_MESSAGE_MAP(CXLVBASE, LISTCTRL)
     ON_MESSAGE(WM_INITIALUPDATE, OnInitialUpdate)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
 CXLVBASE::CXLVBASE(UINT titleId) : m_titleId(titleId)
@@ -173,4 +174,14 @@ void CXLVBASE::OnRightClick()
     LISTCTRL::OnRightClick();
     if (HitTest(nullptr) >= 0)
         TrackViewMenu(m_hWnd, IDR_FILE_CONTEXT, OffersMove() ? 0 : ID_FILE_MOVE);
+}
+
+LRESULT CXLVBASE::OnContextMenu(WPARAM, LPARAM point)
+{
+    if (!IsKeyboardContextMenu(point))
+        return Default();
+    POINT at;
+    if (ListSelectionPoint(m_hWnd, at))
+        TrackViewMenu(m_hWnd, IDR_FILE_CONTEXT, OffersMove() ? 0 : ID_FILE_MOVE, &at);
+    return 0;
 }

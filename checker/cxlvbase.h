@@ -74,6 +74,8 @@ protected:
     virtual bool OffersMove() const { return false; }
 
     LRESULT OnInitialUpdate(WPARAM wParam, LPARAM lParam);
+    // The keyboard's context menu, at the selection.
+    LRESULT OnContextMenu(WPARAM window, LPARAM point);
     DECLARE_MESSAGE_MAP()
 
     bool m_professional = true;

@@ -40,6 +40,7 @@ BEGIN_MESSAGE_MAP(CXTREE, TREECTRL)
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDA, OnSelectionChanged)
     ON_NOTIFY_REFLECT(TVN_SELCHANGEDW, OnSelectionChanged)
     ON_NOTIFY_REFLECT(NM_RCLICK, OnRightClick)
+    ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
 void CXTREE::CreateRoots()
@@ -375,4 +376,15 @@ void CXTREE::OnRightClick(NMHDR*, LRESULT* result)
     SelectItem(handle);
     if ((hit.flags & TVHT_ONITEM) && GetParentItem(handle))
         TrackViewMenu(m_hWnd, IDR_ENTRY_CONTEXT, 0);
+}
+
+LRESULT CXTREE::OnContextMenu(WPARAM, LPARAM point)
+{
+    if (!IsKeyboardContextMenu(point))
+        return Default();
+    const HTREEITEM selected = GetSelectedItem();
+    POINT at;
+    if (selected && GetParentItem(selected) && TreeSelectionPoint(m_hWnd, at))
+        TrackViewMenu(m_hWnd, IDR_ENTRY_CONTEXT, 0, &at);
+    return 0;
 }

@@ -83,6 +83,8 @@ public:
 protected:
     void OnSelectionChanged(NMHDR* notification, LRESULT* result);
     void OnRightClick(NMHDR* notification, LRESULT* result);
+    // The keyboard's context menu, at the selection.
+    LRESULT OnContextMenu(WPARAM window, LPARAM point);
     DECLARE_MESSAGE_MAP()
 
 private:

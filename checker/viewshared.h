@@ -20,9 +20,21 @@ IMAGELIST& GetViewImages();
 // none); the caller destroys it with DestroyMenu. Null when the menu cannot
 // be loaded.
 HMENU LoadViewMenu(UINT menuId, UINT leaveOut);
-// Shows menu menuId (less leaveOut) at the cursor; its commands go to the
-// top-level window that holds view.
-void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut);
+// Shows menu menuId (less leaveOut) at the screen point at, or at the
+// cursor when null; its commands go to the top-level window that holds view.
+void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut, const POINT* at = nullptr);
+
+// WM_CONTEXTMENU's point when the keyboard asked for the menu (the Menu
+// key, Shift+F10): -1, -1.
+inline bool IsKeyboardContextMenu(LPARAM point) { return point == static_cast<LPARAM>(-1); }
+// A key that asks for the focused window's context menu: the Menu key, or
+// F10 with Shift down.
+bool IsContextMenuKey(const MSG& msg);
+// Where the keyboard's context menu of a list or a tree opens: the bottom
+// left of the selected item (the focused one first), scrolled into view, in
+// screen coordinates. False when nothing is selected.
+bool ListSelectionPoint(HWND list, POINT& at);
+bool TreeSelectionPoint(HWND tree, POINT& at);
 
 // Stops a shown view from drawing while it is filled, and lets it draw
 // again (all of it) when it goes. A list or tree that draws as it goes

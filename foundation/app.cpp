@@ -2,6 +2,9 @@
 
 #include "foundation/fname.h"
 #include "foundation/iwsfile.h"
+#include "foundation/msgbox.h"
+#include "foundation/resids.h"
+#include "foundation/resstr.h"
 #include "foundation/settings.h"
 #include "foundation/trayicon.h"
 
@@ -110,10 +113,24 @@ void APP::GetHelpFile(STR& out)
         out = name;
 }
 
+bool APP::HasHelpFile()
+{
+    STR file;
+    GetHelpFile(file);
+    // Found beside the program, the name comes back with its folder.
+    return file.FindBackslash() >= 0;
+}
+
 BOOL APP::CallWinHelp(HWND window, UINT command, ULONG_PTR data)
 {
     STR helpFile;
     GetHelpFile(helpFile);
+    // Without the file the help engine shows its own error, or nothing.
+    if (!HasHelpFile()) {
+        if (command != HELP_QUIT)
+            InfoBox(window, FORMATRESSTR(IDS_NO_HELP_FILE, static_cast<LPCSTR>(helpFile)));
+        return FALSE;
+    }
     return WinHelpA(window, helpFile, command, data);
 }
 

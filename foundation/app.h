@@ -35,6 +35,10 @@ public:
     // "NAME.HLP" in the module's folder when it exists there, else the bare
     // name for the help engine to search.
     void GetHelpFile(STR& out);
+    // "NAME.HLP" is in the module's folder.
+    bool HasHelpFile();
+    // The help engine on the help file; without one, an information box
+    // (547) owned by window says that no help is installed, and false.
     BOOL CallWinHelp(HWND window, UINT command, ULONG_PTR data) override;
     // Nothing for id -1.
     void ShowHelpContext(HWND window, DWORD helpId);

@@ -16,8 +16,8 @@ namespace {
 // that each open print dialog answers Help for its own job.
 const char JOB_PROPERTY[] = "PrintJob";
 
-const DWORD PRINT_DIALOG_FLAGS = PD_USEDEVMODECOPIESANDCOLLATE | PD_ENABLEPRINTHOOK |
-                                 PD_SHOWHELP | PD_RETURNDC | PD_NOPAGENUMS | PD_NOSELECTION;
+const DWORD PRINT_DIALOG_FLAGS = PD_USEDEVMODECOPIESANDCOLLATE | PD_ENABLEPRINTHOOK | PD_RETURNDC |
+                                 PD_NOPAGENUMS | PD_NOSELECTION;
 
 // The record size the print dialog expects: 66 bytes of 32-bit programs.
 const DWORD PRINT_DIALOG_SIZE = sizeof(PRINTDLGA);
@@ -105,7 +105,8 @@ bool PRNTJOB::ChoosePrinter()
     std::memset(&m_printDlg, 0, sizeof(m_printDlg));
     m_printDlg.lStructSize = PRINT_DIALOG_SIZE;
     m_printDlg.hwndOwner = GetMessageOwner();
-    m_printDlg.Flags = PRINT_DIALOG_FLAGS;
+    // A Help button only for a job that has help.
+    m_printDlg.Flags = PRINT_DIALOG_FLAGS | (m_helpId != -1 ? PD_SHOWHELP : 0);
     m_printDlg.nFromPage = 1;
     m_printDlg.nToPage = 1;
     m_printDlg.nCopies = 1;

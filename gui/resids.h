@@ -6,6 +6,7 @@
 #define IDS_ACCEPTED_VALUES 401
 #define IDS_MIN_ONE_CHARACTER 402
 #define IDS_MIN_CHARACTERS 403
+#define IDS_MAX_CHARACTERS 404
 #define IDS_INVALID_DIRECTORY 519
 
 // The title of a list's only column when the list names no columns of its own.

@@ -16,15 +16,24 @@ const int PATH_MAXIMUM = 150;
 void STRHANDLER::Load(CWnd& dialog)
 {
     SetDialogControlText(dialog, m_controlId, m_value);
-    SendDlgItemMessageA(dialog.m_hWnd, m_controlId, EM_LIMITTEXT, static_cast<WORD>(m_maximum), 0);
+    // A combo box passes its limit on to its edit; EM_LIMITTEXT would not.
+    char className[16] = "";
+    const HWND control = ::GetDlgItem(dialog.m_hWnd, m_controlId);
+    ::GetClassNameA(control, className, sizeof className);
+    const UINT limit = lstrcmpiA(className, "ComboBox") == 0 ? CB_LIMITTEXT : EM_LIMITTEXT;
+    ::SendMessageA(control, limit, static_cast<WORD>(m_maximum), 0);
 }
 
 bool STRHANDLER::Validate(CWnd& dialog)
 {
     GetDialogControlText(dialog, m_controlId, m_value);
-    if (m_value.GetLength() >= m_minimum)
+    const int length = m_value.GetLength();
+    if (length >= m_minimum && length <= m_maximum)
         return true;
-    WarnDialogUser(dialog, FormatResStr(m_minimum == 1 ? IDS_MIN_ONE_CHARACTER : IDS_MIN_CHARACTERS, m_minimum));
+    if (length < m_minimum)
+        WarnDialogUser(dialog, FormatResStr(m_minimum == 1 ? IDS_MIN_ONE_CHARACTER : IDS_MIN_CHARACTERS, m_minimum));
+    else
+        WarnDialogUser(dialog, FormatResStr(IDS_MAX_CHARACTERS, m_maximum));
     FocusDialogControl(dialog, m_controlId);
     return false;
 }

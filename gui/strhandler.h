@@ -1,10 +1,10 @@
 // Text handlers: STRHANDLER binds an edit to a STR with a minimum and a
 // maximum length; PATHHANDLER binds it to a folder path.
 //
-// Length rule, the same for both: the maximum is the edit's typing limit
-// (EM_LIMITTEXT, set on Load); Validate refuses a text shorter than the
-// minimum with its warning. A longer text can only come from the bound
-// variable itself and is kept as it is.
+// Length rule, the same for both: the maximum is the typing limit of the
+// edit, or of a combo box's edit (set on Load); Validate refuses a text
+// shorter than the minimum or longer than the maximum (put there by other
+// means than typing) with its warning.
 #ifndef GUI_STRHANDLER_H
 #define GUI_STRHANDLER_H
 
@@ -19,8 +19,9 @@ public:
 
     // The working text into the edit, and the edit's limit.
     void Load(CWnd& dialog) override;
-    // The edit's text into the working text; a text below the minimum is
-    // refused with "You must enter at least ..." and the focus on the edit.
+    // The edit's text into the working text; a text below the minimum or
+    // above the maximum is refused with "You must enter at least ..." or
+    // "You can enter at most ..." and the focus on the edit.
     bool Validate(CWnd& dialog) override;
 
     int GetMinimum() const { return m_minimum; }

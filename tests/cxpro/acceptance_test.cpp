@@ -16,6 +16,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <fstream>
 #include <iterator>
 #include <string>
@@ -40,8 +41,8 @@ const char SAVE_UNTITLED[] = "You modified the file list in \"Untitled\".\n\nDo 
 const char SIZE_CONFLICT_REPORT[] = "System File Conflicts\r\n"
                                     "---------------------\r\n"
                                     "shared.dll\r\n"
-                                    " 100,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small1.pkg\"\r\n"
-                                    " 200,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small2.pkg\"\r\n"
+                                    " 100,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small1.qzc\"\r\n"
+                                    " 200,3/1/2001 12:00:00 PM,,\"System\",\"<folder>\\small2.qzc\"\r\n"
                                     "\r\n"
                                     "Program File Conflicts\r\n"
                                     "----------------------\r\n"
@@ -70,6 +71,17 @@ const char VERSION_CONFLICT_REPORT[] = "System File Conflicts\r\n"
                                        "\r\n";
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
+
+// The window's centre lies within a few pixels of the owner's.
+bool IsCentredOn(HWND window, HWND owner)
+{
+    RECT own, other;
+    GetWindowRect(window, &own);
+    GetWindowRect(owner, &other);
+    const int dx = (own.left + own.right) / 2 - (other.left + other.right) / 2;
+    const int dy = (own.top + own.bottom) / 2 - (other.top + other.bottom) / 2;
+    return std::abs(dx) <= 2 && std::abs(dy) <= 2;
+}
 
 // The window as the screen shows it, in output\<name>.png, once it has
 // painted what the test did to it.
@@ -150,7 +162,7 @@ const COMMANDLINECASE COMMAND_LINE_CASES[] = {
     {"unreadable_package",
      {"small1", "damaged", "small2"},
      {"damaged", "small1", "small2"},
-     {"damaged.pkg"},
+     {"damaged.qzc"},
      nullptr,
      NOT_ALL_CHECKED},
 };
@@ -234,7 +246,7 @@ TEST_P(SummaryTest, F5ShowsTheSummary)
 
     cxdriver::PressKey(frame, VK_F5);
     std::string summary = Answer(IDOK, CHECK_MS);
-    if (summary.find("damaged.pkg") != std::string::npos) // the unreadable file's message first
+    if (summary.find("damaged.qzc") != std::string::npos) // the unreadable file's message first
         summary = Answer(IDOK, CHECK_MS);
     EXPECT_EQ(GetParam().summary, summary);
     EXPECT_TRUE(WaitForStatus(CHECK_COMPLETE));
@@ -331,15 +343,15 @@ const OPTIONSCASE OPTIONS_CASES[] = {
     {"switch_reruns_rules",
      ToggleTimestampSwitch,
      {"1 potential file conflict and\nno registry conflicts found\nin 2 files."}},
-    {"extension_list_reads_again", DropComFromProgramFiles, {"opt2.pkg", "No conflicts found"}},
+    {"extension_list_reads_again", DropComFromProgramFiles, {"opt2.qzc", "No conflicts found"}},
 };
 
 class OptionsTest : public CxproTest, public testing::WithParamInterface<OPTIONSCASE> { };
 
 TEST_P(OptionsTest, ChecksAgainAsTheChangeRequires)
 {
-    const std::string first = Folder() + "\\opt1.pkg";
-    const std::string second = Folder() + "\\opt2.pkg";
+    const std::string first = Folder() + "\\opt1.qzc";
+    const std::string second = Folder() + "\\opt2.qzc";
     ASSERT_TRUE(CopyFileA(Package("small1").c_str(), first.c_str(), FALSE));
     ASSERT_TRUE(CopyFileA(Package("small2").c_str(), second.c_str(), FALSE));
     SetPreviousFiles({first, second});
@@ -515,10 +527,10 @@ TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
                    fixtures::FILEDESC().Stored(bytes).Version(0x00020005, 0x00000011));
     other.AddFile(fixtures::InRoot(fixtures::ROOT_SYSTEM, "testctl.dll"),
                   fixtures::FILEDESC().Size(1).Version(0x00020005, 0x00000011));
-    const std::string storedPath = Folder() + "\\prop1.pkg";
+    const std::string storedPath = Folder() + "\\prop1.qzc";
     ASSERT_TRUE(stored.Build(storedPath));
-    ASSERT_TRUE(other.Build(Folder() + "\\prop2.pkg"));
-    Launch({storedPath, Folder() + "\\prop2.pkg"});
+    ASSERT_TRUE(other.Build(Folder() + "\\prop2.qzc"));
+    Launch({storedPath, Folder() + "\\prop2.qzc"});
     WaitForFullReport();
 
     HWND tree = cxpro::ConflictTree(frame);
@@ -548,9 +560,44 @@ TEST_F(CxproTest, PropertiesShowTheStoredCopysVersionAndCrc)
     EXPECT_EQ("2.5.0.17", cxdriver::WindowText(GetDlgItem(page, IDC_FILE_VERSION)));
     EXPECT_EQ("Test Controls", cxdriver::WindowText(GetDlgItem(page, IDC_DESCRIPTION)));
     EXPECT_EQ(crc, cxdriver::WindowText(GetDlgItem(page, IDC_VERSION_VALUE)));
+    EXPECT_TRUE(IsCentredOn(sheet, frame)) << "the sheet opens over cxpro's window";
     SavePicture(sheet, "cxpro-properties");
     cxdriver::PressButton(sheet, IDOK);
     EXPECT_TRUE(cxdriver::WaitForGone(sheet, STEP_MS));
+
+    // Reading the copy's strings leaves the version words in the row, and
+    // the keyboard comes back to cxpro.
+    const int row = cxdriver::FindListItem(detail, storedPath);
+    EXPECT_EQ("2.5.0.17", cxdriver::ListText(detail, row, 4));
+    EXPECT_TRUE(cxdriver::WaitFor([&] { return IsChild(frame, cxdriver::FocusOf(frame)) != FALSE; }, STEP_MS));
+}
+
+// The Menu key opens the context menu of the focused pane at its selection,
+// in every pane that has one; Escape closes it.
+TEST_F(CxproTest, TheMenuKeyOpensThePanesContextMenu)
+{
+    Launch({Package("alpha"), Package("beta"), Package("gamma")});
+    WaitForFullReport();
+    ASSERT_TRUE(cxpro::ShowFirstConflict(frame));
+    HWND detail = cxpro::ConflictDetail(frame);
+    ASSERT_TRUE(cxdriver::WaitFor([&] { return ListCount(detail) >= 2; }, STEP_MS));
+    ASSERT_TRUE(cxdriver::ClickListItem(detail, 0));
+    HWND files = cxpro::FilesToCheck(frame);
+    ASSERT_TRUE(cxdriver::ClickListItem(files, 0));
+    for (HWND pane : {cxpro::ConflictTree(frame), detail, files}) {
+        SCOPED_TRACE(cxdriver::WindowClass(pane));
+        ASSERT_TRUE(cxdriver::TakeFocus(pane));
+        cxdriver::PressKey(pane, VK_APPS);
+        HWND menu = cxdriver::WaitForTopWindow(program.GetId(), "#32768", nullptr, STEP_MS);
+        ASSERT_NE(nullptr, menu) << "no context menu";
+        RECT menuRect, paneRect;
+        GetWindowRect(menu, &menuRect);
+        GetWindowRect(pane, &paneRect);
+        EXPECT_TRUE(menuRect.left >= paneRect.left && menuRect.left < paneRect.right) << "opens at the selection";
+        cxdriver::PressKey(pane, VK_ESCAPE);
+        EXPECT_TRUE(cxdriver::WaitForGone(menu, STEP_MS));
+    }
+    EXPECT_TRUE(program.IsRunning());
 }
 
 // An old-format package and a current one that install the same system file

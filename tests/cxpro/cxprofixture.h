@@ -34,7 +34,7 @@ protected:
 
     // The work folder, its files and the number of slow packages.
     static std::string Folder();
-    static std::string Package(const std::string& name) { return Folder() + "\\" + name + ".pkg"; }
+    static std::string Package(const std::string& name) { return Folder() + "\\" + name + ".qzc"; }
     static std::vector<std::string> SlowPackages();
 
     // Empties the checker's settings; fills the previous file list with the

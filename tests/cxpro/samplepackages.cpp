@@ -67,7 +67,7 @@ std::vector<std::string> WriteSamplePackages(const std::string& folder)
     const struct {
         const char* name;
         void (*fill)(IWFILE&);
-    } samples[] = {{"alpha.pkg", FillAlpha}, {"beta.pkg", FillBeta}, {"gamma.pkg", FillGamma}};
+    } samples[] = {{"alpha.qzc", FillAlpha}, {"beta.qzc", FillBeta}, {"gamma.qzc", FillGamma}};
     std::vector<std::string> paths;
     for (const auto& sample : samples) {
         paths.push_back(folder + "\\" + sample.name);

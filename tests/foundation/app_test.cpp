@@ -1,6 +1,7 @@
 #include "foundation/app.h"
 
 #include "foundation/settings.h"
+#include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
 
@@ -70,8 +71,22 @@ TEST(App, ModulePathsAndHelpFile)
     ASSERT_NE(INVALID_HANDLE_VALUE, file);
     CloseHandle(file);
     app.GetHelpFile(help);
+    EXPECT_TRUE(app.HasHelpFile());
     DeleteFileA(helpPath);
     EXPECT_STREQ(helpPath, help);
+    EXPECT_FALSE(app.HasHelpFile());
+}
+
+// Without a help file the help commands say so in a box, and the help
+// engine is not asked.
+TEST(App, HelpWithoutAHelpFileSaysSo)
+{
+    TESTAPP app("Checker", "Collidex");
+    MSGRECORDER boxes;
+    EXPECT_FALSE(app.CallWinHelp(nullptr, HELP_FINDER, 0));
+    EXPECT_FALSE(app.CallWinHelp(nullptr, HELP_QUIT, 0));
+    ASSERT_EQ(1u, boxes.Boxes().size()) << "none for quitting";
+    EXPECT_EQ("No help is installed: the help file \"foundation_tests.HLP\" was not found.", boxes.Boxes()[0]);
 }
 
 } // namespace

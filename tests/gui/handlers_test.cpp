@@ -128,6 +128,7 @@ TEST(StrHandler, RefusesTextsBelowTheMinimumWithTheirCount)
         {3, "ab", "You must enter at least 3 characters."},
         {3, "abc", nullptr},
         {0, "", nullptr},
+        {0, "abcdef", "You can enter at most 5 characters."},   // put there past the limit
     };
     for (const TEXTCASE& test : cases) {
         STR value = "old";
@@ -188,6 +189,25 @@ TEST(PathHandler, TrimsOneBackslashAndRefusesInvalidFolders)
             EXPECT_EQ(run.boxes, std::vector<std::string>{test.refusal}) << test.typed;
         }
     }
+}
+
+// The folder-to-ignore dialog types its path into a combo box: the limit
+// reaches the combo box's edit, and a longer text put there is refused.
+TEST(PathHandler, LimitsAComboBoxsEditToo)
+{
+    STR value = "C:\\Data";
+    HANDLERDIALOG dialog;
+    dialog.Add(new PATHHANDLER(IDC_DROPDOWN, &value, 0));
+    LRESULT limit = 0;
+    const DIALOGRUN run = RunWithOk(dialog, [&] {
+        const HWND edit = FindWindowExA(::GetDlgItem(dialog.m_hWnd, IDC_DROPDOWN), nullptr, "Edit", nullptr);
+        limit = SendMessageA(edit, EM_GETLIMITTEXT, 0, 0);
+        SetItemText(dialog, IDC_DROPDOWN, ("C:\\" + std::string(150, 'x')).c_str());
+    });
+    EXPECT_EQ(150, limit);
+    EXPECT_TRUE(run.refused);
+    EXPECT_EQ(run.boxes, std::vector<std::string>{"You can enter at most 150 characters."});
+    EXPECT_STREQ("C:\\Data", value);
 }
 
 TEST(BoolHandler, FollowsTheBoxAndTogglesAPlainCheckBoxOnItsClick)

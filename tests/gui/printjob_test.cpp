@@ -52,6 +52,10 @@ TEST_F(PrintJobTest, PrintDialogRecord)
     EXPECT_EQ(1, door.shown.nCopies);
     EXPECT_EQ(nullptr, door.shown.hwndOwner);
     EXPECT_NE(nullptr, door.shown.lpfnPrintHook);
+
+    PRNTJOB withoutHelp(-1, "Courier New", 12);
+    ASSERT_TRUE(withoutHelp.Begin("Doc", nullptr));
+    EXPECT_EQ(0u, door.shown.Flags & PD_SHOWHELP) << "no Help button without help";
 }
 
 TEST_F(PrintJobTest, FontsAndPageMetrics)
