@@ -16,6 +16,7 @@ if [ ! -f "$build/CMakeCache.txt" ]; then
 fi
 cmake --build "$build" -j"$(nproc)" --target cxpro cxdriver cxsamples
 "$build/winerun.sh"   # makes the prefix on first use
+[ -n "${DISPLAY:-}" ] && WINERUN_MANAGED=1 "$build/winerun.sh"
 
 # Wine sees the build folder as Y: and nothing else of this machine.
 windows_path() {
@@ -61,8 +62,9 @@ fi
 cxpro=$(find "$build" -name cxpro.exe -not -path "$build/wineprefix/*" -not -path "$build/home/*" | head -n 1)
 [ -n "$cxpro" ] || { echo "cxpro.exe was not built" >&2; exit 1; }
 
+# A person's desktop: the prefix whose windows the window manager manages.
 if [ -n "${DISPLAY:-}" ]; then
-  exec "$build/winerun.sh" "$cxpro" "${packages[@]}"
+  WINERUN_MANAGED=1 exec "$build/winerun.sh" "$cxpro" "${packages[@]}"
 fi
 exec xvfb-run -a -s "-screen 0 1024x768x24 -nolisten tcp" \
   bash "$root/tools/run-headless.sh" "$build" "$cxpro" "${packages[@]}"

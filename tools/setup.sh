@@ -8,8 +8,8 @@ packages=(
   g++-mingw-w64-i686 mingw-w64-tools binutils-mingw-w64-i686
   g++-mingw-w64-x86-64 binutils-mingw-w64-x86-64
   libz-mingw-w64-dev googletest dynamite diffutils
-  wine wine32:i386 wine64
-  xvfb xauth imagemagick
+  wine wine32:i386 wine64 fonts-wine
+  xvfb xauth imagemagick openbox
   ghostscript liblnk-utils
 )
 
@@ -21,16 +21,20 @@ is_installed() {
   dpkg-query -W -f='${Status}' "$1" 2>/dev/null | grep -q 'install ok installed'
 }
 
+# Another install holding the package manager's lock is waited for (up to
+# ten minutes), not taken as a failure.
+LOCK_WAIT=(-o DPkg::Lock::Timeout=600)
+
 apt_updated=
 apt_update() {
   [ -n "$apt_updated" ] && return
-  as_root apt-get update -qq
+  as_root apt-get "${LOCK_WAIT[@]}" update -qq
   apt_updated=1
 }
 
 apt_install() {
   apt_update
-  as_root env DEBIAN_FRONTEND=noninteractive apt-get install -y -qq --no-install-recommends "$@"
+  as_root env DEBIAN_FRONTEND=noninteractive apt-get "${LOCK_WAIT[@]}" install -y -qq --no-install-recommends "$@"
 }
 
 install_packages() {
