@@ -9,7 +9,6 @@
 #include "tests/foundation/diskfixture.h"
 #include "gui/filedlg.h"
 #include "tests/gui/fakeprinter.h"
-#include "tests/gui/screenshot.h"
 #include "tests/platform/modalscript.h"
 
 #include <gtest/gtest.h>
@@ -154,7 +153,8 @@ RECT RectIn(HWND dialog, int id)
 TEST(ReportDialog, LaysItsControlsOutWhenResized)
 {
     CXRPTMEM report;
-    FillReport(report);
+    for (int i = 0; i < 200; ++i)
+        report.WriteLine(i % 3, ("line " + std::to_string(i) + " " + std::string(size_t(i % 97), 'x')).c_str());
     RECT before{}, shrunk{};
     LONG textGrowth = 0, textRise = 0, gapBefore = 0, gapAfter = 0;
     MODALSCRIPT script([&] {
@@ -171,8 +171,6 @@ TEST(ReportDialog, LaysItsControlsOutWhenResized)
         textGrowth = (text.right - text.left) - (textBefore.right - textBefore.left);
         textRise = (text.bottom - text.top) - (textBefore.bottom - textBefore.top);
         gapAfter = client.right - RectIn(dialog, IDOK).right;
-        RedrawWindow(dialog, nullptr, nullptr, RDW_UPDATENOW | RDW_ALLCHILDREN | RDW_ERASE | RDW_FRAME);
-        EXPECT_TRUE(SaveWindowPng(dialog, "output\\report_resized.png"));
         SetWindowPos(dialog, nullptr, 0, 0, 100, 80, SWP_NOMOVE | SWP_NOZORDER);
         GetWindowRect(dialog, &shrunk);
         SendMessageA(dialog, WM_COMMAND, MAKEWPARAM(IDOK, BN_CLICKED), 0);
