@@ -81,6 +81,7 @@ void STATUSBAR::StepProgress()
 
 void STATUSBAR::ShowPending()
 {
+    m_lastPaint = ::GetTickCount();
     if (m_timerRunning) {
         KillTimer(PAINT_TIMER);
         m_timerRunning = false;
@@ -103,9 +104,16 @@ void STATUSBAR::ShowPending()
 
 void STATUSBAR::SchedulePaint()
 {
-    if (m_timerRunning || !m_hWnd)
+    if (!m_hWnd)
         return;
-    m_timerRunning = SetTimer(PAINT_TIMER, PAINT_INTERVAL, nullptr) != 0;
+    // A busy check may leave the timer's message waiting behind others: a
+    // change that comes an interval after the last paint is painted at once.
+    if (::GetTickCount() - m_lastPaint >= PAINT_INTERVAL) {
+        ShowPending();
+        return;
+    }
+    if (!m_timerRunning)
+        m_timerRunning = SetTimer(PAINT_TIMER, PAINT_INTERVAL, nullptr) != 0;
 }
 
 int STATUSBAR::InRange(int position) const { return std::clamp(position, m_lower, std::max(m_lower, m_upper)); }

@@ -11,9 +11,10 @@ class STATUSBAR : public CStatusBar {
 public:
     // The progress bar's control id and size in pixels.
     enum { PROGRESS_ID = 17234, PROGRESS_WIDTH = 100, PROGRESS_HEIGHT = 10 };
-    // While the progress bar is shown, the text and the bar are painted by
-    // this timer, at most once in PAINT_INTERVAL milliseconds: a check asks
-    // for far more changes than are worth painting.
+    // While the progress bar is shown, the text and the bar are painted at
+    // most once in PAINT_INTERVAL milliseconds, by a change that comes that
+    // long after the last paint or else by this timer: a check asks for far
+    // more changes than are worth painting.
     enum { PAINT_TIMER = 1, PAINT_INTERVAL = 250 };
 
     // The bar at the bottom of frame with one stretching pane and the hidden
@@ -63,6 +64,7 @@ private:
     CString m_pendingText;
     bool m_textPending = false;
     bool m_timerRunning = false;
+    DWORD m_lastPaint = 0;   // GetTickCount of the last ShowPending
     // Shown by ShowProgress (whether or not the frame itself is visible).
     bool m_progressShown = false;
 };

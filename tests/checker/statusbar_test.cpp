@@ -74,13 +74,19 @@ protected:
 // what they ask for is painted by the clock, not per step or per file.
 TEST_F(StatusBarTest, StepsAndTextsArePaintedByTheClock)
 {
+    bar.ShowPending();
     Step(RECORDS / 2);
     bar.SetText("Checking file 1 of 2");
-    EXPECT_EQ(0, Shown()) << "nothing painted before the timer";
+    EXPECT_EQ(0, Shown()) << "nothing painted within the interval";
     EXPECT_EQ("", PaneText());
     PumpFor(3 * STATUSBAR::PAINT_INTERVAL);
-    EXPECT_EQ(RECORDS / 2, Shown());
+    EXPECT_EQ(RECORDS / 2, Shown()) << "the timer painted what was asked for";
     EXPECT_EQ("Checking file 1 of 2", PaneText());
+
+    // A check too busy for the timer: a step an interval later paints.
+    Sleep(STATUSBAR::PAINT_INTERVAL + 50);
+    bar.StepProgress();
+    EXPECT_EQ(RECORDS / 2 + 1, Shown());
 }
 
 TEST_F(StatusBarTest, StartsOverPastItsUpperEnd)
