@@ -23,10 +23,11 @@ namespace {
 const int REPORT_HELP_ID = 21;
 // The rich edit's own limit is 32 KB of text, far below a full report.
 const DWORD SMALLEST_TEXT_LIMIT = 64 * 1024;
-// The rich edit lays out and keeps about 100 bytes for each byte of text:
-// a larger report is shown up to a line end within this many bytes, so that
-// the control never runs the process out of memory.
-const DWORD SHOWN_REPORT_LIMIT = 8 * 1024 * 1024;
+// The rich edit keeps up to 400 bytes for each byte of a report's text (a
+// run of its own for every word between punctuation): a larger report is
+// shown up to a line end within this many bytes, so that the control never
+// runs the process out of memory. Save As and Print take the whole report.
+const DWORD SHOWN_REPORT_LIMIT = 3 * 1024 * 1024;
 
 // The face and size reports are printed in.
 const char PRINT_FACE[] = "Arial";

@@ -23,7 +23,7 @@ public:
 
     // Gives the rich edit the fixed-pitch font, a text limit that holds the
     // whole report, and the report as its text, unwrapped (a report of more
-    // than 8 MB: its lines within the first 8 MB and a note that Save As and
+    // than 3 MB: its lines within the first 3 MB and a note that Save As and
     // Print take all of it); centres the dialog on its owner.
     BOOL OnInitDialog() override;
 
