@@ -17,8 +17,9 @@ const char CHECKER_KEY[] = "Software\\Velmora\\Collidex";
 const char PREVIOUS_FILES_KEY[] = "Software\\Velmora\\Collidex\\Previous File List Professional";
 const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 
-const int SLOW_PACKAGES = 3;
-const int SLOW_RECORDS = 20000;
+// A check of them lasts some seconds, long enough to be caught running.
+const int SLOW_PACKAGES = 4;
+const int SLOW_RECORDS = 300000;
 
 std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 

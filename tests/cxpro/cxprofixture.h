@@ -25,7 +25,7 @@ const DWORD CHECK_MS = 300000;
 //   other           installs a program file of its own
 //   damaged         is no package at all
 //   alpha, beta, gamma  the samples, with conflicts of every kind
-//   slow00 ... slow11   large packages, so that a check can be caught running
+//   slow00 ... slow03   large packages, so that a check can be caught running
 class CxproTest : public testing::Test {
 protected:
     static void SetUpTestSuite();
