@@ -109,7 +109,9 @@ BOOL CXRPT::OnInitDialog()
     m_rightOfText = client.right - textRect.right;
     m_belowText = client.bottom - textRect.bottom;
     m_buttonsFromRight = client.right - button.left;
-    CenterWindow();
+    // Over the window it reports for, as a message box opens.
+    if (::GetWindow(m_hWnd, GW_OWNER))
+        CenterWindow();
     ::SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
     const DWORD size = m_report.GetSize();
     const DWORD limit = size + 1 > SMALLEST_TEXT_LIMIT ? size + 1 : SMALLEST_TEXT_LIMIT;
