@@ -1,8 +1,14 @@
 #include "bench/benchpackages.h"
 
+#include "foundation/crc32.h"
+#include "foundation/gmem.h"
+#include "packagefiles/blockchain.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
+#include "packagefiles/dirsection.h"
+#include "packagefiles/fblocks.h"
 #include "packagefiles/iwfile.h"
+#include "packagefiles/newiwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "tests/cxpro/packagewriter.h"
 
@@ -20,6 +26,22 @@ const int SUBKEYS = 40;
 FILETIME Time(DWORD low)
 {
     return FILETIME{low, 0x01C10000};
+}
+
+DWORD CrcOf(const GMEM& stream, DWORD crc)
+{
+    return stream.GetSize() ? Crc32Update(stream.DataAt(0), stream.GetSize(), crc) : crc;
+}
+
+// Expands the data block at index of the file's block table into stream;
+// false when it cannot be read.
+bool ExpandBlock(NEWIWFILE& file, FBLOCKS& blocks, LONG index, GMEM& stream)
+{
+    stream.Free();
+    const DWORD offset = blocks.GetBlockOffset(index, false);
+    DWORD written = 0;
+    return offset != NO_BLOCK_OFFSET && file.SeekTo(nullptr, offset, REPORT_SILENT) &&
+           DecompressBlocks(nullptr, file, stream, nullptr, NO_BLOCK_LIMIT, written, blocks[index].used);
 }
 
 }  // namespace
@@ -68,4 +90,33 @@ bool WritePackage(const std::string& path, int index, const PACKAGESHAPE& shape)
                      Text("C:\\Windows\\System\\shared%d.dll", shared));
     }
     return file->WriteFile(nullptr, nullptr);
+}
+
+double ExpandPackage(const std::string& path, DWORD& crc)
+{
+    int result = 0;
+    std::unique_ptr<IWFILE> opened(
+        OpenIWFile(nullptr, path.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    NEWIWFILE* file = dynamic_cast<NEWIWFILE*>(opened.get());
+    if (!file)
+        return 0;
+    double expanded = 0;
+    GMEM stream;
+    INFORECS& sections = file->GetDirectory();
+    for (unsigned i = 0; i < sections.size(); ++i) {
+        if (!file->ReadSection(nullptr, sections.GetAt(i)->GetName(), stream, nullptr))
+            continue;
+        crc = CrcOf(stream, crc);
+        expanded += stream.GetSize();
+    }
+    FBLOCKS* blocks = file->GetBlockList();
+    for (LONG index = 0; blocks && index < LONG(blocks->size()); ++index) {
+        if ((*blocks)[index].used == 0)
+            continue;
+        if (!ExpandBlock(*file, *blocks, index, stream))
+            return 0;
+        crc = CrcOf(stream, crc);
+        expanded += stream.GetSize();
+    }
+    return expanded;
 }

@@ -5,6 +5,8 @@
 #ifndef BENCH_BENCHPACKAGES_H
 #define BENCH_BENCHPACKAGES_H
 
+#include <windows.h>
+
 #include <string>
 
 // What one package holds. Each package takes sharedPerPackage of the
@@ -24,5 +26,11 @@ std::string Text(const char* format, int a, int b = 0);
 // Writes package number index of shape at path; false when it could not be
 // written.
 bool WritePackage(const std::string& path, int index, const PACKAGESHAPE& shape = STANDARD_PACKAGE);
+// Opens the package as the check does (which expands its sections to verify
+// them and keeps what it expanded), then takes every section and expands
+// every used data block into memory, adding a CRC-32 of the expanded bytes
+// to crc: each section and block is read and expanded once. The bytes
+// expanded, 0 when the package cannot be read whole.
+double ExpandPackage(const std::string& path, DWORD& crc);
 
 #endif

@@ -22,11 +22,6 @@
 #include "checker/cxrptmem.h"
 #include "foundation/crc32.h"
 #include "foundation/strarray.h"
-#include "packagefiles/blockchain.h"
-#include "packagefiles/dirsection.h"
-#include "packagefiles/fblocks.h"
-#include "packagefiles/iwfile.h"
-#include "packagefiles/newiwfile.h"
 
 #include <windows.h>
 #include <psapi.h>
@@ -67,56 +62,6 @@ double ReadAndCrc(const std::vector<std::string>& paths, size_t count)
             std::fprintf(stderr, "cannot read %s\n", paths[i].c_str());
     }
     return Seconds(start);
-}
-
-DWORD CrcOf(const GMEM& stream, DWORD crc)
-{
-    return stream.GetSize() ? Crc32Update(stream.DataAt(0), stream.GetSize(), crc) : crc;
-}
-
-// Expands the data block at index of the file's block table into stream;
-// false when it cannot be read.
-bool ExpandBlock(NEWIWFILE& file, FBLOCKS& blocks, LONG index, GMEM& stream)
-{
-    stream.Free();
-    const DWORD offset = blocks.GetBlockOffset(index, false);
-    DWORD written = 0;
-    return offset != NO_BLOCK_OFFSET && file.SeekTo(nullptr, offset, REPORT_SILENT) &&
-           DecompressBlocks(nullptr, file, stream, nullptr, NO_BLOCK_LIMIT, written, blocks[index].used);
-}
-
-// Opens one package as the check does (which expands its sections to verify
-// them and keeps what it expanded), then takes every section and expands
-// every used data block into memory with a CRC-32 of the expanded bytes:
-// each section and block is read and expanded once. The bytes expanded, 0 when the
-// package cannot be read whole.
-double ExpandPackage(const std::string& path, DWORD& crc)
-{
-    int result = 0;
-    std::unique_ptr<IWFILE> opened(
-        OpenIWFile(nullptr, path.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
-    NEWIWFILE* file = dynamic_cast<NEWIWFILE*>(opened.get());
-    if (!file)
-        return 0;
-    double expanded = 0;
-    GMEM stream;
-    INFORECS& sections = file->GetDirectory();
-    for (unsigned i = 0; i < sections.size(); ++i) {
-        if (!file->ReadSection(nullptr, sections.GetAt(i)->GetName(), stream, nullptr))
-            continue;
-        crc = CrcOf(stream, crc);
-        expanded += stream.GetSize();
-    }
-    FBLOCKS* blocks = file->GetBlockList();
-    for (LONG index = 0; blocks && index < LONG(blocks->size()); ++index) {
-        if ((*blocks)[index].used == 0)
-            continue;
-        if (!ExpandBlock(*file, *blocks, index, stream))
-            return 0;
-        crc = CrcOf(stream, crc);
-        expanded += stream.GetSize();
-    }
-    return expanded;
 }
 
 struct FLOOR {
@@ -243,7 +188,7 @@ int main(int argc, char** argv)
     std::vector<std::string> paths;
     const Clock::time_point built = Clock::now();
     for (int i = 0; i < shape.packages; ++i) {
-        paths.push_back(folder + Text("\\package%03d.pkg", i));
+        paths.push_back(folder + Text("\\package%03d.qzc", i));
         if (!WritePackage(paths.back(), i, shape.package)) {
             std::fprintf(stderr, "cannot write %s\n", paths.back().c_str());
             return 1;

@@ -307,7 +307,7 @@ int main(int argc, char** argv)
     std::vector<std::string> paths;
     auto names = std::make_unique<STRARRAY>();
     for (int i = 0; i < packages; ++i) {
-        paths.push_back(folder + Text("\\package%02d.pkg", i));
+        paths.push_back(folder + Text("\\package%02d.qzc", i));
         if (!WritePackage(paths.back(), i)) {
             std::fprintf(stderr, "cannot write %s\n", paths.back().c_str());
             return 1;
