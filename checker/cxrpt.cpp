@@ -76,11 +76,19 @@ DWORD ShownSize(const BYTE* bytes, DWORD size)
     return shown;
 }
 
-
-}  // namespace
-
 // The buttons, top to bottom, at the dialog's right edge.
 const int REPORT_BUTTONS[] = {IDC_REPORT_PRINT, IDC_REPORT_SAVE_AS, IDOK, IDHELP};
+
+// A control's rectangle in its dialog's client coordinates.
+RECT RectInDialog(HWND dialog, HWND control)
+{
+    RECT rect;
+    ::GetWindowRect(control, &rect);
+    ::MapWindowPoints(nullptr, dialog, reinterpret_cast<POINT*>(&rect), 2);
+    return rect;
+}
+
+}  // namespace
 
 BEGIN_MESSAGE_MAP(CXRPT, IWSDLG)
     ON_COMMAND(IDC_REPORT_PRINT, OnPrint)
@@ -98,20 +106,32 @@ BOOL CXRPT::OnInitDialog()
 {
     IWSDLG::OnInitDialog();
     const HWND text = ::GetDlgItem(m_hWnd, IDC_REPORT_TEXT);
-    RECT window, client, textRect, button;
-    GetWindowRect(&window);
-    GetClientRect(&client);
-    ::GetWindowRect(text, &textRect);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&textRect), 2);
-    ::GetWindowRect(::GetDlgItem(m_hWnd, IDOK), &button);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&button), 2);
-    m_minimum = SIZE{window.right - window.left, window.bottom - window.top};
-    m_rightOfText = client.right - textRect.right;
-    m_belowText = client.bottom - textRect.bottom;
-    m_buttonsFromRight = client.right - button.left;
+    RememberLayout(text);
     // Over the window it reports for, as a message box opens.
     if (::GetWindow(m_hWnd, GW_OWNER))
         CenterWindow();
+    ShowReportText(text);
+    // The caret at the start, nothing selected: the dialog's own focus would
+    // select the whole text.
+    ::SetFocus(text);
+    ::SendMessageA(text, EM_SETSEL, 0, 0);
+    return FALSE;
+}
+
+void CXRPT::RememberLayout(HWND text)
+{
+    RECT window, client;
+    GetWindowRect(&window);
+    GetClientRect(&client);
+    const RECT textRect = RectInDialog(m_hWnd, text);
+    m_minimum = SIZE{window.right - window.left, window.bottom - window.top};
+    m_rightOfText = client.right - textRect.right;
+    m_belowText = client.bottom - textRect.bottom;
+    m_buttonsFromRight = client.right - RectInDialog(m_hWnd, ::GetDlgItem(m_hWnd, IDOK)).left;
+}
+
+void CXRPT::ShowReportText(HWND text)
+{
     ::SendMessageA(text, WM_SETFONT, reinterpret_cast<WPARAM>(GetStockObject(ANSI_FIXED_FONT)), FALSE);
     const DWORD size = m_report.GetSize();
     const DWORD limit = size + 1 > SMALLEST_TEXT_LIMIT ? size + 1 : SMALLEST_TEXT_LIMIT;
@@ -133,11 +153,6 @@ BOOL CXRPT::OnInitDialog()
         ::SendMessageA(text, EM_SETSEL, WPARAM(-1), LPARAM(-1));
         ::SendMessageA(text, EM_REPLACESEL, FALSE, reinterpret_cast<LPARAM>(static_cast<LPCSTR>(note)));
     }
-    // The caret at the start, nothing selected: the dialog's own focus would
-    // select the whole text.
-    ::SetFocus(text);
-    ::SendMessageA(text, EM_SETSEL, 0, 0);
-    return FALSE;
 }
 
 void CXRPT::OnSize(UINT type, int cx, int cy)
@@ -146,19 +161,14 @@ void CXRPT::OnSize(UINT type, int cx, int cy)
     const HWND text = ::GetDlgItem(m_hWnd, IDC_REPORT_TEXT);
     if (type == SIZE_MINIMIZED || !text || m_minimum.cx == 0)
         return;
-    RECT textRect;
-    ::GetWindowRect(text, &textRect);
-    ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&textRect), 2);
+    const RECT textRect = RectInDialog(m_hWnd, text);
     ::MoveWindow(text, textRect.left, textRect.top, cx - m_rightOfText - textRect.left,
                  cy - m_belowText - textRect.top, TRUE);
     for (int id : REPORT_BUTTONS) {
         const HWND button = ::GetDlgItem(m_hWnd, id);
-        RECT rect;
-        if (!button || !::GetWindowRect(button, &rect))
-            continue;
-        ::MapWindowPoints(nullptr, m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
-        ::SetWindowPos(button, nullptr, cx - m_buttonsFromRight, rect.top, 0, 0,
-                       SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
+        if (button)
+            ::SetWindowPos(button, nullptr, cx - m_buttonsFromRight, RectInDialog(m_hWnd, button).top, 0, 0,
+                           SWP_NOSIZE | SWP_NOZORDER | SWP_NOACTIVATE);
     }
     Invalidate(TRUE);
 }

@@ -49,6 +49,10 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // The template's layout, for OnSize and OnGetMinMaxInfo.
+    void RememberLayout(HWND text);
+    // The fixed-pitch font, the limit, and the report streamed in.
+    void ShowReportText(HWND text);
     void OnPrint() { PrintReport(); }
     void OnSaveAs() { SaveReportAs(); }
 
