@@ -19,7 +19,7 @@ const FILETIME NOON_2001 = {0x2431E000, 0x01C0A247};
 
 // A check of them lasts some seconds, long enough to be caught running.
 const int SLOW_PACKAGES = 4;
-const int SLOW_RECORDS = 300000;
+const int SLOW_RECORDS = 600000;
 
 std::string CxproPath() { return WindowsPath(CXPRO_EXE); }
 
