@@ -5,20 +5,18 @@
 // per line at 250,000 bytes over that at 25,000 bytes, next to what
 // n log n allows.
 // Usage: linediff_bench
+#include "bench/besttime.h"
 #include "foundation/inifile.h"
 #include "tests/foundation/tools/textpairs.h"
 
 #include <windows.h>
 
-#include <algorithm>
-#include <chrono>
 #include <cmath>
 #include <cstdio>
 #include <string>
 
 namespace {
 
-using Clock = std::chrono::steady_clock;
 const int RUNS = 5;
 
 bool WriteText(const std::string& path, const TEXTLINES& lines)
@@ -39,14 +37,7 @@ bool ReadText(INIFILE& file, const std::string& path)
 
 template <class WORK> double BestOf(WORK work)
 {
-    double best = 1e9;
-    for (int run = 0; run < RUNS; ++run) {
-        const Clock::time_point start = Clock::now();
-        if (!work())
-            return -1;
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+    return BestSeconds(RUNS, work);
 }
 
 struct RESULT {

@@ -7,6 +7,7 @@
 //   the file (target: 1.5 times).
 // Each time is the best of three runs.
 // Usage: packagemaking_bench
+#include "bench/besttime.h"
 #include "packagefiles/cmpdesc.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmpwalk.h"
@@ -29,14 +30,7 @@ const int FILES_PER_FOLDER = 200;
 
 template <class WORK> double BestOf(WORK work)
 {
-    double best = 1e9;
-    for (int run = 0; run < RUNS; ++run) {
-        const Clock::time_point start = Clock::now();
-        if (!work())
-            return -1;
-        best = std::min(best, std::chrono::duration<double>(Clock::now() - start).count());
-    }
-    return best;
+    return BestSeconds(RUNS, work);
 }
 
 bool WriteBytes(const std::string& path, const std::string& bytes)
