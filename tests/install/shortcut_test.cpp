@@ -21,7 +21,7 @@ namespace {
 
 using fixtures::BYTESINK;
 using fixtures::BYTEVEC;
-using fixtures::LINKSPEC;
+using fixtures::LINKFIELDS;
 
 GMEM StreamOf(const BYTEVEC& bytes)
 {
@@ -221,17 +221,17 @@ TEST_F(ShortcutTest, ShortcutsCompareByTheirFieldsInOrder)
     EXPECT_GT(CompareItemIdLists(computer.GetItemIdList(), nullptr), 0);
 }
 
-LINKSPEC NetworkLink(bool wideOffsets, bool itemList)
+LINKFIELDS NetworkLink(bool wideOffsets, bool itemList)
 {
-    LINKSPEC spec;
-    spec.localPath = "C:\\Shared\\Tools\\tool.exe";
-    spec.networkName = "\\\\SERVER\\TOOLS";
-    spec.suffix = "tool.exe";
-    spec.wideOffsets = wideOffsets;
+    LINKFIELDS fields;
+    fields.localPath = "C:\\Shared\\Tools\\tool.exe";
+    fields.networkName = "\\\\SERVER\\TOOLS";
+    fields.suffix = "tool.exe";
+    fields.wideOffsets = wideOffsets;
     if (itemList)
-        spec.itemList = {6, 0, 0x1F, 0x50, 0x10, 0x20};
-    spec.arguments = "/x";
-    return spec;
+        fields.itemList = {6, 0, 0x1F, 0x50, 0x10, 0x20};
+    fields.arguments = "/x";
+    return fields;
 }
 
 // Cutting the network block out of a link gives exactly the link built
@@ -242,10 +242,10 @@ TEST_F(ShortcutTest, TheNetworkPartIsCutFromLinkBytes)
     for (bool wide : {false, true}) {
         for (bool itemList : {false, true}) {
             SCOPED_TRACE(std::string(wide ? "wide offsets" : "short header") + (itemList ? ", item list" : ""));
-            LINKSPEC spec = NetworkLink(wide, itemList);
-            const BYTEVEC withShare = fixtures::BuildLinkFile(spec);
-            spec.networkName.clear();
-            const BYTEVEC local = fixtures::BuildLinkFile(spec);
+            LINKFIELDS fields = NetworkLink(wide, itemList);
+            const BYTEVEC withShare = fixtures::BuildLinkFile(fields);
+            fields.networkName.clear();
+            const BYTEVEC local = fixtures::BuildLinkFile(fields);
             std::unique_ptr<GMEM> cut = RemoveNetworkPart(withShare.data(), DWORD(withShare.size()));
             ASSERT_TRUE(cut);
             EXPECT_EQ(local, BytesOf(*cut));
@@ -255,7 +255,7 @@ TEST_F(ShortcutTest, TheNetworkPartIsCutFromLinkBytes)
 
 TEST_F(ShortcutTest, LinkBytesWithoutACompleteNetworkPartAreLeftAlone)
 {
-    LINKSPEC localOnly = NetworkLink(true, false);
+    LINKFIELDS localOnly = NetworkLink(true, false);
     localOnly.networkName.clear();
     EXPECT_FALSE(RemoveNetworkPart(nullptr, 0));
     const BYTEVEC local = fixtures::BuildLinkFile(localOnly);
@@ -281,17 +281,17 @@ TEST_F(ShortcutTest, GoldenLinkFilesRead)
     for (bool unicode : {true, false}) {
         for (bool wide : {false, true}) {
             SCOPED_TRACE(std::string(unicode ? "UTF-16" : "ANSI") + (wide ? ", wide offsets" : ""));
-            LINKSPEC spec;
-            spec.localPath = "C:\\windows\\notepad.exe";
-            spec.wideOffsets = wide;
-            spec.unicode = unicode;
-            spec.description = "Edits text";
-            spec.workingFolder = "C:\\windows\\temp";
-            spec.arguments = "/p readme.txt";
-            spec.iconLocation = "C:\\windows\\system32\\shell32.dll";
-            spec.iconIndex = 4;
-            spec.hotkey = 0x0654;
-            const BYTEVEC bytes = fixtures::BuildLinkFile(spec);
+            LINKFIELDS fields;
+            fields.localPath = "C:\\windows\\notepad.exe";
+            fields.wideOffsets = wide;
+            fields.unicode = unicode;
+            fields.description = "Edits text";
+            fields.workingFolder = "C:\\windows\\temp";
+            fields.arguments = "/p readme.txt";
+            fields.iconLocation = "C:\\windows\\system32\\shell32.dll";
+            fields.iconIndex = 4;
+            fields.hotkey = 0x0654;
+            const BYTEVEC bytes = fixtures::BuildLinkFile(fields);
             const std::string path = m_folder.Write("golden.lnk", Text(bytes));
 
             std::unique_ptr<SHTCT> shortcut = LoadShortcutFile(path.c_str(), false);
@@ -356,9 +356,9 @@ TEST_F(ShortcutTest, TheExpanderSeesTheFourPathFieldsOfACopy)
 // A link captured from a network share is made again from its local part.
 TEST_F(ShortcutTest, ALinkFromBytesWithANetworkPartIsMadeLocal)
 {
-    LINKSPEC spec = NetworkLink(true, false);
-    spec.localPath = "C:\\windows\\notepad.exe";
-    const BYTEVEC bytes = fixtures::BuildLinkFile(spec);
+    LINKFIELDS fields = NetworkLink(true, false);
+    fields.localPath = "C:\\windows\\notepad.exe";
+    const BYTEVEC bytes = fixtures::BuildLinkFile(fields);
     SHTCT shortcut;
     ASSERT_TRUE(ReadShortcutFile(m_folder.Write("share.lnk", Text(bytes)).c_str(), shortcut, false));
     const std::string path = m_folder.Path("local.lnk");
