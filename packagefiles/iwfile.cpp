@@ -103,8 +103,12 @@ IWFILE::IWFILE(LPCSTR name, int mode, REPORTMODE report, bool rollbackFile, WORD
       m_verInfos(new VERINFOS),
       m_requirements(new WKSTNRQ)
 {
-    if (mode == IWMODE_CREATE || Open(nullptr, false, REPORT_SILENT))
+    if (mode == IWMODE_CREATE)
         return;
+    if (Open(nullptr, false, REPORT_SILENT)) {
+        m_complete = true;
+        return;
+    }
     if (HasRedirector())
         m_openStatus = FileErrorToOpenStatus(GetRedirectorError());
     else
@@ -154,6 +158,46 @@ bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
     int result = 0;
     if (!ReportOpenStatus(owner, result))
         return false;
+    if (m_complete)
+        return SaveBeside(owner, mode, yielder);
+    m_complete = SaveInPlace(owner, mode, yielder);
+    return m_complete;
+}
+
+// The file is copied beside itself, the copy saved and put in place of the
+// file only when complete, so that a save stopped at any write (a full
+// disk, a killed process) leaves the file as it was. A failure after this
+// object turned to the copy leaves it out of step with the file, which is
+// marked damaged so that it is not written again.
+bool IWFILE::SaveBeside(HWND owner, int mode, BASEYIELDER* yielder)
+{
+    const STR original = GetName();
+    STR temporary;
+    if (!MakeTemporaryBeside(original, temporary))
+        return ReportError(owner, IDS_FILE_CREATE_ERROR, REPORT_DEFAULT);
+    IWSFILE copy(temporary, true, REPORT_SILENT);
+    if (!SeekTo(owner, 0, REPORT_DEFAULT) || !copy.Create(owner, REPORT_DEFAULT, false)
+        || !CopyTo(owner, copy, 0, yielder, GetSize(), REPORT_DEFAULT) || !copy.Close(owner, REPORT_DEFAULT)
+        || !Close(owner, REPORT_DEFAULT)) {
+        copy.Delete(owner, REPORT_SILENT, false);
+        return false;
+    }
+    SetName(temporary);
+    bool done = SaveInPlace(owner, mode, yielder) && Close(owner, REPORT_DEFAULT);
+    Close(owner, REPORT_SILENT);
+    done = done && ReplaceKeepingFile(temporary, original);
+    SetName(original);
+    if (!done) {
+        IWSFILE(temporary, true, REPORT_SILENT).Delete(owner, REPORT_SILENT, false);
+        MarkDamaged();
+    }
+    // Held again as the object held it from opening.
+    Open(owner, false, REPORT_SILENT);
+    return done;
+}
+
+bool IWFILE::SaveInPlace(HWND owner, int mode, BASEYIELDER* yielder)
+{
     if (!IWSFILE::OpenForWrite(owner, REPORT_DEFAULT))
         return false;
     for (int rootType = ROOT_REGISTRY_CLASSES; rootType <= ROOT_REGISTRY_MACHINE; ++rootType) {

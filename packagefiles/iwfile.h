@@ -129,7 +129,11 @@ public:
     // region trimmed, then the named sections; mode 2 writes only a changed
     // file and then brings an outdated package program up to date. False at
     // the first failure (shown by the report mode). A file found damaged is
-    // not written at all: its open status's message is shown instead.
+    // not written at all: its open status's message is shown instead. A file
+    // that was opened, or saved before, is saved into a copy beside it that
+    // replaces it when complete: a failed save leaves it as it was (and this
+    // object marked damaged once it worked on the copy). A new file is
+    // written in place until its first save.
     bool Save(HWND owner, int mode, BASEYIELDER* yielder);
     // The first write (WriteFile) of a file just created. A new file whose
     // first write failed would not open: it is reported as one whose start
@@ -306,6 +310,8 @@ protected:
     // block names; false, block -1, when it cannot be taken or written.
     bool WriteRawBlock(HWND owner, GMEM& stored, LONG& block);
     bool TakeOption(HWND owner, const CMPDESC& option, CMPCNT* counters, BASEYIELDER* yielder, bool& added);
+    // Save's steps on this object's file as it is named now.
+    bool SaveInPlace(HWND owner, int mode, BASEYIELDER* yielder);
     bool CompareInto(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* counters, BASEYIELDER* yielder,
                      bool doChanges, bool doDeletions);
     // A registry root record of walked in the pass: the changes (pass 0) go
@@ -336,6 +342,8 @@ protected:
     WORD m_formatVersion = 0;
     bool m_pictureVersionInfo = false;
     bool m_changed = false;
+    // Whether the file on disk is one that opens: it was opened, or saved.
+    bool m_complete = false;
     std::unique_ptr<CMPREC> m_recordTree;
     std::unique_ptr<CMPDESCS> m_descs;
     std::unique_ptr<FBLOCKS> m_blockList;
@@ -346,6 +354,7 @@ protected:
     std::unique_ptr<GMEM> m_attachedBlocks[ATTACHED_BLOCK_COUNT];
 
 private:
+    bool SaveBeside(HWND owner, int mode, BASEYIELDER* yielder);
     // The two ways StoreRecordData packs a record's data into blocks.
     bool StoreIntoOwnBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source, BASEYIELDER* yielder);
     bool StoreIntoNewBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source, BASEYIELDER* yielder);

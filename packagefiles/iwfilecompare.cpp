@@ -141,8 +141,9 @@ bool IWFILE::CompareInto(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* coun
                 || COMPAREPASS(*this, owner, PASS_CHANGES, *after, before, handled, counters, yielder).Run())
             && (!doDeletions
                 || COMPAREPASS(*this, owner, PASS_DELETIONS, before, *after, handled, counters, yielder).Run())
-            && MergeFrom(owner, *after, IWMERGE_DESCS) && Save(owner, IWSAVE_TRIM, yielder);
+            && MergeFrom(owner, *after, IWMERGE_DESCS) && SaveInPlace(owner, IWSAVE_TRIM, yielder);
     }
+    // A package half made is deleted, so it is written in place.
     Close(owner, REPORT_SILENT);
     if (!done)
         Delete(owner, REPORT_SILENT, false);

@@ -15,6 +15,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <map>
 #include <memory>
 #include <string>
@@ -144,6 +145,37 @@ std::string SzOf(const REGHIERKEY* tree, LPCSTR key, LPCSTR name)
     if (!value)
         return "<none>";
     return std::string(reinterpret_cast<const char*>(value->GetData()));
+}
+
+std::string FileBytes(const std::string& path)
+{
+    std::string bytes;
+    const HANDLE file = CreateFileA(path.c_str(), GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    if (file == INVALID_HANDLE_VALUE)
+        return "<missing>";
+    char buffer[65536];
+    DWORD done = 0;
+    while (ReadFile(file, buffer, sizeof buffer, &done, nullptr) && done > 0)
+        bytes.append(buffer, done);
+    CloseHandle(file);
+    return bytes;
+}
+
+// The names in folder but those of made.
+std::vector<std::string> Leftovers(const std::string& folder, const std::vector<std::string>& made)
+{
+    std::vector<std::string> names;
+    WIN32_FIND_DATAA entry;
+    const HANDLE search = FindFirstFileA((folder + "\\*").c_str(), &entry);
+    if (search == INVALID_HANDLE_VALUE)
+        return names;
+    do {
+        const std::string name = entry.cFileName;
+        if (name != "." && name != ".." && std::find(made.begin(), made.end(), name) == made.end())
+            names.push_back(name);
+    } while (FindNextFileA(search, &entry));
+    FindClose(search);
+    return names;
 }
 
 class PackageMakingTest : public testing::Test {
@@ -577,6 +609,55 @@ TEST_F(RepackTest, InterruptedRepackLeavesTheOldPackage)
         const std::string content = Content("work.exe");
         EXPECT_TRUE(saved ? content == "half" : content == "full") << "write " << n << ": " << content;
         DeleteFileA(m_files.Path("work.exe").c_str());
+    }
+}
+
+// A save stopped at any write leaves the file byte for byte as it was, or
+// the complete new file.
+TEST_F(RepackTest, InterruptedSaveLeavesTheOldOrTheNewFile)
+{
+    // Changes that stay in memory until the save: half the records removed,
+    // an option added and a registry value set.
+    const auto changedCopy = [&](const std::string& name) {
+        DWORD removed = 0;
+        std::unique_ptr<IWFILE> file = HalfRemoved(name, removed);
+        file->GetCmpDescs()->InsertSorted(std::unique_ptr<LEITEM>(new CMPDESC));
+        SetSz(*file->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, true), "Software\\Tool",
+              "Value", "data");
+        return file;
+    };
+    const std::string old = FileBytes(m_files.Path("full.exe"));
+    for (int mode : {IWSAVE_PLAIN, IWSAVE_TRIM}) {
+        unsigned writes = 0;
+        {
+            std::unique_ptr<IWFILE> file = changedCopy("new.exe");
+            FAILNTHWRITE count(0);
+            ASSERT_TRUE(file->Save(nullptr, mode, nullptr));
+            writes = FAILNTHWRITE::Count();
+        }
+        const std::string saved = FileBytes(m_files.Path("new.exe"));
+        ASSERT_NE(old, saved);
+        ASSERT_GT(writes, 5u);
+        for (unsigned n = 1; n <= writes; ++n) {
+            std::unique_ptr<IWFILE> file = changedCopy("work.exe");
+            bool done = false;
+            {
+                FAILNTHWRITE fault(n);
+                done = file->Save(nullptr, mode, nullptr);
+            }
+            file.reset();
+            const std::string now = FileBytes(m_files.Path("work.exe"));
+            EXPECT_TRUE(done ? now == saved : now == old) << "mode " << mode << ", write " << n << (done ? ": saved" : ": failed");
+            // A save that failed removed its copy; one that succeeded may
+            // only have failed to delete the old file's backup.
+            const std::vector<std::string> left = Leftovers(m_files.Root(), {"full.exe", "new.exe", "work.exe"});
+            if (!done) {
+                EXPECT_EQ(std::vector<std::string>{}, left) << "mode " << mode << ", write " << n;
+            }
+            for (const std::string& name : left)
+                DeleteFileA(m_files.Path(name).c_str());
+            DeleteFileA(m_files.Path("work.exe").c_str());
+        }
     }
 }
 
