@@ -23,4 +23,7 @@
 #define IDC_UNAPPLY_LAST 101
 #define IDC_UNAPPLY_ALL 102
 
+// A pending install of a user-specific part that failed and stays queued.
+#define IDS_PENDING_FAILED 14101
+
 #endif
