@@ -168,10 +168,12 @@ std::unique_ptr<IWSFILE> CreateFileReplacingInUse(HWND owner, LPCSTR path, bool&
         return nullptr;
     }
     DeleteQuietly(path);
-    if (std::unique_ptr<IWSFILE> file = CreateIWSFile(owner, path, true))
+    if (std::unique_ptr<IWSFILE> file = CreateIWSFile(owner, path, false))
         return file;
+    // A file in use is replaced through the restart, which tells the caller
+    // how it went; only a file that cannot be had that way shows the error.
     if (!checkProtection || FNAME(path).NotExists())
-        return nullptr;
+        return CreateIWSFile(owner, path, true);
     STR numbered;
     if (!CanCreateFileInFolder(path, false) || !MakeNumberedFileName(path, numbered)) {
         denied = true;

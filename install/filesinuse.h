@@ -34,6 +34,8 @@ bool RemoveFolderNowOrAtRestart(HWND owner, LPCSTR folder, bool report);
 // caller knows the file exists (it is deleted first). isProtected: a
 // protected read-only file, never touched (with checkProtection). denied:
 // the file is in use and neither a probe file nor a numbered name can be made.
+// A file in use shows no message here (the caller reports denied); a file
+// that cannot be made otherwise shows its error.
 std::unique_ptr<IWSFILE> CreateFileReplacingInUse(HWND owner, LPCSTR path, bool& inUse, bool& isProtected,
                                                   bool& denied, bool checkProtection, bool existed);
 

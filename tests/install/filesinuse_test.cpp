@@ -71,9 +71,11 @@ DWORD RunAndWait(std::string commandLine)
     PROCESS_INFORMATION process = {};
     if (!CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup, &process))
         return DWORD(-1);
-    WaitForSingleObject(process.hProcess, 120000);
     DWORD code = DWORD(-1);
-    GetExitCodeProcess(process.hProcess, &code);
+    if (WaitForSingleObject(process.hProcess, 120000) == WAIT_OBJECT_0)
+        GetExitCodeProcess(process.hProcess, &code);
+    else
+        TerminateProcess(process.hProcess, code);
     CloseHandle(process.hThread);
     CloseHandle(process.hProcess);
     return code;
@@ -89,7 +91,7 @@ public:
         std::string commandLine =
             "\"" + ProgramFolder() + "\\hold_file.exe\" " + (load ? "" : "/open ") + "\"" + path + "\"";
         STARTUPINFOA startup = {};
-    startup.cb = sizeof startup;
+        startup.cb = sizeof startup;
         if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, 0, nullptr, nullptr, &startup,
                            &m_process)) {
             HANDLE waits[] = {ready, m_process.hProcess};
@@ -235,12 +237,14 @@ TEST_F(FilesInUseTest, ADllInUseIsReplacedOnNtAndTheRestartFinishesIt)
     ASSERT_TRUE(holder.IsHeld());
     ASSERT_FALSE(DeleteFileA(path.c_str()));
 
+    MSGRECORDER boxes;
     bool inUse = false, isProtected = false, denied = false;
     std::unique_ptr<IWSFILE> file = CreateFileReplacingInUse(nullptr, path.c_str(), inUse, isProtected, denied, true,
                                                              false);
     ASSERT_TRUE(file);
     EXPECT_TRUE(inUse);
     EXPECT_FALSE(denied);
+    EXPECT_EQ(0u, boxes.Count());
     ASSERT_TRUE(file->Write(nullptr, "new", 3, REPORT_SILENT));
     file.reset();
     const std::string numbered = Path("fixture.000");
@@ -262,11 +266,13 @@ TEST_F(FilesInUseTest, OnWindows9xTheNewFileWaitsUnderItsNumberedName)
     {
         PRESENTEDOS os;
         os.PresentWindows98();
+        MSGRECORDER boxes;
         bool inUse = false, isProtected = false, denied = false;
         std::unique_ptr<IWSFILE> file =
             CreateFileReplacingInUse(nullptr, path.c_str(), inUse, isProtected, denied, true, false);
         ASSERT_TRUE(file);
         EXPECT_TRUE(inUse);
+        EXPECT_EQ(0u, boxes.Count());
         ASSERT_TRUE(file->Write(nullptr, "new", 3, REPORT_SILENT));
     }
     const std::string numbered = Path("fixture.000");
@@ -296,6 +302,7 @@ TEST_F(FilesInUseTest, AFileInUseWithEveryNumberedNameTakenIsDenied)
     EXPECT_TRUE(denied);
     EXPECT_FALSE(inUse);
     EXPECT_FALSE(isProtected);
+    EXPECT_EQ(0u, boxes.Count());
     holder.Release();
     EXPECT_EQ("old", ReadAll(path));
 }

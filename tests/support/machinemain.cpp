@@ -1,7 +1,10 @@
 // The GoogleTest main of the test programs that change the machine. They run
 // only in a throwaway Wine prefix (tests/support/throwaway-prefix.sh), never
 // in the build's prefix or on a real system, and nothing in them restarts
-// the machine: the restarter records the request and refuses it.
+// the machine: the restarter records the request and refuses it. A message
+// box that no test records fails the test and is answered with Cancel at
+// once: under a display a real box would wait for a click that never comes.
+#include "foundation/msgbox.h"
 #include "foundation/restart.h"
 
 #include <gtest/gtest.h>
@@ -18,6 +21,12 @@ BOOL RefusingRestarter(UINT flags)
     return FALSE;
 }
 
+int UnexpectedBox(HWND, LPCSTR text, LPCSTR, UINT)
+{
+    ADD_FAILURE() << "a message box no test expected: " << (text ? text : "");
+    return IDCANCEL;
+}
+
 }  // namespace
 
 int main(int argc, char** argv)
@@ -31,5 +40,6 @@ int main(int argc, char** argv)
         return 2;
     }
     SetRestarter(&RefusingRestarter);
+    SetMessageBoxSink(&UnexpectedBox);
     return RUN_ALL_TESTS();
 }
