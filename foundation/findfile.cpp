@@ -1,6 +1,7 @@
 #include "foundation/findfile.h"
 
 #include "foundation/errormode.h"
+#include "foundation/ftime.h"
 #include "foundation/impwrappers.h"
 #include "foundation/str.h"
 #include "foundation/strarray.h"
@@ -101,7 +102,7 @@ bool FINDFILE::SkipUnwanted()
 bool FINDFILE::ToLocalTime()
 {
     FILETIME local;
-    if (!FileTimeToLocalFileTime(&m_data.ftLastWriteTime, &local))
+    if (!UtcToLocalFileTime(m_data.ftLastWriteTime, local))
         return false;
     m_data.ftLastWriteTime = local;
     return true;

@@ -193,3 +193,44 @@ bool FTIME::ApplyText(int kind, LPCSTR text, bool& invalid, int order)
     m_time = converted;
     return true;
 }
+
+namespace {
+
+// FILETIME as 100-ns units and back.
+ULONGLONG UnitsOf(const FILETIME& time)
+{
+    return (static_cast<ULONGLONG>(time.dwHighDateTime) << 32) | time.dwLowDateTime;
+}
+
+FILETIME FileTimeOfUnits(ULONGLONG units)
+{
+    return FILETIME{static_cast<DWORD>(units), static_cast<DWORD>(units >> 32)};
+}
+
+typedef BOOL(WINAPI* ZONECONVERSION)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, LPSYSTEMTIME);
+
+// The zone conversions work in whole milliseconds; the units below a
+// millisecond are carried over as they are (zone biases are whole minutes).
+bool ConvertByDate(ZONECONVERSION conversion, const FILETIME& in, FILETIME& out)
+{
+    SYSTEMTIME fields;
+    SYSTEMTIME converted;
+    FILETIME whole;
+    if (!FileTimeToSystemTime(&in, &fields) || !conversion(nullptr, &fields, &converted)
+        || !SystemTimeToFileTime(&converted, &whole))
+        return false;
+    out = FileTimeOfUnits(UnitsOf(whole) + UnitsOf(in) % 10000);
+    return true;
+}
+
+}  // namespace
+
+bool UtcToLocalFileTime(const FILETIME& utc, FILETIME& local)
+{
+    return ConvertByDate(SystemTimeToTzSpecificLocalTime, utc, local);
+}
+
+bool LocalToUtcFileTime(const FILETIME& local, FILETIME& utc)
+{
+    return ConvertByDate(TzSpecificLocalTimeToSystemTime, local, utc);
+}

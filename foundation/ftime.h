@@ -131,4 +131,11 @@ private:
     FILETIME m_time{};
 };
 
+// Local file times as times: a UTC time and the local time it shows as, by
+// the daylight-saving rule in force on that date (not by today's bias, so
+// that a stored local time names the same moment in every season). False,
+// out untouched, when the time cannot be converted.
+bool UtcToLocalFileTime(const FILETIME& utc, FILETIME& local);
+bool LocalToUtcFileTime(const FILETIME& local, FILETIME& utc);
+
 #endif

@@ -1,6 +1,7 @@
 #include "foundation/iwsfile.h"
 
 #include "foundation/errormode.h"
+#include "foundation/ftime.h"
 #include "foundation/impwrappers.h"
 #include "foundation/resids.h"
 #include "foundation/yielder.h"
@@ -496,7 +497,7 @@ bool IWSFILE::GetTime(HWND owner, FILETIME& time, REPORTMODE report)
             return ReportError(owner, IDS_FILE_DOES_NOT_EXIST, report);
         utc = entry.ftLastWriteTime;
     }
-    return FileTimeToLocalFileTime(&utc, &time) || ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
+    return UtcToLocalFileTime(utc, time) || ReportError(owner, IDS_FILE_GET_ATTRIBUTES_ERROR, report);
 }
 
 bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, REPORTMODE report)
@@ -524,7 +525,7 @@ bool IWSFILE::GetTimeAndSize(HWND owner, FILETIME& time, DWORD& size, REPORTMODE
 bool IWSFILE::SetTime(HWND owner, const FILETIME& time, REPORTMODE report)
 {
     FILETIME utc;
-    if (!LocalFileTimeToFileTime(&time, &utc))
+    if (!LocalToUtcFileTime(time, utc))
         return ReportError(owner, IDS_FILE_SET_ATTRIBUTES_ERROR, report);
     if (!OpenForWrite(owner, report))
         return false;

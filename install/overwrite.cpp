@@ -1,5 +1,6 @@
 #include "install/overwrite.h"
 
+#include "foundation/ftime.h"
 #include "packagefiles/cmprec.h"
 
 namespace {
@@ -54,15 +55,7 @@ bool DecideOverwrite(int mode, const OVERWRITEFACTS& facts)
 
 bool RecordTimeToUtc(const FILETIME& local, FILETIME& utc)
 {
-    SYSTEMTIME localFields;
-    SYSTEMTIME utcFields;
-    FILETIME converted;
-    if (!FileTimeToSystemTime(&local, &localFields) ||
-        !TzSpecificLocalTimeToSystemTime(nullptr, &localFields, &utcFields) ||
-        !SystemTimeToFileTime(&utcFields, &converted))
-        return false;
-    utc = converted;
-    return true;
+    return LocalToUtcFileTime(local, utc);
 }
 
 bool IsFileToBeWritten(const CMPREC& record, LPCSTR diskPath, int mode, bool exists, const WIN32_FIND_DATAA& found,

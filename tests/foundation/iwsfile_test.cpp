@@ -1,5 +1,6 @@
 #include "foundation/iwsfile.h"
 
+#include "foundation/findfile.h"
 #include "foundation/impwrappers.h"
 #include "tests/foundation/aclfixture.h"
 #include "tests/foundation/diskfixture.h"
@@ -275,6 +276,50 @@ TEST_F(IwsFileTest, AttributesChangeOnlyTheMaskedBits)
     EXPECT_FALSE(missing.GetAttributes(nullptr, attributes, REPORT_SHOW));
     EXPECT_EQ(12345u, attributes);
     ExpectOneBox("Unable to read file attributes");
+}
+
+// Local file times are times: a summer file shows its summer time and a
+// winter file its winter time whatever the season now, both when read and
+// when set (the "daylight_saving" test runs this in a zone that has one).
+TEST_F(IwsFileTest, LocalTimesFollowTheRuleOfTheirOwnDate)
+{
+    TIME_ZONE_INFORMATION zone;
+    if (GetTimeZoneInformation(&zone) == TIME_ZONE_ID_UNKNOWN || zone.StandardDate.wMonth == 0)
+        GTEST_SKIP() << "the time zone has no daylight-saving time";
+    const struct {
+        const char* season;
+        SYSTEMTIME utc;
+        LONG biasMinutes;
+    } cases[] = {
+        {"summer", {2024, 7, 0, 1, 10, 0, 0, 0}, zone.Bias + zone.DaylightBias},
+        {"winter", {2024, 1, 0, 15, 10, 0, 0, 0}, zone.Bias + zone.StandardBias},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.season);
+        FILETIME utc;
+        ASSERT_TRUE(SystemTimeToFileTime(&c.utc, &utc));
+        ULARGE_INTEGER units{{utc.dwLowDateTime, utc.dwHighDateTime}};
+        units.QuadPart -= static_cast<LONGLONG>(c.biasMinutes) * 60 * 10000000;
+        const FILETIME expectedLocal{units.LowPart, units.HighPart};
+
+        const std::string path = m_folder.Write("dated.txt", "dated");
+        HANDLE handle = CreateFileA(path.c_str(), GENERIC_WRITE, 0, nullptr, OPEN_EXISTING, 0, nullptr);
+        ASSERT_TRUE(SetFileTime(handle, nullptr, nullptr, &utc));
+        CloseHandle(handle);
+        FINDFILE found;
+        ASSERT_TRUE(found.FindFirst(path.c_str(), FIND_ALL));
+        EXPECT_EQ(0, CompareFileTime(&expectedLocal, &found.GetData().ftLastWriteTime));
+        IWSFILE file(path.c_str(), true);
+        FILETIME read = {};
+        ASSERT_TRUE(file.GetTime(nullptr, read, REPORT_SHOW));
+        EXPECT_EQ(0, CompareFileTime(&expectedLocal, &read));
+
+        ASSERT_TRUE(file.SetTime(nullptr, expectedLocal, REPORT_SHOW));
+        ASSERT_TRUE(file.Close(nullptr, REPORT_SHOW));
+        WIN32_FIND_DATAA raw;
+        FindClose(FindFirstFileA(path.c_str(), &raw));
+        EXPECT_EQ(0, CompareFileTime(&utc, &raw.ftLastWriteTime));
+    }
 }
 
 TEST_F(IwsFileTest, TimeSetOnAnOpenFileReadsBackOpenAndClosed)
