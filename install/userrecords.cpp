@@ -263,6 +263,67 @@ bool ReadApplyTime(LPCSTR keyName, STIME& time, LPCSTR user, bool includePending
     return found;
 }
 
+bool IsSameUser(LPCSTR a, LPCSTR b)
+{
+    const STR first = a && *a ? STR(a) : CurrentWindowsUser();
+    const STR second = b && *b ? STR(b) : CurrentWindowsUser();
+    return Same(first, second);
+}
+
+void ReadRecordList(int index, LPCSTR user, LPCSTR name, STRARRAY& list)
+{
+    ReadList(GetUserRecordKeyPath(index, user), name, list);
+}
+
+bool RemoveFromRecordLists(int index, LPCSTR user, LPCSTR name, LPCSTR text, STRARRAY* names)
+{
+    const STR keyPath = GetUserRecordKeyPath(index, user);
+    SSTRARRAY candidates;
+    if (name)
+        candidates.AddText(name);
+    else
+        ReadValueNames(keyPath, candidates);
+    bool written = true;
+    for (unsigned i = 0; i < candidates.size(); ++i) {
+        LPCSTR valueName = candidates.GetText(static_cast<int>(i));
+        STRARRAY list;
+        ReadList(keyPath, valueName, list);
+        const int at = FindText(list, text);
+        if (at < 0)
+            continue;
+        list.RemoveAt(at, DELETE_IF_OWNED);
+        written = WriteList(keyPath, valueName, list) && written;
+        if (names)
+            names->AddText(valueName);
+    }
+    return written;
+}
+
+bool HasUnapplyRecords(LPCSTR keyName)
+{
+    STRARRAY users;
+    ListUserKeys(users, USERKEYS_WITH_COMMON | USERKEYS_WITH_PENDING, nullptr);
+    for (unsigned u = 0; u < users.size(); ++u) {
+        STRARRAY list;
+        ReadRecordList(RECORD_UNAPPLY_FILES, users.GetText(static_cast<int>(u)), keyName, list);
+        if (list.size() > 0)
+            return true;
+    }
+    return false;
+}
+
+void ListPendingEntries(LPCSTR user, SSTRARRAY& entries)
+{
+    ReadValueNames(GetUserRecordKeyPath(RECORD_PENDING_FILES, user), entries);
+}
+
+bool DeletePendingEntry(LPCSTR user, LPCSTR entry)
+{
+    const STR keyPath = GetUserRecordKeyPath(RECORD_PENDING_FILES, user);
+    CREGKEY key(&keyPath, false, false);
+    return !key.IsOpen() || key.DeleteValueByName(entry);
+}
+
 STR FormatPendingEntry(const STIME& time, bool apply, LPCSTR path)
 {
     return time.ToFieldsText() + (apply ? ";1;" : ";0;") + path;

@@ -79,6 +79,25 @@ bool RecordApply(const RECORDEDPACKAGE& package, LPCSTR unapplyPath, LPCSTR user
 // False, time untouched, when there is none.
 bool ReadApplyTime(LPCSTR keyName, STIME& time, LPCSTR user, bool includePending);
 
+// Whether a and b name the same user (empty: the current Windows user).
+bool IsSameUser(LPCSTR a, LPCSTR b);
+
+// The multi-string list of value name in the record key index of user
+// (empty when missing).
+void ReadRecordList(int index, LPCSTR user, LPCSTR name, STRARRAY& list);
+// Removes text from the list of value name (null: from every list of the
+// record key that holds it); a list left empty is deleted with its value.
+// names (when given) gets the names of the values text was removed from.
+// False when a list cannot be written.
+bool RemoveFromRecordLists(int index, LPCSTR user, LPCSTR name, LPCSTR text, STRARRAY* names = nullptr);
+// Whether some user (the pseudo users included) has a non-empty
+// "Unapply Files" list of the package of keyName.
+bool HasUnapplyRecords(LPCSTR keyName);
+
+// The value names of user's "Pending Files".
+void ListPendingEntries(LPCSTR user, SSTRARRAY& entries);
+bool DeletePendingEntry(LPCSTR user, LPCSTR entry);
+
 // A "Pending Files" value name: time fields, ";", "1" (apply) or "0"
 // (unapply), ";" and the path.
 STR FormatPendingEntry(const STIME& time, bool apply, LPCSTR path);
