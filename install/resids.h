@@ -18,6 +18,12 @@
 #define IDC_VARPROMPT_BROWSE 702
 #define IDC_VARPROMPT_VALUE 703
 
+// The uninstall: no uninstall information for a package, the question
+// before it, and a record whose name leads outside its root, refused.
+#define IDS_UNAPPLY_NO_INFORMATION 552
+#define IDS_UNAPPLY_CONFIRM 1506
+#define IDS_INSTALL_NAME_OUTSIDE_ROOT 14120
+
 // The uninstall prompt's controls.
 #define IDC_UNAPPLY_NAME 100
 #define IDC_UNAPPLY_LAST 101
