@@ -208,24 +208,25 @@ bool RecordApply(const RECORDEDPACKAGE& package, LPCSTR unapplyPath, LPCSTR user
 {
     if (!CanNameKey(user && *user ? STR(user) : CurrentWindowsUser()))
         return false;
+    bool written = true;
     if (unapplyPath && *unapplyPath) {
         const STR filesPath = GetUserRecordKeyPath(RECORD_UNAPPLY_FILES, user);
         const STR name = GetPackageKeyName(package, RECORD_UNAPPLY_FILES, user);
         STRARRAY files;
         ReadList(filesPath, name, files);
         AppendMoving(files, unapplyPath);
-        WriteList(filesPath, name, files);
+        written = WriteList(filesPath, name, files);
         if (!Same(name, package.path) && !package.id.IsEmpty()) {
             const STR idsPath = GetUserRecordKeyPath(RECORD_FILE_IDENTIFIERS, user);
             STRARRAY ids;
             ReadList(idsPath, package.path, ids);
             AppendMoving(ids, package.id);
-            WriteList(idsPath, package.path, ids);
+            written = WriteList(idsPath, package.path, ids) && written;
         }
     }
     const STR name = GetPackageKeyName(package, RECORD_APPLY_TIMES, user);
-    return WriteText(GetUserRecordKeyPath(RECORD_APPLY_TIMES, user), name,
-                     STIME(GetClockTime(true)).ToFieldsText());
+    return WriteText(GetUserRecordKeyPath(RECORD_APPLY_TIMES, user), name, STIME(GetClockTime(true)).ToFieldsText())
+        && written;
 }
 
 bool ReadApplyTime(LPCSTR keyName, STIME& time, LPCSTR user, bool includePending)

@@ -71,7 +71,8 @@ STR GetPackageKeyName(const RECORDEDPACKAGE& package, int index, LPCSTR user);
 // (an equal path leaves its old place first), the id appended to the
 // path's "File Identifiers" when the list is named by the id, and the local
 // time now as the package's "Apply Times". False, nothing written, for a
-// user that cannot name a key (a backslash in it).
+// user that cannot name a key (a backslash in it); false also when a record
+// could not be written (the others are still tried).
 bool RecordApply(const RECORDEDPACKAGE& package, LPCSTR unapplyPath, LPCSTR user);
 
 // The time user applied the package of keyName; with includePending, a

@@ -4,6 +4,7 @@
 // consolidation into "<common>" and the user-specific unapply file.
 #include "install/userrecords.h"
 #include "packagefiles/regapply.h"
+#include "tests/support/machinefault.h"
 #include "tests/support/outsidereg.h"
 #include "tests/support/seamswap.h"
 #include "tests/support/testvalues.h"
@@ -139,6 +140,25 @@ TEST_F(UserRecordsTest, ARunRecordsItsUnapplyFileIdentifiersAndTime)
         {"alice\\File Identifiers|C:\\Packages\\Tool.exe", std::string("REG_MULTI_SZ ") + PACKAGE_ID},
     };
     EXPECT_EQ(RegistryText(expected), RegistryText(Records()));
+}
+
+// A record that cannot be written makes the run's recording fail, whichever
+// of its writes it is.
+TEST_F(UserRecordsTest, ARecordThatCannotBeWrittenIsReported)
+{
+    RECORDEDPACKAGE package{"C:\\Packages\\Tool.exe", PACKAGE_ID};
+    unsigned writes = 0;
+    {
+        MACHINEFAULT count;
+        ASSERT_TRUE(RecordApply(package, "C:\\U\\Tool.QZR", "alice"));
+        writes = count.Changes();
+    }
+    ASSERT_GT(writes, 2u);
+    for (unsigned n = 1; n <= writes; ++n) {
+        TearDown();
+        MACHINEFAULT fault(n, MCHANGE_REGISTRY);
+        EXPECT_FALSE(RecordApply(package, "C:\\U\\Tool.QZR", "alice")) << n;
+    }
 }
 
 // Each record key on its own: a value named by the path keeps that name
