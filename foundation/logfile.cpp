@@ -270,13 +270,18 @@ void LogMessage(UINT id, bool verboseOnly, ...)
 
 void LogMessageV(UINT id, bool verboseOnly, va_list args)
 {
-    LOGFILE* log = LogToWrite();
-    if (!log || (verboseOnly && !log->IsVerbose()))
-        return;
     STR text;
     const ARESSTR format(id);
     if (!format.IsEmpty())
         text.FormatV(format, args);
+    LogText(text, verboseOnly);
+}
+
+void LogText(LPCSTR text, bool verboseOnly)
+{
+    LOGFILE* log = LogToWrite();
+    if (!log || (verboseOnly && !log->IsVerbose()))
+        return;
     log->WriteLine(text, log->IsVerbose() ? g_indent + 1 : 1);
 }
 

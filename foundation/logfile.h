@@ -103,6 +103,8 @@ int GetLogIndent();
 // chosen; after SetLogFile with an empty path nothing is logged.
 void LogMessage(UINT id, bool verboseOnly, ...);
 void LogMessageV(UINT id, bool verboseOnly, va_list args);
+// Logs text, already formatted, as LogMessage logs its line.
+void LogText(LPCSTR text, bool verboseOnly);
 
 // Logs a script line (text) and its expansion (expanded, may be null) with
 // its number (-1: none) and kind. A log that is not verbose takes only lines

@@ -57,22 +57,34 @@ UNAPPLYFILE::UNAPPLYFILE(HWND owner, bool wanted, LPCSTR explicitPath, IWFILE& p
     : m_path(explicitPath ? explicitPath : ""), m_userName(isUserFile ? userName : COMMON_USER), m_owner(owner),
       m_yielder(yielder), m_reversal(reversal), m_package(RecordedPackageOf(package)), m_rollbackMode(rollbackMode)
 {
-    if (!wanted || rollbackMode == ROLLBACK_NO_INFO)
+    if (!wanted)
         return;
     // The user file's records live under a key named by the user.
     if (isUserFile && !IsValidUserIdentification(userName)) {
         m_ok = false;
         return;
     }
-    const STR folder = IWRBTEMP();
-    if (folder.IsEmpty()) {
-        m_ok = false;
-        return;
+    if (rollbackMode == ROLLBACK_NO_INFO) {
+        m_path.Empty();
+    } else {
+        const STR folder = IWRBTEMP();
+        if (folder.IsEmpty()) {
+            m_ok = false;
+            return;
+        }
+        if (m_path.IsEmpty())
+            NameUnapplyFile(m_path, m_package.path, folder, UNAPPLY_EXTENSION);
     }
-    if (m_path.IsEmpty())
-        NameUnapplyFile(m_path, m_package.path, folder, UNAPPLY_EXTENSION);
-    if (m_path.IsEmpty())
-        return;
+    // A run that keeps no unapply file still records its changes, in a
+    // temporary file that never stays, so that a failed run is reversed.
+    if (m_path.IsEmpty()) {
+        m_temporary = true;
+        NameUnapplyFile(m_path, m_package.path, IWTEMP(), UNAPPLY_EXTENSION);
+        if (m_path.IsEmpty()) {
+            m_ok = false;
+            return;
+        }
+    }
     int result = 0;
     m_file.reset(OpenIWFile(owner, m_path, IWMODE_CREATE, REPORT_SILENT, result, yielder, true, IWKIND_PACKAGE));
     // The common file carries the package's reboot settings, saved with it.
@@ -114,24 +126,33 @@ void UNAPPLYFILE::NameUnapplyFile(STR& path, LPCSTR packagePath, LPCSTR folder, 
     }
 }
 
+bool UNAPPLYFILE::Commit()
+{
+    if (!m_file || m_committed)
+        return true;
+    m_keep = !m_temporary && (m_rollbackMode == ROLLBACK_KEEP ||
+                              (m_rollbackMode != ROLLBACK_NONE && KeepUnapplyFilesSetting()));
+    if (m_keep && !m_file->Save(m_owner, IWSAVE_TRIM, m_yielder)) {
+        m_keep = false;
+        return false;
+    }
+    m_committed = true;
+    return true;
+}
+
 bool UNAPPLYFILE::Finish(bool undoOnFailure, bool success)
 {
     if (!m_file)
         return success;
-    if (success)
-        m_keep = m_rollbackMode == ROLLBACK_KEEP ||
-                 (m_rollbackMode != ROLLBACK_NONE && KeepUnapplyFilesSetting());
-    else if (undoOnFailure) {
-        Reverse();
-        m_keep = false;
-    }
     bool result = success;
-    if (m_keep && !m_file->Save(m_owner, IWSAVE_TRIM, m_yielder)) {
-        // The changes would stay without the record that undoes them.
-        Reverse();
-        m_keep = false;
+    // A kept file that cannot be saved would leave the changes without the
+    // record that undoes them: the run is reversed then too.
+    if (success && !Commit())
         result = false;
-    }
+    if (!result && (undoOnFailure || success))
+        Reverse();
+    if (!result)
+        m_keep = false;
     if (!m_file->Close(m_owner, REPORT_SILENT)) {
         m_keep = false;
         result = false;

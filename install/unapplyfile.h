@@ -43,9 +43,11 @@ RECORDEDPACKAGE RecordedPackageOf(const IWFILE& package);
 
 class UNAPPLYFILE : public REGROLLBACKTREES {
 public:
-    // Names and creates the file unless it is not wanted or the mode is
-    // ROLLBACK_NO_INFO: explicitPath (may be empty), else a free name of the
-    // package in the unapply folder. The common file takes the package's
+    // Names and creates the file unless it is not wanted: explicitPath (may
+    // be empty), else a free name of the package in the unapply folder. With
+    // ROLLBACK_NO_INFO, or when the unapply folder is missing, the file is a
+    // temporary one in the temporary files folder that never stays: the
+    // run's changes are still recorded, to reverse a failed run. The common file takes the package's
     // reboot settings. The user file (isUserFile) takes the run's user
     // identification as userName; one that could not name its own records
     // (see IsValidUserIdentification) fails the file. IsOk tells whether
@@ -65,6 +67,12 @@ public:
     // machine's changes without their undo: the run is reversed then too
     // and counts as failed.
     bool Finish(bool undoOnFailure, bool success);
+    // The first half of a successful Finish, for a run of two files that
+    // either both stay or are both reversed: decides by the rollback mode
+    // (and the setting) whether the file stays and saves it when it does;
+    // the file stays open. False when the save failed (the file then does
+    // not stay); Finish(true, false) reverses the run afterwards.
+    bool Commit();
     // The per-user records of the run (RecordApply), with this file's path
     // when it stays. False when they cannot be written.
     bool Record();
@@ -76,6 +84,7 @@ public:
     const STR& GetUserName() const { return m_userName; }
     bool IsOk() const { return m_ok; }
     bool IsKept() const { return m_keep; }
+    bool IsTemporary() const { return m_temporary; }
     IWFILE* GetFamilyFile() const { return m_file.get(); }
 
     // Sets path to the first free name "BASE.EXT", "BASE 1.EXT" up to
@@ -99,6 +108,8 @@ private:
     int m_rollbackMode;
     bool m_keep = false;
     bool m_ok = true;
+    bool m_temporary = false;
+    bool m_committed = false;
 };
 
 #endif

@@ -171,7 +171,7 @@ TEST_F(UnapplyFileTest, FinishKeepsOrReversesByModeAndOutcome)
         int mode;
         DWORD keepSetting;
         bool success;
-        bool fileMade;
+        bool inFolder;   // made in the unapply folder, else a temporary file
         bool kept;
         bool reversed;
     } cases[] = {
@@ -183,6 +183,7 @@ TEST_F(UnapplyFileTest, FinishKeepsOrReversesByModeAndOutcome)
         {"keep, failure", ROLLBACK_KEEP, 1, false, true, false, true},
         {"NoRollback, failure", ROLLBACK_NONE, 1, false, true, false, true},
         {"as the setting, failure", ROLLBACK_SETTING, 1, false, true, false, true},
+        {"NoRollbackInfo, failure", ROLLBACK_NO_INFO, 1, false, false, false, true},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
@@ -190,15 +191,17 @@ TEST_F(UnapplyFileTest, FinishKeepsOrReversesByModeAndOutcome)
         m_reversal.calls = 0;
         UNAPPLYFILE file(nullptr, true, "", m_package, false, c.mode, nullptr, nullptr, &m_reversal);
         ASSERT_TRUE(file.IsOk());
-        EXPECT_EQ(c.fileMade, file.GetFamilyFile() != nullptr);
-        EXPECT_EQ(c.fileMade, Exists("C:\\Unapply\\Setup.QZR"));
-        if (c.fileMade)
-            ApplyValue(file);
+        ASSERT_NE(nullptr, file.GetFamilyFile());
+        EXPECT_EQ(!c.inFolder, file.IsTemporary());
+        EXPECT_EQ(c.inFolder, Exists("C:\\Unapply\\Setup.QZR"));
+        const std::string path = static_cast<LPCSTR>(file.GetPath());
+        EXPECT_TRUE(Exists(path));
+        ApplyValue(file);
         EXPECT_EQ(c.success, file.Finish(true, c.success));
-        EXPECT_EQ(c.kept, Exists("C:\\Unapply\\Setup.QZR"));
+        EXPECT_EQ(c.kept, Exists(path));
         EXPECT_EQ(c.reversed ? 1 : 0, m_reversal.calls);
         const auto registry = QueryRegistryFromOutside(TEST_KEY);
-        EXPECT_EQ(c.fileMade && !c.reversed ? 1u : 0u, registry.count("|V"));
+        EXPECT_EQ(c.reversed ? 0u : 1u, registry.count("|V"));
         TearDown();
     }
 }
