@@ -76,6 +76,27 @@ bool ScheduleInWininit(LPCSTR source, LPCSTR target)
     return wininit.WriteFile(nullptr, path, REPORT_SILENT);
 }
 
+// Takes "target=source" out of "Rename" again; true when it is not there.
+bool CancelInWininit(LPCSTR source, LPCSTR target)
+{
+    const STR path = WininitPath();
+    INIFILE wininit(path);
+    wininit.SetTextMode(false);
+    if (!ReadWininit(wininit, path))
+        return false;
+    SECTION* section = wininit.FindSection(RENAME_SECTION, false);
+    if (!section)
+        return true;
+    const KEY line("", target ? GetShortPath(target) : STR(DELETION_TARGET), GetShortPath(source), "");
+    DLINES& lines = section->GetLines();
+    int passed = 0;
+    if (!lines.FindLine(line, true, false, &passed))
+        return true;
+    lines.RemoveAt(passed, DELETE_IF_OWNED);
+    section->SetChanged(true);
+    return wininit.WriteFile(nullptr, path, REPORT_SILENT);
+}
+
 bool DeleteQuietly(LPCSTR path)
 {
     return IWSFILE(path, true, REPORT_SILENT).Delete(nullptr, REPORT_SILENT, true);
@@ -121,6 +142,12 @@ bool ScheduleRenameAtRestart(HWND /*owner*/, LPCSTR source, LPCSTR target, bool 
     if (kind & (OS_BIT_WIN95 | OS_BIT_WIN98 | OS_BIT_WINME))
         return allowWininit && ScheduleInWininit(source, target);
     return false;
+}
+
+bool CancelRenameAtRestart(LPCSTR source, LPCSTR target)
+{
+    const DWORD kind = OSINFO().GetKindBit();
+    return (kind & (OS_BIT_WIN95 | OS_BIT_WIN98 | OS_BIT_WINME)) == 0 || CancelInWininit(source, target);
 }
 
 bool RemoveFileNowOrAtRestart(HWND owner, LPCSTR path, bool& isProtected, bool showError, bool allowRestart)

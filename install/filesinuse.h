@@ -18,6 +18,12 @@ extern const char PROBE_FILE_NAME[];   // "~IMGWRIT.TMP"
 // not be scheduled or the system is neither. Shows nothing.
 bool ScheduleRenameAtRestart(HWND owner, LPCSTR source, LPCSTR target, bool allowWininit);
 
+// Takes back a rename (or deletion, target null) scheduled in WININIT.INI
+// on Windows 9x: its "Rename" line goes. True on other systems, whose
+// renames at the next start are not taken back. False when WININIT.INI
+// cannot be read or written. Shows nothing.
+bool CancelRenameAtRestart(LPCSTR source, LPCSTR target);
+
 // Deletes the file now; when it stays, a protected read-only file is left
 // alone (isProtected set, true), otherwise, with allowRestart and a folder
 // that takes new files, its deletion is scheduled for the next start. A
