@@ -233,19 +233,19 @@ bool INSTALLRUN::RemoveDeletedFiles()
     for (DWORD mask : masks) {
         CMPRECITER walk(m_package.GetRecordTree(), mask | m_walkFlags);
         while (walk.Next()) {
-            if (!RemoveDeletedRecord(walk, *walk.Current()))
+            if (!RemoveDeletedRecord(*walk.Current()))
                 return false;
         }
     }
     return true;
 }
 
-bool INSTALLRUN::RemoveDeletedRecord(CMPRECITER& walk, const CMPREC& record)
+bool INSTALLRUN::RemoveDeletedRecord(const CMPREC& record)
 {
     m_context.GetCounters().SetCurrentRecord(record);
     if (m_yielder && !m_yielder->CheckContinue())
         return Cancelled();
-    const STR path = walk.GetResolvedPath();
+    const STR path = DiskPathOf(record);
     const bool userSpecific = IsUserSpecificRecord(record, m_userVariables);
     UNAPPLYFILE* target = nullptr;
     if (!m_context.SelectUnapplyTarget(userSpecific, target)) {

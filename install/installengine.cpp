@@ -94,6 +94,11 @@ bool FindDiskEntry(LPCSTR path, WIN32_FIND_DATAA& entry)
     return true;
 }
 
+STR DiskPathOf(const CMPREC& record)
+{
+    return record.GetPath(true, true, false);
+}
+
 PATHMAPPERMAKER SetPathMapperMaker(PATHMAPPERMAKER maker)
 {
     const PATHMAPPERMAKER previous = g_pathMapperMaker;
@@ -208,23 +213,23 @@ bool INSTALLRUN::InstallCategory(int category, int pass)
     CMPRECITER walk(m_package.GetRecordTree(), mask | m_walkFlags);
     while (walk.Next()) {
         CMPREC& record = *walk.Current();
-        // Records of the other categories are passed over without a word
-        // (and without resolving their paths).
+        // Records of the other categories are passed over without a word.
         if (GetRootCategory(record.GetRootType()) != category)
             continue;
+        const STR path = DiskPathOf(record);
         UNAPPLYFILE* target = nullptr;
         bool skip = false;
-        if (!PrepareRecord(record, walk.GetResolvedPath(), target, skip))
+        if (!PrepareRecord(record, path, target, skip))
             return false;
         if (skip)
             continue;
         bool done = true;
         if (pass == 1)
-            done = InstallShortcut(record, walk.GetResolvedPath(), *target);
+            done = InstallShortcut(record, path, *target);
         else if (category == CATEGORY_REGISTRY)
             done = InstallRegistryRoot(record, *target);
         else
-            done = InstallFolderOrFile(walk, record, *target);
+            done = InstallFolderOrFile(record, path, *target);
         if (!done)
             return false;
         m_context.GetCounters().AddDone(record.size);
@@ -264,9 +269,9 @@ bool INSTALLRUN::InstallRegistryRoot(const CMPREC& record, UNAPPLYFILE& target)
     return applied || Cancelled();
 }
 
-bool INSTALLRUN::InstallFolderOrFile(CMPRECITER& walk, CMPREC& record, UNAPPLYFILE& target)
+bool INSTALLRUN::InstallFolderOrFile(CMPREC& record, LPCSTR diskPath, UNAPPLYFILE& target)
 {
-    const FNAME path(walk.GetResolvedPath());
+    const FNAME path(diskPath);
     if (!CreateFolders(record.IsFolder() ? path : path.GetFolder(), target))
         return false;
     if (record.HasAlternatePath() && m_mapper)
@@ -363,8 +368,14 @@ void INSTALLRUN::PutBack(IWFILE* undo, CMPREC* saved, LPCSTR path)
 bool INSTALLRUN::CreateFolders(LPCSTR folder, UNAPPLYFILE& target)
 {
     const FNAME path(folder);
-    if (path.IsEmpty() || FPATH(path).Exists(true))
+    // Records of one folder come one after another: the folder found last
+    // is not looked up again.
+    if (path.IsEmpty() || path.CompareNoCase(m_folderFound) == 0)
         return true;
+    if (FPATH(path).Exists(true)) {
+        m_folderFound = path;
+        return true;
+    }
     const FNAME parent = path.GetFolder();
     if (parent.CompareNoCase(path) != 0 && !CreateFolders(parent, target))
         return false;
@@ -375,6 +386,7 @@ bool INSTALLRUN::CreateFolders(LPCSTR folder, UNAPPLYFILE& target)
         return Fail(IDS_INSTALL_DIR_CREATE_FAILED, folder);
     }
     LogLine(IDS_INSTALL_DIR_CREATED, folder);
+    m_folderFound = path;
     return true;
 }
 

@@ -26,15 +26,20 @@ class REGHIERKEY;
 class REGVAL;
 class UNAPPLYFILE;
 
-// Walker masks of the engine.
+// Walker masks of the engine. Only the check asks the walker for resolved
+// paths, which it looks up on disk for every record walked; the others take
+// the disk path of the records they handle (DiskPathOf).
 enum : DWORD {
-    INSTALLWALK_FILES = 282,            // folders and files
-    INSTALLWALK_REGISTRY = 262,         // registry roots
-    INSTALLWALK_SHORTCUTS = 290,
-    INSTALLWALK_DELETED_FILES = 817,    // deleted files and shortcuts, children first
-    INSTALLWALK_DELETED_FOLDERS = 777,  // deleted folders, children first
+    INSTALLWALK_FILES = 26,             // folders and files
+    INSTALLWALK_REGISTRY = 6,           // registry roots
+    INSTALLWALK_SHORTCUTS = 34,
+    INSTALLWALK_DELETED_FILES = 561,    // deleted files and shortcuts, children first
+    INSTALLWALK_DELETED_FOLDERS = 521,  // deleted folders, children first
     INSTALLWALK_CHECK = 319,            // every record, with resolved paths
 };
+
+// The record's place on disk: its root as its folder, variables expanded.
+STR DiskPathOf(const CMPREC& record);
 
 class INSTALLRUN : public INSTALLLOG, public INSTALLERRORREPORT, public REGNAMERESOLVER {
 public:
@@ -56,7 +61,7 @@ private:
     bool InstallCategory(int category, int pass);
     bool PrepareRecord(const CMPREC& record, LPCSTR shownPath, UNAPPLYFILE*& target, bool& skip);
     bool InstallRegistryRoot(const CMPREC& record, UNAPPLYFILE& target);
-    bool InstallFolderOrFile(CMPRECITER& walk, CMPREC& record, UNAPPLYFILE& target);
+    bool InstallFolderOrFile(CMPREC& record, LPCSTR path, UNAPPLYFILE& target);
     bool InstallPlainFile(const CMPREC& record, LPCSTR path, bool exists, UNAPPLYFILE& target);
     bool CreateFolders(LPCSTR folder, UNAPPLYFILE& target);
     void PutBack(IWFILE* undo, CMPREC* saved, LPCSTR path);
@@ -86,7 +91,7 @@ private:
     // A counted file whose count reached zero, kept and deleted.
     bool DeleteCountedFile(LPCSTR path);
     bool RemoveDeletedFiles();
-    bool RemoveDeletedRecord(CMPRECITER& walk, const CMPREC& record);
+    bool RemoveDeletedRecord(const CMPREC& record);
     bool RemoveDeletedFolder(LPCSTR path, int mode, UNAPPLYFILE& target, bool& removed);
     bool RemoveFolderTree(LPCSTR folder, UNAPPLYFILE& target, bool& removed);
     bool DeleteFileRecorded(LPCSTR path, UNAPPLYFILE& target, bool shortcut, bool& deleted);
@@ -105,6 +110,7 @@ private:
     std::unique_ptr<INSTALLPATHMAPPER> m_mapper;
     SSTRARRAY m_userVariables;
     SSTRARRAY m_keep;          // paths a deletion left in place
+    STR m_folderFound;                   // the folder CreateFolders found last
     UNAPPLYFILE* m_deleting = nullptr;   // the unapply file of the deletion under way
     bool m_replaceIni = false; // a "QZF" package writes its INI records whole
     // Files written beside one in use (Windows 9x) that take its place at
