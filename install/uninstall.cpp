@@ -6,6 +6,7 @@
 #include "foundation/resids.h"
 #include "foundation/resstr.h"
 #include "install/applydecision.h"
+#include "install/filesinuse.h"
 #include "install/prompts.h"
 #include "install/rebootrequest.h"
 #include "install/recordname.h"
@@ -195,17 +196,19 @@ private:
     {
         if (!FileMatchesRecord(path, &record, UNDO_CREATED) || m_counted->IsCounted(path))
             return true;
-        if (ImpDeleteFile(path) || ImpGetFileAttributes(path) == INVALID_FILE_ATTRIBUTES)
+        // A file in use goes at the next start; a protected one stays.
+        bool isProtected = false;
+        if (RemoveFileNowOrAtRestart(m_owner, path, isProtected, false, true))
             return true;
         ShowFileError(m_owner, IDS_FILE_DELETE_ERROR, path);
         return false;
     }
 
     // Only an empty folder goes: anything in it is someone else's.
-    static bool RemoveCreatedFolder(const STR& path)
+    bool RemoveCreatedFolder(const STR& path) const
     {
         if (FPATH(path).IsEmptyFolder())
-            ImpRemoveDirectory(path);
+            RemoveFolderNowOrAtRestart(m_owner, path, false);
         return true;
     }
 
@@ -278,8 +281,28 @@ bool UnapplyFileRecords(IWFILE& unapplyFile, HWND owner, DWORD mode, DWORD kind,
 bool RestoreRecord(IWFILE& file, HWND owner, const CMPREC& record, LPCSTR diskPath, BASEYIELDER* yielder)
 {
     int code = 0;
-    if (file.ExtractRecord(owner, record, diskPath, yielder, code))
+    if (record.flags & CMPREC_SHORTCUT) {
+        if (file.ExtractRecord(owner, record, diskPath, yielder, code))
+            return true;
+        ShowFileError(owner, IDS_FILE_WRITE_ERROR, diskPath);
+        return false;
+    }
+    bool inUse = false;
+    bool isProtected = false;
+    bool denied = false;
+    const bool existed = ImpGetFileAttributes(diskPath) != INVALID_FILE_ATTRIBUTES;
+    const std::unique_ptr<IWSFILE> target =
+        CreateFileReplacingInUse(owner, diskPath, inUse, isProtected, denied, true, existed);
+    // A protected read-only file is never changed.
+    if (!target && isProtected)
         return true;
+    // A file that could not be made at all has shown why.
+    if (!target && !denied)
+        return false;
+    if (target && file.CopyRecordDataTo(owner, record, *target, yielder))
+        return true;
+    if (target)
+        target->Delete(owner, REPORT_SILENT, true);
     ShowFileError(owner, IDS_FILE_WRITE_ERROR, diskPath);
     return false;
 }

@@ -55,8 +55,10 @@ bool UnapplyRegistry(IWFILE& unapplyFile, HWND owner, CMPCNT* counters, BASEYIEL
 bool UnapplyFileRecords(IWFILE& unapplyFile, HWND owner, DWORD mode, DWORD kind, CMPCNT* counters,
                         BASEYIELDER* yielder);
 
-// Writes the record's stored content to diskPath (a shortcut is made again).
-// False, a partial file deleted, when it cannot; 505 is shown then.
+// Writes the record's stored content to diskPath (a shortcut is made
+// again), replacing a file in use through the restart; a protected
+// read-only file is left as it is. False, a partial file deleted, when it
+// cannot: 505 is shown (by the file layer when the file cannot be made).
 bool RestoreRecord(IWFILE& file, HWND owner, const CMPREC& record, LPCSTR diskPath, BASEYIELDER* yielder);
 
 // The reversal an unapply file runs when its install fails: the whole file,
