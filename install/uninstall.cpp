@@ -50,6 +50,28 @@ void ShowFileError(HWND owner, UINT id, LPCSTR path)
     GetInstallPrompts().Box(owner, FORMATRESSTR(id, path), nullptr, MB_OK | MB_ICONWARNING);
 }
 
+// Moves the complete copy over path. A file in use there is replaced at the
+// next start; a protected read-only one stays as it is (the copy goes).
+bool PutInPlace(HWND owner, LPCSTR copy, LPCSTR path)
+{
+    if (ImpMoveFileEx(copy, path, MOVEFILE_REPLACE_EXISTING))
+        return true;
+    const DWORD error = GetLastError();
+    if (IsProtectedReadOnlyOnDisk(owner, path)) {
+        ImpDeleteFile(copy);
+        return true;
+    }
+    const DWORD attributes = ImpGetFileAttributes(path);
+    if (attributes != INVALID_FILE_ATTRIBUTES && (attributes & FILE_ATTRIBUTE_READONLY)
+        && ImpSetFileAttributes(path, attributes & ~FILE_ATTRIBUTE_READONLY)) {
+        if (ImpMoveFileEx(copy, path, MOVEFILE_REPLACE_EXISTING))
+            return true;
+        ImpSetFileAttributes(path, attributes);
+    }
+    const bool inUse = error == ERROR_SHARING_VIOLATION || error == ERROR_ACCESS_DENIED;
+    return inUse && ScheduleRenameAtRestart(owner, copy, path, true);
+}
+
 // A drive ("C:") or a server ("\\server"): what a disk path may begin with.
 bool IsDiskRoot(const STR& name)
 {
@@ -287,22 +309,22 @@ bool RestoreRecord(IWFILE& file, HWND owner, const CMPREC& record, LPCSTR diskPa
         ShowFileError(owner, IDS_FILE_WRITE_ERROR, diskPath);
         return false;
     }
-    bool inUse = false;
-    bool isProtected = false;
-    bool denied = false;
-    const bool existed = ImpGetFileAttributes(diskPath) != INVALID_FILE_ATTRIBUTES;
-    const std::unique_ptr<IWSFILE> target =
-        CreateFileReplacingInUse(owner, diskPath, inUse, isProtected, denied, true, existed);
-    // A protected read-only file is never changed.
-    if (!target && isProtected)
-        return true;
-    // A file that could not be made at all has shown why.
-    if (!target && !denied)
+    // The copy is written beside the file and takes its place only when
+    // complete: a failure never leaves the file on disk half written or gone.
+    STR beside;
+    std::unique_ptr<IWSFILE> copy;
+    if (MakeNumberedFileName(diskPath, beside))
+        copy = CreateIWSFile(owner, beside, false);
+    if (!copy || !file.CopyRecordDataTo(owner, record, *copy, yielder)) {
+        if (copy)
+            copy->Delete(owner, REPORT_SILENT, true);
+        ShowFileError(owner, IDS_FILE_WRITE_ERROR, diskPath);
         return false;
-    if (target && file.CopyRecordDataTo(owner, record, *target, yielder))
+    }
+    copy.reset();
+    if (PutInPlace(owner, beside, diskPath))
         return true;
-    if (target)
-        target->Delete(owner, REPORT_SILENT, true);
+    ImpDeleteFile(beside);
     ShowFileError(owner, IDS_FILE_WRITE_ERROR, diskPath);
     return false;
 }

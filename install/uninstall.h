@@ -56,9 +56,9 @@ bool UnapplyFileRecords(IWFILE& unapplyFile, HWND owner, DWORD mode, DWORD kind,
                         BASEYIELDER* yielder);
 
 // Writes the record's stored content to diskPath (a shortcut is made
-// again), replacing a file in use through the restart; a protected
-// read-only file is left as it is. False, a partial file deleted, when it
-// cannot: 505 is shown (by the file layer when the file cannot be made).
+// again): into a new file beside it that then takes its place, at the next
+// start when the file is in use; a protected read-only file is left as it
+// is. False, diskPath as it was, when it cannot; 505 is shown then.
 bool RestoreRecord(IWFILE& file, HWND owner, const CMPREC& record, LPCSTR diskPath, BASEYIELDER* yielder);
 
 // The reversal an unapply file runs when its install fails: the whole file,

@@ -13,6 +13,8 @@
 #include "packagefiles/regapply.h"
 #include "tests/install/installplay.h"
 #include "tests/install/scriptedprompts.h"
+#include "tests/support/machinefault.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/support/outsidereg.h"
 #include "tests/support/prefixsnapshot.h"
 
@@ -45,6 +47,45 @@ protected:
         RemoveDiskTree(ROOT);
     }
     static PREFIXSNAPSHOT Snapshot() { return PREFIXSNAPSHOT::Take({ROOT}); }
+    // The test's folder and key alone, read from outside.
+    static std::string FilesAndKey()
+    {
+        const PREFIXSNAPSHOT files = PREFIXSNAPSHOT::TakeFiles({ROOT});
+        std::string text;
+        for (const std::string& entry : files.Entries())
+            text += entry + "\n";
+        return text + RegistryText(QueryRegistryFromOutside(OUTSIDE_KEY));
+    }
+
+    // What is there before the install: files it writes over and deletes, a
+    // hidden folder it removes, a value it changes.
+    static void PrepareMachine()
+    {
+        WriteDiskFile(At("replaced.txt"), "previous copy");
+        WriteDiskFile(At("deleted.txt"), "deleted by the install");
+        ASSERT_TRUE(CreateDirectoryA(At("removed").c_str(), nullptr));
+        WriteDiskFile(At("removed\\inner.txt"), "inner");
+        ASSERT_TRUE(SetFileAttributesA(At("removed").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
+        HKEY key = nullptr;
+        ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, KEY, &key));
+        RegSetValueExA(key, "Changed", 0, REG_SZ, reinterpret_cast<const BYTE*>("before"), 7);
+        RegCloseKey(key);
+        // Writing a family file reads the product's settings, whose key that
+        // makes stays: it is not the install's change.
+        INSTALLPLAY(UNAPPLY_PATH).Reopen();
+    }
+    static void PlayInstall(INSTALLPLAY& install)
+    {
+        install.MakeFolder(At("made"));
+        install.MakeFolder(At("made\\deeper"));
+        install.MakeFile(At("made\\deeper\\new.dll"), std::string(70000, 'n'));
+        install.MakeFile(At("new.txt"), "installed");
+        install.OverwriteFile(At("replaced.txt"), "installed copy, longer");
+        install.RemoveFile(At("deleted.txt"));
+        install.RemoveFolder(At("removed"), At("removed\\inner.txt"));
+        install.SetValue(KEY, "Added", REG_DWORD, std::string("\x01\0\0\0", 4));
+        install.SetValue(KEY, "Changed", REG_SZ, std::string("after", 6));
+    }
 
     SCRIPTEDPROMPTS m_prompts;
 };
@@ -53,30 +94,10 @@ protected:
 
 TEST_F(UninstallTest, AnInstallAndItsUninstallLeaveTheMachineAsItWas)
 {
-    WriteDiskFile(At("replaced.txt"), "previous copy");
-    WriteDiskFile(At("deleted.txt"), "deleted by the install");
-    ASSERT_TRUE(CreateDirectoryA(At("removed").c_str(), nullptr));
-    WriteDiskFile(At("removed\\inner.txt"), "inner");
-    ASSERT_TRUE(SetFileAttributesA(At("removed").c_str(), FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN));
-    HKEY key = nullptr;
-    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_CURRENT_USER, KEY, &key));
-    RegSetValueExA(key, "Changed", 0, REG_SZ, reinterpret_cast<const BYTE*>("before"), 7);
-    RegCloseKey(key);
-    // Writing a family file reads the product's settings, whose key that
-    // makes stays: it is not the install's change.
-    INSTALLPLAY(UNAPPLY_PATH).Reopen();
+    PrepareMachine();
     const PREFIXSNAPSHOT before = Snapshot();
-
     INSTALLPLAY install(UNAPPLY_PATH);
-    install.MakeFolder(At("made"));
-    install.MakeFolder(At("made\\deeper"));
-    install.MakeFile(At("made\\deeper\\new.dll"), std::string(70000, 'n'));
-    install.MakeFile(At("new.txt"), "installed");
-    install.OverwriteFile(At("replaced.txt"), "installed copy, longer");
-    install.RemoveFile(At("deleted.txt"));
-    install.RemoveFolder(At("removed"), At("removed\\inner.txt"));
-    install.SetValue(KEY, "Added", REG_DWORD, std::string("\x01\0\0\0", 4));
-    install.SetValue(KEY, "Changed", REG_SZ, std::string("after", 6));
+    PlayInstall(install);
     ASSERT_NE("", Snapshot().DifferenceFrom(before));
 
     REBOOTREQUEST reboot;
@@ -84,6 +105,37 @@ TEST_F(UninstallTest, AnInstallAndItsUninstallLeaveTheMachineAsItWas)
     EXPECT_EQ("", Snapshot().DifferenceFrom(before));
     EXPECT_EQ(FILE_ATTRIBUTE_DIRECTORY | FILE_ATTRIBUTE_HIDDEN, GetFileAttributesA(At("removed").c_str()));
     EXPECT_TRUE(m_prompts.boxes.empty());
+}
+
+// An uninstall that a failing change stops leaves undone what it undid, and
+// run again it finishes the job: for every change it makes.
+TEST_F(UninstallTest, AnUninstallStoppedByAFailureFinishesWhenRunAgain)
+{
+    PrepareMachine();
+    const std::string before = FilesAndKey();
+    unsigned changes = 0;
+    {
+        INSTALLPLAY install(UNAPPLY_PATH);
+        PlayInstall(install);
+        IWFILE& file = install.Reopen();
+        MACHINEFAULT count;
+        ASSERT_EQ(APPLY_OK, UnapplyPackageFile(file, nullptr, nullptr, nullptr, nullptr, true));
+        changes = count.Changes();
+    }
+    ASSERT_EQ(before, FilesAndKey());
+    ASSERT_GT(changes, 10u);
+    MSGRECORDER boxes;
+    for (unsigned n = 1; n <= changes; ++n) {
+        INSTALLPLAY install(UNAPPLY_PATH);
+        PlayInstall(install);
+        IWFILE& file = install.Reopen();
+        {
+            MACHINEFAULT fault(n);
+            UnapplyPackageFile(file, nullptr, nullptr, nullptr, nullptr, true);
+        }
+        EXPECT_EQ(APPLY_OK, UnapplyPackageFile(file, nullptr, nullptr, nullptr, nullptr, true)) << n;
+        EXPECT_EQ(before, FilesAndKey()) << n;
+    }
 }
 
 // What the person at the computer did after the install decides what the
