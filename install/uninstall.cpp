@@ -177,7 +177,9 @@ public:
         if (m_mode == UNDO_CREATED && kind != WALK_FOLDERS)
             m_counted.reset(new COUNTEDFILES(m_file, m_owner));
         const DWORD set = m_mode == UNDO_DELETED ? WALK_DELETED : WALK_NORMAL;
-        CMPRECITER walker(tree, WALK_POST_ORDER | WALK_RESOLVED_PATH | set | kind);
+        // Records are kept under their disk paths: the path from the top is
+        // the disk path, and nothing needs resolving on disk.
+        CMPRECITER walker(tree, WALK_POST_ORDER | WALK_FULL_PATH | set | kind);
         while (walker.Next()) {
             const CMPREC& record = *walker.Current();
             if (GetRollbackMode(record.GetRbInfo()) != m_mode)
@@ -187,10 +189,10 @@ public:
             if (m_counters)
                 m_counters->SetCurrentRecord(record);
             if (!StaysBelowItsRoot(record)) {
-                LogMessage(IDS_INSTALL_NAME_OUTSIDE_ROOT, false, static_cast<LPCSTR>(walker.GetResolvedPath()));
+                LogMessage(IDS_INSTALL_NAME_OUTSIDE_ROOT, false, static_cast<LPCSTR>(walker.GetFullPath()));
                 continue;
             }
-            if (!Undo(record, walker.GetResolvedPath()))
+            if (!Undo(record, walker.GetFullPath()))
                 return false;
             if (m_counters)
                 m_counters->AddDone(record.size);
