@@ -10,7 +10,7 @@
 #include "packagefiles/iwfile.h"
 #include "packagefiles/newiwfile.h"
 #include "packagefiles/reghierkey.h"
-#include "tests/cxpro/packagewriter.h"
+#include "workloads/packagewriter.h"
 
 #include <windows.h>
 

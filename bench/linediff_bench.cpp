@@ -7,7 +7,7 @@
 // Usage: linediff_bench
 #include "bench/besttime.h"
 #include "foundation/inifile.h"
-#include "tests/foundation/tools/textpairs.h"
+#include "workloads/textpairs.h"
 
 #include <windows.h>
 

@@ -3,8 +3,13 @@
 
 Layers, lowest first: platform, foundation, packagefiles, gui, then the
 checker, the installation library and the install engine side by side, and
-the command layer on top. tests/fixtures builds family files from their byte
-layouts alone, so it may include nothing of the product.
+the command layer on top. The programs stand on what they hold: cxpro's
+resources on everything but the installation library, the package program
+on nothing of the product. workloads (made-up input that tests and
+benchmarks share) stands on packagefiles, and the benchmarks on any layer and
+the workloads, never on the tests, save the test-only driver with which
+cxpro_bench works cxpro.exe from outside. tests/fixtures builds family files
+from their byte layouts alone, so it may include nothing of the product.
 """
 import pathlib
 import re
@@ -20,10 +25,19 @@ ALLOWED = {
     "instlib": {"platform", "foundation", "packagefiles", "gui"},
     "install": {"platform", "foundation", "packagefiles", "gui"},
     "script": {"platform", "foundation", "packagefiles", "gui", "install"},
+    "resources": {"platform", "foundation", "packagefiles", "gui", "checker", "install", "script"},
+    "package": set(),
+    "workloads": {"platform", "foundation", "packagefiles"},
+    "bench": {"platform", "foundation", "packagefiles", "gui", "checker", "instlib", "install", "script",
+              "workloads"},
     "tests/fixtures": set(),
 }
+# Single headers a folder may include beyond its layers.
+ALSO_ALLOWED = {
+    "bench": {"tests/cxpro/cxdriver.h", "tests/cxpro/cxprowindows.h"},
+}
 PRODUCT = {"foundation", "packagefiles", "gui", "checker", "instlib", "install",
-           "script", "package", "resources", "tests", "bench"}
+           "script", "package", "resources", "tests", "bench", "workloads"}
 INCLUDE = re.compile(r'^\s*#\s*include\s*"([^"]+)"')
 
 
@@ -57,6 +71,8 @@ def main():
                     continue
                 layer = layer_of(root, match.group(1))
                 if layer in allowed or layer in ("local", folder):
+                    continue
+                if match.group(1) in ALSO_ALLOWED.get(folder, ()):
                     continue
                 print(f"{path.relative_to(root)}:{number}: includes \"{match.group(1)}\" ({layer}), above {folder}",
                       file=sys.stderr)

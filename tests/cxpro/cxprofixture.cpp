@@ -3,8 +3,8 @@
 #include "checker/cmdids.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/iwfile.h"
-#include "tests/cxpro/packagewriter.h"
 #include "tests/cxpro/samplepackages.h"
+#include "workloads/packagewriter.h"
 
 #include <shlwapi.h>
 

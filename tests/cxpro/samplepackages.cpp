@@ -2,7 +2,7 @@
 
 #include "packagefiles/cmproots.h"
 #include "packagefiles/iwfile.h"
-#include "tests/cxpro/packagewriter.h"
+#include "workloads/packagewriter.h"
 
 namespace {
 

@@ -3,7 +3,7 @@
 // NAME.new and a line "NAME COUNT" in counts.txt.
 // Usage: linediff_samples FOLDER. Exit code 0 when every file was written.
 #include "foundation/linediff.h"
-#include "tests/foundation/tools/textpairs.h"
+#include "workloads/textpairs.h"
 
 #include <cstdio>
 #include <string>

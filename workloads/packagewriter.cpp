@@ -1,4 +1,4 @@
-#include "tests/cxpro/packagewriter.h"
+#include "workloads/packagewriter.h"
 
 #include "packagefiles/cmprec.h"
 #include "packagefiles/iwfile.h"

@@ -2,8 +2,8 @@
 // text with a share of its lines edited at random (deleted, replaced, added
 // after, or moved elsewhere). Lines repeat now and then, as blank lines and
 // REM lines do in real batch files, so that the diff has ties to settle.
-#ifndef TESTS_FOUNDATION_TOOLS_TEXTPAIRS_H
-#define TESTS_FOUNDATION_TOOLS_TEXTPAIRS_H
+#ifndef WORKLOADS_TEXTPAIRS_H
+#define WORKLOADS_TEXTPAIRS_H
 
 #include <cstdint>
 #include <random>

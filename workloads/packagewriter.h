@@ -1,8 +1,8 @@
 // Records and registry values put into a package with the product's own
 // writer: the benchmarks and the sample packages build their files this way,
 // so that what they check is what the product itself writes.
-#ifndef TESTS_CXPRO_PACKAGEWRITER_H
-#define TESTS_CXPRO_PACKAGEWRITER_H
+#ifndef WORKLOADS_PACKAGEWRITER_H
+#define WORKLOADS_PACKAGEWRITER_H
 
 #include "foundation/version.h"
 
