@@ -53,12 +53,6 @@ ABOUTDLG::ABOUTDLG(CWnd* parent)
 {
 }
 
-ABOUTDLG::~ABOUTDLG()
-{
-    if (m_boldFont)
-        DeleteObject(m_boldFont);
-}
-
 BOOL ABOUTDLG::OnInitDialog()
 {
     IWSDLG::OnInitDialog();
@@ -92,11 +86,11 @@ void ABOUTDLG::MakeBoldFont()
         return;
     lstrcpynA(font.lfFaceName, "Arial", LF_FACESIZE);
     font.lfWeight = FW_BOLD;
-    m_boldFont = CreateFontIndirectA(&font);
-    if (!m_boldFont)
+    m_boldFont.Reset(CreateFontIndirectA(&font));
+    if (!m_boldFont.Get())
         return;
     for (int id : {IDC_ABOUT_TITLE, IDC_ABOUT_NOTICE})
-        SendDlgItemMessage(id, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont), TRUE);
+        SendDlgItemMessage(id, WM_SETFONT, reinterpret_cast<WPARAM>(m_boldFont.Get()), TRUE);
 }
 
 void ABOUTDLG::MakeLinks()

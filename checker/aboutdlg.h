@@ -8,11 +8,11 @@
 #include "gui/handcursor.h"
 #include "gui/iwsdlg.h"
 #include "gui/staticlink.h"
+#include "mfc/afxhandles.h"
 
 class ABOUTDLG : public IWSDLG {
 public:
     explicit ABOUTDLG(CWnd* parent);
-    ~ABOUTDLG() override;
 
     BOOL OnInitDialog() override;
 
@@ -32,7 +32,7 @@ private:
     DIBSTATIC m_picture;
     StaticLink m_links[LINK_COUNT];
     HANDCURSOR m_handCursor;
-    HFONT m_boldFont = nullptr;
+    CFontHandle m_boldFont;
     HBRUSH m_nullBrush;
     HBRUSH m_whiteBrush;
 };

@@ -8,6 +8,7 @@
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
 #include "foundation/resstr.h"
+#include "mfc/afxhandles.h"
 
 namespace {
 
@@ -101,18 +102,15 @@ bool CXGUIWIN::CreateToolBar()
 
 void CXGUIWIN::UseProfessionalFileMenu()
 {
-    HMENU frameMenu = ::GetMenu(m_hWnd);
-    HMENU professional = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(IDR_PROFESSIONAL_FILE_MENU));
-    if (!frameMenu || !professional)
+    const HMENU frameMenu = ::GetMenu(m_hWnd);
+    CPopupMenuHandle filePopup(AfxGetResourceHandle(), IDR_PROFESSIONAL_FILE_MENU);
+    if (!frameMenu || !filePopup.Get())
         return;
-    char text[64] = "";
-    GetMenuStringA(professional, 0, text, sizeof text, MF_BYPOSITION);
-    HMENU filePopup = GetSubMenu(professional, 0);
-    // The popup moves to the frame's menu, which destroys it with itself.
-    RemoveMenu(professional, 0, MF_BYPOSITION);
-    DestroyMenu(professional);
     DeleteMenu(frameMenu, 0, MF_BYPOSITION);
-    InsertMenuA(frameMenu, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(filePopup), text);
+    // The popup moves to the frame's menu, which destroys it with itself.
+    const LPCSTR title = filePopup.GetTitle();
+    InsertMenuA(frameMenu, 0, MF_BYPOSITION | MF_POPUP | MF_STRING, reinterpret_cast<UINT_PTR>(filePopup.Detach()),
+                title);
     DrawMenuBar(m_hWnd);
 }
 

@@ -22,33 +22,26 @@ IMAGELIST& GetViewImages()
     return *images;
 }
 
-HMENU LoadViewMenu(UINT menuId, UINT leaveOut)
+CPopupMenuHandle LoadViewMenu(UINT menuId, UINT leaveOut)
 {
-    const HMENU menu = ::LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
-    if (!menu)
-        return nullptr;
-    const HMENU popup = ::GetSubMenu(menu, 0);
-    // The popup outlives the menu bar it came from only once taken out.
-    ::RemoveMenu(menu, 0, MF_BYPOSITION);
-    ::DestroyMenu(menu);
-    if (popup && leaveOut)
-        ::DeleteMenu(popup, leaveOut, MF_BYCOMMAND);
+    CPopupMenuHandle popup(AfxGetResourceHandle(), menuId);
+    if (popup.Get() && leaveOut)
+        ::DeleteMenu(popup.Get(), leaveOut, MF_BYCOMMAND);
     return popup;
 }
 
 void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut, const POINT* at)
 {
-    const HMENU popup = LoadViewMenu(menuId, leaveOut);
-    if (!popup)
+    const CPopupMenuHandle popup = LoadViewMenu(menuId, leaveOut);
+    if (!popup.Get())
         return;
     POINT where;
     if (at)
         where = *at;
     else
         ::GetCursorPos(&where);
-    ::TrackPopupMenu(popup, TPM_LEFTALIGN | TPM_RIGHTBUTTON, where.x, where.y, 0, ::GetAncestor(view, GA_ROOT),
-                     nullptr);
-    ::DestroyMenu(popup);
+    ::TrackPopupMenu(popup.Get(), TPM_LEFTALIGN | TPM_RIGHTBUTTON, where.x, where.y, 0,
+                     ::GetAncestor(view, GA_ROOT), nullptr);
 }
 
 bool IsContextMenuKey(const MSG& msg)

@@ -5,6 +5,8 @@
 #ifndef CHECKER_VIEWSHARED_H
 #define CHECKER_VIEWSHARED_H
 
+#include "mfc/afxhandles.h"
+
 #include <windows.h>
 
 #include <optional>
@@ -17,9 +19,8 @@ class IMAGELIST;
 IMAGELIST& GetViewImages();
 
 // The popup of context menu menuId, without the commands of leaveOut (0:
-// none); the caller destroys it with DestroyMenu. Null when the menu cannot
-// be loaded.
-HMENU LoadViewMenu(UINT menuId, UINT leaveOut);
+// none). Null when the menu cannot be loaded.
+CPopupMenuHandle LoadViewMenu(UINT menuId, UINT leaveOut);
 // Shows menu menuId (less leaveOut) at the screen point at, or at the
 // cursor when null; its commands go to the top-level window that holds view.
 void TrackViewMenu(HWND view, UINT menuId, UINT leaveOut, const POINT* at = nullptr);

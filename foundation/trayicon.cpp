@@ -1,5 +1,6 @@
 #include "foundation/trayicon.h"
 
+#include "mfc/afxhandles.h"
 #include "mfc/afxstring.h"
 
 namespace {
@@ -90,20 +91,17 @@ void TRAYICON::OnNotify(UINT mouseMessage, UINT menuId)
     // agrees, so there is nothing to ask here.
     if (mouseMessage != WM_RBUTTONUP)
         return;
-    const HMENU menu = LoadMenuA(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
-    if (!menu)
+    const CLoadedMenu menu(AfxGetResourceHandle(), MAKEINTRESOURCEA(menuId));
+    const HMENU popup = menu.GetPopup(0);
+    if (!popup)
         return;
-    const HMENU popup = GetSubMenu(menu, 0);
-    if (popup) {
-        OnPrepareMenu(popup);
-        POINT cursor{};
-        GetCursorPos(&cursor);
-        SetForegroundWindow(m_owner);
-        TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_owner, nullptr);
-        // Lets the menu close when the user clicks elsewhere.
-        PostMessageA(m_owner, WM_NULL, 0, 0);
-    }
-    DestroyMenu(menu);
+    OnPrepareMenu(popup);
+    POINT cursor{};
+    GetCursorPos(&cursor);
+    SetForegroundWindow(m_owner);
+    TrackPopupMenu(popup, TPM_LEFTBUTTON, cursor.x, cursor.y, 0, m_owner, nullptr);
+    // Lets the menu close when the user clicks elsewhere.
+    PostMessageA(m_owner, WM_NULL, 0, 0);
 }
 
 NOTIFYICONDATAA TRAYICON::NewRecord(HICON icon) const

@@ -1,5 +1,7 @@
 #include "gui/dibstatic.h"
 
+#include "mfc/afxhandles.h"
+
 BEGIN_MESSAGE_MAP(DIBSTATIC, CStatic)
     ON_WM_PAINT()
 END_MESSAGE_MAP()
@@ -59,7 +61,6 @@ void DIBSTATIC::OnPaint()
     ScreenToClient(&rect);
     if (m_inset)
         InflateRect(&rect, -1, -1);
-    const HDC dc = ::GetDC(m_hWnd);
-    m_bitmap->Paint(dc, rect);
-    ::ReleaseDC(m_hWnd, dc);
+    const CClientDCHandle dc(m_hWnd);
+    m_bitmap->Paint(dc.Get(), rect);
 }

@@ -3,6 +3,7 @@
 #include "foundation/resstr.h"
 #include "gui/dlgcontrols.h"
 #include "gui/resids.h"
+#include "mfc/afxhandles.h"
 
 IMPLEMENT_DYNAMIC(IWSDLG, CDialog)
 
@@ -50,18 +51,15 @@ void IWSDLG::DrawBitmapStretched(CWnd* target, HBITMAP bitmap)
     BITMAP info;
     if (!target || !bitmap || !GetObjectA(bitmap, sizeof info, &info))
         return;
-    HDC dc = GetDC();
-    HDC memory = CreateCompatibleDC(dc);
-    HGDIOBJ previous = SelectObject(memory, bitmap);
+    const CClientDCHandle dc(m_hWnd);
+    const CMemoryDCHandle memory(dc.Get());
+    const CSelectedObject selected(memory.Get(), bitmap);
     CRect area;
     target->GetClientRect(&area);
     target->ClientToScreen(&area);
     ScreenToClient(&area);
-    StretchBlt(dc, area.left, area.top, area.Width(), area.Height(), memory, 0, 0, info.bmWidth, info.bmHeight,
-               SRCCOPY);
-    SelectObject(memory, previous);
-    DeleteDC(memory);
-    ReleaseDC(dc);
+    StretchBlt(dc.Get(), area.left, area.top, area.Width(), area.Height(), memory.Get(), 0, 0, info.bmWidth,
+               info.bmHeight, SRCCOPY);
 }
 
 bool IWSDLG::ConfirmOk(LPARAM, int) { return true; }
@@ -76,18 +74,15 @@ void IWSDLG::MeasureFont()
 {
     if (!m_hWnd)
         return;
-    HDC dc = GetDC();
-    if (!dc)
+    const CClientDCHandle dc(m_hWnd);
+    if (!dc.Get())
         return;
-    HGDIOBJ previous = m_font ? SelectObject(dc, m_font) : nullptr;
+    const CSelectedObject font(dc.Get(), m_font);
     TEXTMETRICA metrics;
-    if (GetTextMetricsA(dc, &metrics)) {
+    if (GetTextMetricsA(dc.Get(), &metrics)) {
         m_averageCharWidth = metrics.tmAveCharWidth + metrics.tmOverhang;
         m_lineHeight = metrics.tmHeight + metrics.tmExternalLeading;
     }
-    if (previous)
-        SelectObject(dc, previous);
-    ReleaseDC(dc);
 }
 
 void IWSDLG::SetHelpIds()

@@ -1,5 +1,7 @@
 #include "hyperlink/hyperlink.h"
 
+#include "mfc/afxhandles.h"
+
 #include <shellapi.h>
 
 #include <cstring>
@@ -116,8 +118,8 @@ bool COXStaticHyperLink::Follow()
 
 void COXStaticHyperLink::Paint()
 {
-    PAINTSTRUCT paint;
-    HDC dc = BeginPaint(m_window, &paint);
+    const CPaintDCHandle paint(m_window);
+    const HDC dc = paint.Get();
     RECT client;
     GetClientRect(m_window, &client);
     // The dialog paints the background of its statics.
@@ -131,8 +133,8 @@ void COXStaticHyperLink::Paint()
     if (!font || !GetObjectA(font, sizeof(logFont), &logFont))
         GetObjectA(GetStockObject(DEFAULT_GUI_FONT), sizeof(logFont), &logFont);
     logFont.lfUnderline = TRUE;
-    HFONT underlined = CreateFontIndirectA(&logFont);
-    HGDIOBJ previous = SelectObject(dc, underlined);
+    const CFontHandle underlined(CreateFontIndirectA(&logFont));
+    const CSelectedObject selected(dc, underlined.Get());
     SetTextColor(dc, LINK_COLOUR);
     SetBkMode(dc, TRANSPARENT);
 
@@ -146,10 +148,6 @@ void COXStaticHyperLink::Paint()
         format |= DT_NOPREFIX;
     std::string text = WindowText(m_window);
     DrawTextA(dc, text.c_str(), static_cast<int>(text.size()), &client, format);
-
-    SelectObject(dc, previous);
-    DeleteObject(underlined);
-    EndPaint(m_window, &paint);
 }
 
 LRESULT COXStaticHyperLink::Handle(UINT message, WPARAM wParam, LPARAM lParam)

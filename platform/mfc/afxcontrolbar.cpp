@@ -1,6 +1,7 @@
 #include "mfc/afxbars.h"
 
 #include "mfc/afxframe.h"
+#include "mfc/afxhandles.h"
 
 #include <algorithm>
 
@@ -120,7 +121,8 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
     const CRect room = NonClientRect();
     if (room.left == 0 && room.top == 0 && room.right == 0 && room.bottom == 0)
         return result;
-    HDC dc = ::GetWindowDC(m_hWnd);
+    const CClientDCHandle windowDC = CClientDCHandle::OfWholeWindow(m_hWnd);
+    const HDC dc = windowDC.Get();
     CRect window;
     GetWindowRect(window);
     window.OffsetRect(-window.left, -window.top);
@@ -134,6 +136,5 @@ LRESULT CControlBar::OnNcPaint(WPARAM, LPARAM)
                                             m_borders.top + GRIP_OFFSET + GRIP_THICKNESS);
         ::DrawEdge(dc, grip, BDR_RAISEDINNER, BF_RECT);
     }
-    ::ReleaseDC(m_hWnd, dc);
     return result;
 }

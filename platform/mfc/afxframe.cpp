@@ -1,5 +1,6 @@
 #include "mfc/afxframe.h"
 
+#include "mfc/afxhandles.h"
 #include "mfc/afxwin.h"
 
 #include <commctrl.h>
@@ -53,16 +54,17 @@ END_MESSAGE_MAP()
 BOOL CFrameWnd::Create(LPCSTR className, LPCSTR title, DWORD style, const RECT& rect, CWnd* parent, LPCSTR menuName,
                        DWORD exStyle, CCreateContext* context)
 {
-    HMENU menu = nullptr;
-    if (menuName && !(menu = ::LoadMenuA(AfxGetResourceHandle(), menuName))) {
+    CLoadedMenu menu(AfxGetResourceHandle(), menuName);
+    if (menuName && !menu.Get()) {
         // As any failed creation: the object may delete itself.
         PostNcDestroy();
         return FALSE;
     }
     const BOOL created = CreateEx(exStyle, className, title, style, rect.left, rect.top, rect.right - rect.left,
-                                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu, context);
-    if (!created && menu)
-        ::DestroyMenu(menu);
+                                  rect.bottom - rect.top, parent ? parent->m_hWnd : nullptr, menu.Get(), context);
+    // The window destroys its menu with itself.
+    if (created)
+        menu.Detach();
     return created;
 }
 

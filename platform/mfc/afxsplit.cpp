@@ -1,5 +1,6 @@
 #include "mfc/afxsplit.h"
 
+#include "mfc/afxhandles.h"
 #include "mfc/afxres.h"
 
 #include <algorithm>
@@ -195,10 +196,8 @@ void CSplitterWnd::OnSize(UINT, int, int)
 
 void CSplitterWnd::OnPaint()
 {
-    PAINTSTRUCT paint;
-    const HDC dc = ::BeginPaint(m_hWnd, &paint);
-    OnDrawSplitter(dc);
-    ::EndPaint(m_hWnd, &paint);
+    const CPaintDCHandle dc(m_hWnd);
+    OnDrawSplitter(dc.Get());
 }
 
 bool CSplitterWnd::HitTestBar(POINT point, SPLITBAR& bar) const
@@ -264,10 +263,9 @@ void CSplitterWnd::BarLimits(const SPLITBAR& bar, int& low, int& high) const
 void CSplitterWnd::InvertTracker(int position)
 {
     // Drawn over the panes too: the DC is taken without clipping children.
-    const HDC dc = ::GetDCEx(m_hWnd, nullptr, DCX_CACHE | DCX_CLIPSIBLINGS);
+    const CClientDCHandle dc(m_hWnd, DCX_CACHE | DCX_CLIPSIBLINGS);
     const RECT band = BarBand(m_trackBar, position);
-    ::PatBlt(dc, band.left, band.top, band.right - band.left, band.bottom - band.top, DSTINVERT);
-    ::ReleaseDC(m_hWnd, dc);
+    ::PatBlt(dc.Get(), band.left, band.top, band.right - band.left, band.bottom - band.top, DSTINVERT);
 }
 
 void CSplitterWnd::OnLButtonDown(UINT, CPoint point)

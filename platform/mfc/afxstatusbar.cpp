@@ -1,6 +1,7 @@
 #include "mfc/afxbars.h"
 
 #include "mfc/afxframe.h"
+#include "mfc/afxhandles.h"
 
 #include <algorithm>
 
@@ -15,25 +16,19 @@ const int EXTRA_HEIGHT = 3;
 // for measuring; the DC is given back when the object ends.
 class BARTEXTDC {
 public:
-    explicit BARTEXTDC(HWND bar) : m_bar(bar), m_dc(::GetDC(bar))
-    {
-        HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(bar, WM_GETFONT, 0, 0));
-        m_old = ::SelectObject(m_dc, font ? font : ::GetStockObject(DEFAULT_GUI_FONT));
-    }
-    ~BARTEXTDC()
-    {
-        ::SelectObject(m_dc, m_old);
-        ::ReleaseDC(m_bar, m_dc);
-    }
-    BARTEXTDC(const BARTEXTDC&) = delete;
-    BARTEXTDC& operator=(const BARTEXTDC&) = delete;
+    explicit BARTEXTDC(HWND bar) : m_dc(bar), m_font(m_dc.Get(), BarFont(bar)) {}
 
-    HDC Get() const { return m_dc; }
+    HDC Get() const { return m_dc.Get(); }
 
 private:
-    HWND m_bar;
-    HDC m_dc;
-    HGDIOBJ m_old;
+    static HGDIOBJ BarFont(HWND bar)
+    {
+        const HGDIOBJ font = reinterpret_cast<HGDIOBJ>(::SendMessageA(bar, WM_GETFONT, 0, 0));
+        return font ? font : ::GetStockObject(DEFAULT_GUI_FONT);
+    }
+
+    const CClientDCHandle m_dc;
+    const CSelectedObject m_font;
 };
 
 } // namespace

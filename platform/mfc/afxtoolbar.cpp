@@ -1,6 +1,7 @@
 #include "mfc/afxbars.h"
 
 #include "mfc/afxframe.h"
+#include "mfc/afxhandles.h"
 
 #include <algorithm>
 
@@ -55,8 +56,8 @@ HIMAGELIST MakeButtonImages(HBITMAP strip, int width, int height)
     format.bmiHeader.biBitCount = 32;
     format.bmiHeader.biCompression = BI_RGB;
     std::vector<DWORD> pixels(static_cast<size_t>(stripWidth) * height);
-    const HDC screen = ::GetDC(nullptr);
-    const int rows = ::GetDIBits(screen, strip, 0, height, pixels.data(), &format, DIB_RGB_COLORS);
+    const CClientDCHandle screen(nullptr);
+    const int rows = ::GetDIBits(screen.Get(), strip, 0, height, pixels.data(), &format, DIB_RGB_COLORS);
     // The mask is monochrome with rows of whole words; a set bit shows the
     // face, and the picture must be black there.
     const int maskStride = (stripWidth + 15) / 16 * 2;
@@ -71,19 +72,16 @@ HIMAGELIST MakeButtonImages(HBITMAP strip, int width, int height)
         }
     }
     HIMAGELIST images = nullptr;
-    const HBITMAP picture = ::CreateCompatibleBitmap(screen, stripWidth, height);
-    const HBITMAP mask = ::CreateBitmap(stripWidth, height, 1, 1, maskBits.data());
-    if (rows == height && picture && mask &&
-        ::SetDIBits(screen, picture, 0, height, pixels.data(), &format, DIB_RGB_COLORS) == height) {
+    const CBitmapHandle picture(::CreateCompatibleBitmap(screen.Get(), stripWidth, height));
+    const CBitmapHandle mask(::CreateBitmap(stripWidth, height, 1, 1, maskBits.data()));
+    if (rows == height && picture.Get() && mask.Get() &&
+        ::SetDIBits(screen.Get(), picture.Get(), 0, height, pixels.data(), &format, DIB_RGB_COLORS) == height) {
         images = ImageList_Create(width, height, ILC_COLOR24 | ILC_MASK, stripWidth / width, 0);
-        if (images && ImageList_Add(images, picture, mask) < 0) {
+        if (images && ImageList_Add(images, picture.Get(), mask.Get()) < 0) {
             ImageList_Destroy(images);
             images = nullptr;
         }
     }
-    ::DeleteObject(picture);
-    ::DeleteObject(mask);
-    ::ReleaseDC(nullptr, screen);
     return images;
 }
 
@@ -162,12 +160,11 @@ BOOL CToolBar::LoadToolBar(UINT id)
     if (!loaded || !ReadToolBarResource(static_cast<const BYTE*>(::LockResource(loaded)),
                                         ::SizeofResource(module, found), width, height, commands))
         return FALSE;
-    const HBITMAP strip = static_cast<HBITMAP>(
-        ::LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION));
-    if (!strip)
+    const CBitmapHandle strip(static_cast<HBITMAP>(
+        ::LoadImageA(module, MAKEINTRESOURCEA(id), IMAGE_BITMAP, 0, 0, LR_CREATEDIBSECTION)));
+    if (!strip.Get())
         return FALSE;
-    const HIMAGELIST images = MakeButtonImages(strip, width, height);
-    ::DeleteObject(strip);
+    const HIMAGELIST images = MakeButtonImages(strip.Get(), width, height);
     return images && SetButtons(commands, images, width, height);
 }
 

@@ -512,12 +512,11 @@ TEST_F(ViewsTest, ContextMenusOfferTheirCommands)
         {IDR_ENTRY_CONTEXT, 0, {ID_ENTRY_CONFLICT_REPORT}},
     };
     for (const auto& test : cases) {
-        const HMENU menu = LoadViewMenu(test.menu, test.leaveOut);
-        ASSERT_NE(nullptr, menu) << test.menu;
+        const CPopupMenuHandle menu = LoadViewMenu(test.menu, test.leaveOut);
+        ASSERT_NE(nullptr, menu.Get()) << test.menu;
         std::vector<UINT> commands;
-        for (int i = 0; i < ::GetMenuItemCount(menu); ++i)
-            commands.push_back(::GetMenuItemID(menu, i));
-        ::DestroyMenu(menu);
+        for (int i = 0; i < ::GetMenuItemCount(menu.Get()); ++i)
+            commands.push_back(::GetMenuItemID(menu.Get(), i));
         EXPECT_EQ(test.commands, commands) << test.menu;
     }
 }
