@@ -6,8 +6,8 @@
 #include "checker/dlgids.h"
 #include "foundation/app.h"
 #include "hyperlink/hyperlink.h"
-#include "tests/checker/scripteduser.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/scripteduser.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>

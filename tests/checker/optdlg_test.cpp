@@ -7,11 +7,12 @@
 #include "checker/cxpathdlg.h"
 #include "checker/dlgids.h"
 #include "tests/checker/checkerreg.h"
-#include "tests/checker/scripteduser.h"
+#include "tests/support/scripteduser.h"
 #include "tests/gui/helpapp.h"
-#include "tests/gui/screenshot.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/screenshot.h"
+#include "tests/support/modalscript.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 

@@ -7,10 +7,10 @@
 #include "checker/cxfile.h"
 #include "checker/dlgids.h"
 #include "packagefiles/cmprec.h"
-#include "tests/checker/scripteduser.h"
+#include "tests/support/scripteduser.h"
 #include "tests/checker/verdll.h"
 #include "tests/gui/helpapp.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 

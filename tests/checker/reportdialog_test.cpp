@@ -9,7 +9,7 @@
 #include "tests/foundation/diskfixture.h"
 #include "gui/filedlg.h"
 #include "tests/gui/fakeprinter.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
 
 #include <gtest/gtest.h>
 

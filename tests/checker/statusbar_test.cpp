@@ -1,5 +1,6 @@
 #include "checker/statusbar.h"
 #include "gui/framewin.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -52,18 +53,6 @@ protected:
         GetWindowRect(progress, &rect);
         MapWindowPoints(nullptr, bar.m_hWnd, reinterpret_cast<POINT*>(&rect), 2);
         return rect.left;
-    }
-
-    // Handles this thread's messages for a while, as a check does.
-    static void PumpFor(DWORD milliseconds)
-    {
-        const DWORD start = GetTickCount();
-        while (GetTickCount() - start < milliseconds) {
-            MSG msg;
-            while (PeekMessageA(&msg, nullptr, 0, 0, PM_REMOVE))
-                DispatchMessageA(&msg);
-            Sleep(5);
-        }
     }
 
     FRAMEWIN* frame = nullptr;

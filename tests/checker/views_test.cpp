@@ -12,9 +12,10 @@
 
 #include "tests/checker/everyconflict.h"
 #include "tests/checker/viewframe.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/testvalues.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/pump.h"
 
 #include <functional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "checker/dlgids.h"
 #include "packagebuilder.h"
 #include "tests/gui/dialogdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 

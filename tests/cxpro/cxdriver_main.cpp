@@ -10,7 +10,7 @@
 // Exit code 0 on success, 1 when the step failed, 2 for a wrong call.
 #include "tests/cxpro/cxdriver.h"
 #include "tests/cxpro/cxprowindows.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <cstdio>
 #include <cstdlib>

@@ -6,7 +6,7 @@
 
 #include "mfc/afxdlgs.h"
 #include "tests/support/msgrecorder.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
 
 #include <functional>
 #include <string>

@@ -8,7 +8,7 @@
 #include "tests/support/msgrecorder.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/gui/dialogdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 

@@ -1,7 +1,8 @@
 #include "tests/gui/fakeicons.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/gui/wrapperframe.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 

@@ -3,8 +3,9 @@
 #include "gui/resids.h"
 #include "tests/gui/dialogrun.h"
 #include "tests/gui/helpapp.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/gui/testids.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 

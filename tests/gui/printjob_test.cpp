@@ -11,6 +11,7 @@
 #include "tests/gui/fakeprinter.h"
 #include "tests/gui/helpapp.h"
 #include "tests/gui/taskowner.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 #include <dlgs.h>

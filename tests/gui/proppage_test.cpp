@@ -3,7 +3,7 @@
 #include "tests/support/msgrecorder.h"
 #include "tests/gui/helpapp.h"
 #include "tests/gui/testids.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
 
 #include <gtest/gtest.h>
 

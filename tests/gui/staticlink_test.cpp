@@ -3,8 +3,9 @@
 #include "gui/staticlink.h"
 
 #include "hyperlink/hyperlink.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 
@@ -99,15 +100,7 @@ protected:
     {
         PostMessageA(label, WM_LBUTTONDOWN, MK_LBUTTON, MAKELPARAM(5, 5));
         PostMessageA(label, WM_LBUTTONUP, 0, MAKELPARAM(5, 5));
-        Pump();
-    }
-    static void Pump()
-    {
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
+        PumpMessages();
     }
 
     HWND parent = nullptr;
@@ -182,7 +175,7 @@ TEST_F(StaticLinkTest, ARealClickReachesTheLinkAndTheHandCursorShows)
     clicks[1].mi.dwFlags = MOUSEEVENTF_LEFTUP;
     SendInput(2, clicks, sizeof(INPUT));
     for (int i = 0; i < 50 && Opened().empty(); ++i) {
-        Pump();
+        PumpMessages();
         Sleep(20);
     }
     ASSERT_EQ(1u, Opened().size());

@@ -4,6 +4,7 @@
 #include "gui/processhourglass.h"
 #include "taskowner.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "gui/task.h"
 #include "gui/taskresids.h"
 #include "scriptthread.h"
-#include "screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>

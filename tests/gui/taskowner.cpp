@@ -40,24 +40,3 @@ LRESULT CALLBACK TASKOWNER::WindowProc(HWND window, UINT message, WPARAM wParam,
     }
     return DefWindowProcA(window, message, wParam, lParam);
 }
-
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout)
-{
-    const DWORD start = GetTickCount();
-    while (!done()) {
-        if (GetTickCount() - start > timeout)
-            return false;
-        MSG message;
-        while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-            TranslateMessage(&message);
-            DispatchMessageA(&message);
-        }
-        MsgWaitForMultipleObjects(0, nullptr, FALSE, 10, QS_ALLINPUT);
-    }
-    return true;
-}
-
-void PumpFor(DWORD ms)
-{
-    PumpUntil([] { return false; }, ms);
-}

@@ -29,10 +29,4 @@ private:
     HWND m_window;
 };
 
-// Dispatches this thread's messages until done answers true or timeout ms
-// have passed; returns done's last answer.
-bool PumpUntil(const std::function<bool()>& done, DWORD timeout);
-// Dispatches this thread's messages for ms milliseconds.
-void PumpFor(DWORD ms);
-
 #endif

@@ -4,7 +4,7 @@
 #include "install/prompts.h"
 #include "install/resids.h"
 #include "tests/gui/dialogdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 

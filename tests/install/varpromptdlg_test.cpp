@@ -6,7 +6,7 @@
 #include "install/resids.h"
 #include "install/varpromptdlg.h"
 #include "tests/gui/dialogdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>

@@ -2,7 +2,7 @@
 #include "mfc/afxcmn.h"
 #include "mfc/afxframe.h"
 #include "mfc/afxwin.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/platform/testbars.h"
 
 #include <commctrl.h>

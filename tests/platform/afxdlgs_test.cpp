@@ -1,5 +1,5 @@
 #include "mfc/afxdlgs.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/modalscript.h"
 #include "tests/platform/testdialogs.h"
 
 #include <gtest/gtest.h>

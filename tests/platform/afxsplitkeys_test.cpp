@@ -1,7 +1,7 @@
 #include "mfc/afxframe.h"
 #include "mfc/afxres.h"
 #include "mfc/afxsplit.h"
-#include "tests/platform/modalscript.h"
+#include "tests/support/pump.h"
 
 #include <gtest/gtest.h>
 

@@ -5,7 +5,7 @@
 #include "script/printids.h"
 
 #include "tests/gui/dialogdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 

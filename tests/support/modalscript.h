@@ -1,8 +1,8 @@
 // Runs a test's script from inside a modal loop of the test's own thread:
 // a thread timer fires once the loop dispatches, and the script then drives
 // the dialog with messages as a user's clicks would.
-#ifndef TESTS_PLATFORM_MODALSCRIPT_H
-#define TESTS_PLATFORM_MODALSCRIPT_H
+#ifndef TESTS_SUPPORT_MODALSCRIPT_H
+#define TESTS_SUPPORT_MODALSCRIPT_H
 
 #include <windows.h>
 
@@ -47,15 +47,5 @@ private:
     UINT_PTR m_timer = 0;
     bool m_ran = false;
 };
-
-// Dispatches what the thread's queue holds now (posted messages, paints).
-inline void PumpMessages()
-{
-    MSG message;
-    while (PeekMessageA(&message, nullptr, 0, 0, PM_REMOVE)) {
-        TranslateMessage(&message);
-        DispatchMessageA(&message);
-    }
-}
 
 #endif

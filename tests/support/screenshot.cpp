@@ -1,4 +1,4 @@
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 
 #include <zlib.h>
 

@@ -1,7 +1,7 @@
 // Saves what a window shows on the screen as a PNG file, so that a person
 // can look at a dialog the tests opened.
-#ifndef TESTS_GUI_SCREENSHOT_H
-#define TESTS_GUI_SCREENSHOT_H
+#ifndef TESTS_SUPPORT_SCREENSHOT_H
+#define TESTS_SUPPORT_SCREENSHOT_H
 
 #include <windows.h>
 

@@ -4,8 +4,8 @@
 // running, so a step may open a nested dialog that a later step answers.
 // Steps that never see their window end, after a while, every window of the
 // thread with Cancel, so that a broken test fails instead of hanging.
-#ifndef TESTS_CHECKER_SCRIPTEDUSER_H
-#define TESTS_CHECKER_SCRIPTEDUSER_H
+#ifndef TESTS_SUPPORT_SCRIPTEDUSER_H
+#define TESTS_SUPPORT_SCRIPTEDUSER_H
 
 #include <windows.h>
 #include <commctrl.h>

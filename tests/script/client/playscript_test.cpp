@@ -2,7 +2,7 @@
 // person would see it: the client started with a command line, its windows,
 // its error boxes and its notification-area icon read from outside.
 #include "tests/cxpro/cxdriver.h"
-#include "tests/gui/screenshot.h"
+#include "tests/support/screenshot.h"
 #include "tests/script/client/clientids.h"
 
 #include <gtest/gtest.h>
