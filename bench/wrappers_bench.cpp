@@ -123,7 +123,7 @@ double BareList(HWND host, const std::vector<std::string>& names)
 
 double WrappedList(HWND host, const std::vector<std::string>& names)
 {
-    LISTCTRL* list = new LISTCTRL;
+    LISTCTRL* list = new LISTCTRL(LISTCTRL::WINDOWOWNER::WRAPPER);
     const RECT rect = {0, 0, 600, 400};
     list->Create(0, rect, CWnd::FromHandle(host), LIST_ID);   // the list's own style
     list->ResetColumns();
@@ -169,7 +169,7 @@ double BareTree(HWND host, const std::vector<std::string>& names)
 
 double WrappedTree(HWND host, const std::vector<std::string>& names)
 {
-    TREECTRL* tree = new TREECTRL;
+    TREECTRL* tree = new TREECTRL(TREECTRL::WINDOWOWNER::WRAPPER);
     const RECT rect = {0, 0, 600, 400};
     tree->Create(0, rect, CWnd::FromHandle(host), TREE_ID);   // the tree's own style
     const Clock::time_point start = Clock::now();

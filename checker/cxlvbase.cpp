@@ -65,7 +65,7 @@ BEGIN_MESSAGE_MAP(CXLVBASE, LISTCTRL)
     ON_MESSAGE(WM_CONTEXTMENU, OnContextMenu)
 END_MESSAGE_MAP()
 
-CXLVBASE::CXLVBASE(UINT titleId) : m_titleId(titleId)
+CXLVBASE::CXLVBASE(UINT titleId) : LISTCTRL(WINDOWOWNER::WRAPPER), m_titleId(titleId)
 {
     ShareImages(GetViewImages());
 }

@@ -32,7 +32,7 @@ public:
     enum { SYSTEM_ROOT, PROGRAM_ROOT, REGISTRY_ROOT, ROOT_COUNT };
 
     // The headings get buttons too, so that a person can fold them.
-    CXTREE() { m_style |= TVS_LINESATROOT; }
+    CXTREE() : TREECTRL(WINDOWOWNER::WRAPPER) { m_style |= TVS_LINESATROOT; }
 
     // The three headings; nothing when they exist.
     void CreateRoots();

@@ -24,7 +24,7 @@ BEGIN_MESSAGE_MAP(LISTCTRL, CListCtrl)
     ON_NOTIFY_REFLECT(LVN_DELETEALLITEMS, OnDeleteAllItems)
 END_MESSAGE_MAP()
 
-LISTCTRL::LISTCTRL(bool ownWindow) : m_ownWindow(ownWindow ? 1 : 0) {}
+LISTCTRL::LISTCTRL(WINDOWOWNER owner) : m_ownWindow(owner == WINDOWOWNER::WRAPPER ? 1 : 0) {}
 
 LISTCTRL::~LISTCTRL()
 {

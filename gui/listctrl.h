@@ -24,8 +24,9 @@ public:
     // WS_CHILD | WS_VISIBLE | WS_VSCROLL | LVS_REPORT | LVS_SHOWSELALWAYS
     static const DWORD DEFAULT_STYLE = 0x50200009;
 
-    // ownWindow as for TREECTRL.
-    explicit LISTCTRL(bool ownWindow = true);
+    // Whose the window is, as for TREECTRL.
+    enum class WINDOWOWNER { WRAPPER, DIALOG };
+    explicit LISTCTRL(WINDOWOWNER owner);
     ~LISTCTRL() override;
 
     // Deletes every column, then inserts columns 0, 1, ... for as long as
@@ -101,6 +102,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Dynamic creation makes a view, which owns its window.
+    LISTCTRL() : LISTCTRL(WINDOWOWNER::WRAPPER) {}
+
     // The small, large and state image lists, each made on first use.
     IMAGELIST& GetImages(int which);
     // Gives the control the style that leaves its image lists alone when it

@@ -26,7 +26,7 @@ BEGIN_MESSAGE_MAP(TREECTRL, CTreeCtrl)
     ON_NOTIFY_REFLECT(TVN_DELETEITEMW, OnDeleteItem)
 END_MESSAGE_MAP()
 
-TREECTRL::TREECTRL(bool ownWindow) : m_ownWindow(ownWindow ? 1 : 0) {}
+TREECTRL::TREECTRL(WINDOWOWNER owner) : m_ownWindow(owner == WINDOWOWNER::WRAPPER ? 1 : 0) {}
 
 TREECTRL::~TREECTRL()
 {

@@ -31,10 +31,11 @@ public:
     // WS_CHILD | WS_VISIBLE | WS_VSCROLL | TVS_HASBUTTONS | TVS_HASLINES | TVS_SHOWSELALWAYS
     static const DWORD DEFAULT_STYLE = 0x50200023;
 
-    // ownWindow: the wrapper makes its window itself and deletes itself when
-    // the window is gone; otherwise it wraps a dialog's control and belongs
-    // to the dialog.
-    explicit TREECTRL(bool ownWindow = true);
+    // Whose the window is: the wrapper's, which makes its window itself and
+    // deletes itself when the window is gone, or a dialog's, whose control
+    // the wrapper wraps, and the wrapper belongs to the dialog.
+    enum class WINDOWOWNER { WRAPPER, DIALOG };
+    explicit TREECTRL(WINDOWOWNER owner);
     ~TREECTRL() override;
 
     // Inserts item last under parent (TVI_ROOT for the top level) with the
@@ -88,6 +89,9 @@ protected:
     DECLARE_MESSAGE_MAP()
 
 private:
+    // Dynamic creation makes a view, which owns its window.
+    TREECTRL() : TREECTRL(WINDOWOWNER::WRAPPER) {}
+
     // The image list, made on first use and set as the tree's normal list.
     IMAGELIST& GetImages();
     static int CALLBACK CompareCallback(LPARAM data1, LPARAM data2, LPARAM sort);

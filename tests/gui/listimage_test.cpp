@@ -78,7 +78,7 @@ TEST(ListItemImage, TheWrappersListsOutliveItsControl)
     const HWND control = CreateWindowExA(0, WC_LISTVIEWA, "", WS_POPUP | LVS_REPORT, 0, 0, 100, 100, nullptr,
                                          nullptr, nullptr, nullptr);
     ASSERT_NE(nullptr, control);
-    LISTCTRL list(false);
+    LISTCTRL list(LISTCTRL::WINDOWOWNER::DIALOG);
     ASSERT_TRUE(list.SubclassWindow(control));
     EXPECT_EQ(0, list.AddIcon(50, nullptr, false));
     const HIMAGELIST images = ListView_GetImageList(control, LVSIL_SMALL);

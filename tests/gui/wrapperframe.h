@@ -53,6 +53,9 @@ private:
 class FILELIST : public LISTCTRL {
     DECLARE_DYNCREATE(FILELIST)
 
+public:
+    FILELIST() : LISTCTRL(WINDOWOWNER::WRAPPER) {}
+
 protected:
     bool GetColumn(int index, int& format, int& width, STR& title) override
     {
@@ -68,6 +71,9 @@ protected:
 // A tree whose children sort by their names on expanding.
 class FILETREE : public TREECTRL {
     DECLARE_DYNCREATE(FILETREE)
+
+public:
+    FILETREE() : TREECTRL(WINDOWOWNER::WRAPPER) {}
 
 protected:
     int CompareItems(LPARAM data1, LPARAM data2, LPARAM) override
