@@ -1,7 +1,8 @@
-// The main frame's command table: each command, what it runs and when it is
-// enabled. Menus, accelerators, the tool bar and the context menus all come
-// through OnCmdMsg, so a command is refused wherever it comes from while its
-// rule disables it (a check pumps messages, so commands arrive during one).
+// The main frame's command table: each command, what it runs, when it is
+// enabled, its tool-bar button and its status-bar prompt. Menus,
+// accelerators, the tool bar and the context menus all come through
+// OnCmdMsg, so a command is refused wherever it comes from while its rule
+// disables it (a check pumps messages, so commands arrive during one).
 #include "checker/cxguiwin.h"
 
 #include "checker/aboutdlg.h"
@@ -33,23 +34,30 @@ bool AnyInState(const TMPFILES& files, CXFILESTATE state)
 
 } // namespace
 
-const CXGUIWIN::COMMAND CXGUIWIN::s_commands[] = {
-    {ID_FILE_ADD, &CXGUIWIN::OnAdd, nullptr},
-    {ID_FILE_REMOVE, &CXGUIWIN::OnRemove, &CXGUIWIN::CanRemove},
-    {ID_FILE_NEW, &CXGUIWIN::OnNew, &CXGUIWIN::CanClear},
-    {ID_FILE_OPEN_CONFIG, &CXGUIWIN::OnOpen, &CXGUIWIN::NotChecking},
-    {ID_FILE_SAVE_CONFIG, &CXGUIWIN::OnSave, nullptr},
-    {ID_FILE_SAVE_CONFIG_AS, &CXGUIWIN::OnSaveAs, nullptr},
-    {ID_FILE_MOVE, &CXGUIWIN::OnMove, &CXGUIWIN::CanMove},
-    {ID_CHECK_START, &CXGUIWIN::OnStart, &CXGUIWIN::CanStart},
-    {ID_CHECK_STOP, &CXGUIWIN::OnStop, &CXGUIWIN::IsChecking},
-    {ID_CHECK_REPORT, &CXGUIWIN::OnReport, &CXGUIWIN::CanReport},
-    {ID_FILE_CONFLICT_REPORT, &CXGUIWIN::OnSelectionReport, &CXGUIWIN::CanReportSelection},
-    {ID_ENTRY_CONFLICT_REPORT, &CXGUIWIN::OnSelectionReport, nullptr},
-    {ID_CHECK_OPTIONS, &CXGUIWIN::OnOptions, nullptr},
-    {ID_DETAIL_PROPERTIES, &CXGUIWIN::OnProperties, nullptr},
-    {ID_HELP_USERS_GUIDE, &CXGUIWIN::OnUsersGuide, nullptr},
-    {ID_APP_ABOUT, &CXGUIWIN::OnAbout, nullptr},
+const std::vector<CXGUIWIN::COMMAND> CXGUIWIN::s_commands = {
+    {ID_FILE_ADD, &CXGUIWIN::OnAdd, nullptr, 0, PROMPT::STATUS_BAR},
+    {ID_FILE_REMOVE, &CXGUIWIN::OnRemove, &CXGUIWIN::CanRemove, 1, PROMPT::STATUS_BAR},
+    {ID_FILE_NEW, &CXGUIWIN::OnNew, &CXGUIWIN::CanClear, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_FILE_OPEN_CONFIG, &CXGUIWIN::OnOpen, &CXGUIWIN::NotChecking, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_FILE_SAVE_CONFIG, &CXGUIWIN::OnSave, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_FILE_SAVE_CONFIG_AS, &CXGUIWIN::OnSaveAs, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_FILE_MOVE, &CXGUIWIN::OnMove, &CXGUIWIN::CanMove, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_CHECK_START, &CXGUIWIN::OnStart, &CXGUIWIN::CanStart, 2, PROMPT::STATUS_BAR},
+    {ID_CHECK_STOP, &CXGUIWIN::OnStop, &CXGUIWIN::IsChecking, 3, PROMPT::STATUS_BAR},
+    {ID_CHECK_REPORT, &CXGUIWIN::OnReport, &CXGUIWIN::CanReport, 4, PROMPT::STATUS_BAR},
+    {ID_FILE_CONFLICT_REPORT, &CXGUIWIN::OnSelectionReport, &CXGUIWIN::CanReportSelection, NO_BUTTON, PROMPT::NONE},
+    {ID_ENTRY_CONFLICT_REPORT, &CXGUIWIN::OnSelectionReport, nullptr, NO_BUTTON, PROMPT::NONE},
+    {ID_CHECK_OPTIONS, &CXGUIWIN::OnOptions, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_DETAIL_PROPERTIES, &CXGUIWIN::OnProperties, nullptr, NO_BUTTON, PROMPT::NONE},
+    {ID_HELP_USERS_GUIDE, &CXGUIWIN::OnUsersGuide, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_APP_ABOUT, &CXGUIWIN::OnAbout, nullptr, 5, PROMPT::STATUS_BAR},
+    // Run by the class library: the application's Exit, the frame's bars and
+    // help, the splitter's keyboard split.
+    {ID_APP_EXIT, nullptr, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
+    {ID_VIEW_TOOLBAR, nullptr, nullptr, NO_BUTTON, PROMPT::NONE},
+    {ID_VIEW_STATUS_BAR, nullptr, nullptr, NO_BUTTON, PROMPT::NONE},
+    {ID_WINDOW_SPLIT, nullptr, nullptr, NO_BUTTON, PROMPT::NONE},
+    {ID_HELP_FINDER, nullptr, nullptr, NO_BUTTON, PROMPT::STATUS_BAR},
 };
 
 const CXGUIWIN::COMMAND* CXGUIWIN::FindCommand(UINT id)
@@ -69,7 +77,7 @@ bool CXGUIWIN::IsEnabled(const COMMAND& command) const
 BOOL CXGUIWIN::OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo)
 {
     const COMMAND* command = FindCommand(id);
-    if (!command || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
+    if (!command || !command->run || (code != CN_COMMAND && code != CN_UPDATE_COMMAND_UI))
         return FRAMEWIN::OnCmdMsg(id, code, extra, handlerInfo);
     if (handlerInfo) {
         handlerInfo->pTarget = this;

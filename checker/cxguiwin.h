@@ -13,6 +13,8 @@
 #include "gui/framewin.h"
 #include "mfc/afxbars.h"
 
+#include <vector>
+
 class CXDOC;
 
 class CXGUIWIN : public FRAMEWIN, public CXSTATUS {
@@ -51,13 +53,25 @@ public:
 
     BOOL OnCmdMsg(UINT id, int code, void* extra, AFX_CMDHANDLERINFO* handlerInfo) override;
 
-    // One command of the table: what it runs and when it is enabled (null:
-    // always).
+    // Whether the string of a command's id holds its status-bar prompt (and
+    // after "\n" its tool tip).
+    enum class PROMPT { NONE, STATUS_BAR };
+    // The place of a command's button on the tool bar, separators not
+    // counted, or NO_BUTTON.
+    static const int NO_BUTTON = -1;
+    // One command of the table with every face it has: what it runs (null:
+    // the class library's frame, splitter or application runs it), when it
+    // is enabled (null: always), its tool-bar button and its prompt. Every
+    // menu item, accelerator, tool-bar button and context-menu item of the
+    // program names a command of the table.
     struct COMMAND {
         UINT id;
         void (CXGUIWIN::*run)();
         bool (CXGUIWIN::*enabled)() const;
+        int toolBarSlot;
+        PROMPT prompt;
     };
+    static const std::vector<COMMAND>& GetCommands() { return s_commands; }
 
     // The keyboard's context menu keys reach the focused pane as
     // WM_CONTEXTMENU at -1, -1, whatever the control would make of them.
@@ -116,7 +130,7 @@ private:
     // being checked.
     bool FocusedViewHasRemovableSelection(bool filesToCheckOnly) const;
 
-    static const COMMAND s_commands[];
+    static const std::vector<COMMAND> s_commands;
 
     STATUSBAR m_statusBar;
     CToolBar m_toolBar;

@@ -5,7 +5,7 @@ compiler takes:
   cxpro.ico    the program's icon, 16 x 16 and 32 x 32, 32-bit: two package
                boxes that overlap, red where they collide
   toolbar.bmp  the tool bar's buttons, 16 x 16 each in one 24-bit strip, in
-               the tool bar's order: Add, Remove, Start, Stop, Report, About;
+               the tool bar's order (BUTTONS names each picture's command);
                light grey (192, 192, 192) is the background the tool bar
                replaces by the button face
 
@@ -43,34 +43,61 @@ def draw_icon(size):
     return c
 
 
-def draw_buttons():
-    c = Canvas(16 * 6, 16, FACE)
-    # Add: a package with a green plus.
-    c.frame(1, 5, 11, 15, BLUE, DARK_BLUE)
-    c.rect(9, 1, 11, 9, GREEN); c.rect(6, 4, 14, 6, GREEN)
-    # Remove: a package with a red cross.
-    x = 16
+def draw_add(c, x):
+    """A package with a green plus."""
+    c.frame(x + 1, 5, x + 11, 15, BLUE, DARK_BLUE)
+    c.rect(x + 9, 1, x + 11, 9, GREEN); c.rect(x + 6, 4, x + 14, 6, GREEN)
+
+
+def draw_remove(c, x):
+    """A package with a red cross."""
     c.frame(x + 1, 5, x + 11, 15, BLUE, DARK_BLUE)
     c.line([(x + 7, 1), (x + 14, 8)], RED, 2); c.line([(x + 14, 1), (x + 7, 8)], RED, 2)
-    # Start: a green triangle.
-    x = 32
+
+
+def draw_start(c, x):
+    """A green triangle."""
     for y in range(2, 14):
         half = min(y - 2, 13 - y)
         c.rect(x + 4, y, x + 5 + half, y + 1, GREEN)
-    # Stop: a red square.
-    x = 48
+
+
+def draw_stop(c, x):
+    """A red square."""
     c.rect(x + 3, 3, x + 13, 13, FACE)
     c.frame(x + 3, 3, x + 13, 13, RED, BLACK)
-    # Report: a page with lines.
-    x = 64
+
+
+def draw_report(c, x):
+    """A page with lines."""
     c.frame(x + 3, 1, x + 13, 15, WHITE, BLACK)
     for y in range(4, 13, 2):
         c.rect(x + 5, y, x + 11, y + 1, BLUE)
-    # About: a blue disc with a white "i".
-    x = 80
+
+
+def draw_about(c, x):
+    """A blue disc with a white "i"."""
     c.disc(x + 8, 8, 7, BLUE)
     c.rect(x + 7, 3, x + 9, 5, WHITE)
     c.rect(x + 7, 6, x + 9, 13, WHITE)
+
+
+# The pictures in the strip's order, each with the command of its button;
+# the toolbar_pictures test holds this to the tool bar's order.
+BUTTONS = [
+    ("ID_FILE_ADD", draw_add),
+    ("ID_FILE_REMOVE", draw_remove),
+    ("ID_CHECK_START", draw_start),
+    ("ID_CHECK_STOP", draw_stop),
+    ("ID_CHECK_REPORT", draw_report),
+    ("ID_APP_ABOUT", draw_about),
+]
+
+
+def draw_buttons():
+    c = Canvas(16 * len(BUTTONS), 16, FACE)
+    for slot, (_, draw) in enumerate(BUTTONS):
+        draw(c, 16 * slot)
     return c
 
 
