@@ -1,11 +1,13 @@
 #include "install/pendingfiles.h"
 
 #include "foundation/clock.h"
+#include "foundation/findfile.h"
 #include "foundation/fname.h"
 #include "foundation/ftime.h"
 #include "foundation/impwrappers.h"
 #include "foundation/knownfolders.h"
 #include "foundation/logfile.h"
+#include "foundation/osinfo.h"
 #include "foundation/pathquery.h"
 #include "foundation/regkey.h"
 #include "foundation/strarray.h"
@@ -13,6 +15,9 @@
 #include "install/resids.h"
 #include "install/shtct.h"
 #include "install/userrecords.h"
+#include "packagefiles/localsupport.h"
+
+#include <vector>
 
 const char PENDING_SHORTCUT_NAME[] = "Install Pending Files.LNK";
 const char PENDING_ARGUMENTS[] = "/ApplyPending";
@@ -112,6 +117,64 @@ void CleanUpShortcuts()
         DeleteShortcutIn(common);
 }
 
+bool IsNt()
+{
+    return (OSINFO().GetKindBit() & (OS_BIT_NT4 | OS_BIT_NT5)) != 0;
+}
+
+// path below folder, without folder and its backslash; empty when path does
+// not lie below folder.
+STR RelativeTo(const STR& path, const STR& folder)
+{
+    if (folder.IsEmpty() || path.GetLength() <= folder.GetLength() + 1 ||
+        path.Left(folder.GetLength()).CompareNoCase(folder) != 0 || path[folder.GetLength()] != '\\')
+        return STR();
+    return path.Mid(folder.GetLength() + 1);
+}
+
+// The current user's Startup folder and the default one, relative to the
+// user's profile; one when they are equal, none that lies elsewhere.
+std::vector<STR> StartupPathsInProfile(const STR& profile)
+{
+    std::vector<STR> relative;
+    STR own;
+    ReadShellFolder(HKEY_CURRENT_USER, SPECIALFOLDER_STARTUP, own);
+    for (const STR& startup : {own, GetDefaultSpecialFolder(SPECIALFOLDER_STARTUP, IsNt())}) {
+        const STR path = RelativeTo(startup, profile);
+        if (!path.IsEmpty() && (relative.empty() || relative.front().CompareNoCase(path) != 0))
+            relative.push_back(path);
+    }
+    return relative;
+}
+
+// Each other profile's Startup folder: the first of the relative paths that
+// exists in it.
+bool CreateShortcutsInProfiles(LPCSTR program)
+{
+    const STR ownProfile = USERPROFILEDIR();
+    const std::vector<STR> relative = StartupPathsInProfile(ownProfile);
+    const STR profiles = PROFILESDIR();
+    bool allMade = true;
+    FINDFILE find;
+    for (bool found = find.FindFirstIn(profiles, "*", FIND_ALL); found; found = find.FindNext()) {
+        if (!find.IsFolder())
+            continue;
+        STR profile(profiles);
+        profile.AppendPathPart(find.GetData().cFileName);
+        if (profile.CompareNoCase(ownProfile) == 0)
+            continue;
+        for (const STR& path : relative) {
+            STR startup(profile);
+            startup.AppendPathPart(path);
+            if (FPATH(startup).Exists(true)) {
+                allMade = CreatePendingShortcut(startup, program) && allMade;
+                break;
+            }
+        }
+    }
+    return allMade;
+}
+
 }  // namespace
 
 bool AddPendingEntry(LPCSTR user, LPCSTR path, bool apply)
@@ -190,4 +253,20 @@ bool CreatePendingShortcut(LPCSTR folder, LPCSTR program)
     FPATH link(folder);
     link.Append(PENDING_SHORTCUT_NAME);
     return shortcut.CreateLink(link, false, nullptr, nullptr);
+}
+
+bool InstallPendingProgram(HWND owner, STR& programPath, STR& folder)
+{
+    STR fileName;
+    if (!FindSupportFile(LOCALPENDINGEXE(), owner, programPath, fileName))
+        return false;
+    folder = FNAME(programPath).GetFolder();
+    STR common;
+    if (GetCommonStartupFolder(common))
+        return CreatePendingShortcut(common, programPath);
+    bool allMade = CreateShortcutsInProfiles(programPath);
+    const FPATH allUsers(GetDefaultSpecialFolder(COMMON_STARTUP, false));
+    if (!IsNt() && allUsers.Exists(true))
+        allMade = CreatePendingShortcut(allUsers, programPath) && allMade;
+    return allMade;
 }

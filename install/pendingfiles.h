@@ -59,4 +59,16 @@ bool GetCommonStartupFolder(STR& folder);
 // "/ApplyPending". False when the link cannot be made.
 bool CreatePendingShortcut(LPCSTR folder, LPCSTR program);
 
+// Places the pending-files program (FindSupportFile of LOCALPENDINGEXE: a
+// copy of the running program, kept only where administrators alone can
+// change it, never in a drive's root) and the shortcuts that start it
+// at logon: in the all-users Startup folder when it exists; else, for every
+// profile in the profiles folder but the current user's, in the first of the
+// current user's Startup folder and the default one, taken relative to the
+// profile, that exists there; on Windows 9x also in the default all-users
+// Startup folder when it exists. programPath and folder get the program's
+// path and folder. False when the program cannot be placed (its message
+// shown, owned by owner) or a shortcut cannot be made.
+bool InstallPendingProgram(HWND owner, STR& programPath, STR& folder);
+
 #endif

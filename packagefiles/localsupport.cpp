@@ -2,6 +2,7 @@
 
 #include "foundation/app.h"
 #include "foundation/fname.h"
+#include "foundation/folderaccess.h"
 #include "foundation/iwsfile.h"
 #include "foundation/knownfolders.h"
 #include "foundation/msgbox.h"
@@ -60,13 +61,29 @@ bool CopyIn(const LOCALSUPPORT& support, HWND owner, const STR& path)
     return true;
 }
 
+// A support file for administrators only lies in no drive root and where
+// only administrators can change it or the folder that holds it.
+bool IsSafeFolder(const LOCALSUPPORT& support, const STR& folder)
+{
+    return !support.administratorsOnly || (!IsRootFolder(folder) && OnlyAdministratorsCanChange(folder));
+}
+
+bool IsSafeCopy(const LOCALSUPPORT& support, const STR& path)
+{
+    return !support.administratorsOnly ||
+           (IsSafeFolder(support, FNAME(path).GetFolder()) && OnlyAdministratorsCanChange(path));
+}
+
 bool TryFolder(const LOCALSUPPORT& support, HWND owner, const STR& folder, STR& path)
 {
-    if (folder.IsEmpty() || !FPATH(folder).CreateFolders(owner, true, false, nullptr, nullptr))
+    if (folder.IsEmpty() || !FPATH(folder).CreateFolders(owner, true, false, nullptr, nullptr) ||
+        !IsSafeFolder(support, folder))
         return false;
     FPATH candidate(folder);
     candidate.Append(support.fileName);
     if (!CopyIn(support, owner, candidate))
+        return false;
+    if (!IsSafeCopy(support, candidate))
         return false;
     path = candidate;
     return true;
@@ -75,7 +92,7 @@ bool TryFolder(const LOCALSUPPORT& support, HWND owner, const STR& folder, STR& 
 bool UseRegistered(const LOCALSUPPORT& support, HWND owner, STR& path)
 {
     const STR registered = GetSettingString(SELF_INSTALLING_SETTINGS, support.pathSetting, "");
-    if (registered.IsEmpty() || !FNAME(registered).Exists(true))
+    if (registered.IsEmpty() || !FNAME(registered).Exists(true) || !IsSafeCopy(support, registered))
         return false;
     const STR recordedText = GetSettingString(SELF_INSTALLING_SETTINGS, support.versionSetting, "");
     const VERSION recorded = ParseVersionSetting(recordedText);
@@ -105,7 +122,7 @@ bool PlaceCopy(const LOCALSUPPORT& support, HWND owner, STR& path)
 bool FindSupportFile(const LOCALSUPPORT& support, HWND owner, STR& path, STR& fileName)
 {
     if (!UseRegistered(support, owner, path) && !PlaceCopy(support, owner, path))
-        return WarningBoxRes(owner, IDS_SUPPORT_FILE_FAILED);
+        return WarningBoxRes(owner, support.administratorsOnly ? IDS_SUPPORT_FOLDER_UNSAFE : IDS_SUPPORT_FILE_FAILED);
     fileName = FNAME(path).GetFileName();
     return true;
 }

@@ -71,8 +71,10 @@
 // layout can hold.
 #define IDS_REQUIREMENTS_TOO_LONG 1534
 
-// Self-installing files: no folder could take a support file.
+// Self-installing files: no folder could take a support file; none that
+// only administrators can change could take one that every user runs.
 #define IDS_SUPPORT_FILE_FAILED 577
+#define IDS_SUPPORT_FOLDER_UNSAFE 578
 
 // Applying a registry picture: what was written and what could not be.
 #define IDS_REG_CREATED_TEXT 10050

@@ -29,7 +29,8 @@ template="$base/template"
 mkdir -p "$base"
 
 export WINEDEBUG=-all
-export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d"
+# A program that crashes ends at once: no debugger waits under the display.
+export WINEDLLOVERRIDES="winemenubuilder.exe=d;mscoree=d;mshtml=d;winedbg.exe=d"
 
 # The folders of Wine's own binaries, shared with the template by hard links.
 shared_folders=(drive_c/windows/system32 drive_c/windows/syswow64 drive_c/windows/winsxs)
