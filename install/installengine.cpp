@@ -11,6 +11,7 @@
 #include "install/filesinuse.h"
 #include "install/installrun.h"
 #include "install/overwrite.h"
+#include "install/pathmapper.h"
 #include "install/prompts.h"
 #include "install/recordname.h"
 #include "install/resids.h"
@@ -33,7 +34,7 @@ const int CATEGORY_COUNT = 5;
 const int CATEGORY_REGISTRY = 3;
 const char MIRROR_EXTENSION[] = "QZF";
 
-PATHMAPPERMAKER g_pathMapperMaker = nullptr;
+PATHMAPPERMAKER g_pathMapperMaker = &MakePathMapper;
 
 STR FormatText(UINT id, va_list args)
 {

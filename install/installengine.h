@@ -47,7 +47,8 @@ public:
 // Makes the path mapper of one install (owned by the install); null: the
 // install collects no references.
 typedef INSTALLPATHMAPPER* (*PATHMAPPERMAKER)(IWFILE& package);
-// Sets the maker (null: none, the default); returns the one set before.
+// Sets the maker (null: none; by default the install's PATHMAPPER,
+// pathmapper.h); returns the one set before.
 PATHMAPPERMAKER SetPathMapperMaker(PATHMAPPERMAKER maker);
 
 #endif

@@ -4,7 +4,9 @@
 #include "foundation/foldervars.h"
 #include "foundation/gmem.h"
 #include "foundation/impwrappers.h"
+#include "foundation/inifile.h"
 #include "install/textlines.h"
+#include "install/unapplyfile.h"
 #include "packagefiles/iwfile.h"
 
 #include <algorithm>
@@ -130,13 +132,29 @@ bool PATHMAPPER::AddIniFileRefs(LPCSTR iniPath, const CMPREC& record, IWFILE& pa
     GMEM data;
     if (!package.ReadRecordData(nullptr, record, data, nullptr))
         return false;
-    const STR text = TEXTLINES::Decode(data.DataAt(0), data.GetSize()).JoinAnsi();
+    AddIniText(iniPath, TEXTLINES::Decode(data.DataAt(0), data.GetSize()).JoinAnsi(), &record);
+    return true;
+}
+
+void PATHMAPPER::AddIniReferences(LPCSTR path, const INIFILE& file)
+{
+    GMEM data;
+    if (file.WriteToMemory(data))
+        AddIniText(path, TEXTLINES::Decode(data.DataAt(0), data.GetSize()).JoinAnsi(), nullptr);
+}
+
+void PATHMAPPER::AddIniText(LPCSTR iniPath, const STR& text, const CMPREC* record)
+{
     for (const STR& path : PathsIn(text)) {
         const std::vector<STR> parts = SplitComponents(path);
         if (HoldsShortName(parts))
-            Entry(JoinComponents(parts, parts.size())).AddRef(std::make_unique<CMPRECREF>(iniPath, &record));
+            Entry(JoinComponents(parts, parts.size())).AddRef(std::make_unique<CMPRECREF>(iniPath, record));
     }
-    return true;
+}
+
+void PATHMAPPER::AddPathPair(LPCSTR path, LPCSTR alternatePath)
+{
+    AddNamePair(path, alternatePath);
 }
 
 void PATHMAPPER::AddRegistryValueRefs(LPCSTR keyPath, LPCSTR valueName, LPCSTR text)
@@ -173,6 +191,16 @@ bool PATHMAPPER::Apply(IWFILE* commonUnapply, IWFILE* userUnapply)
     }
     m_entries.clear();
     return allApplied;
+}
+
+bool PATHMAPPER::Apply(HWND /*owner*/, UNAPPLYFILE* common, UNAPPLYFILE* user)
+{
+    return Apply(common ? common->GetFamilyFile() : nullptr, user ? user->GetFamilyFile() : nullptr);
+}
+
+INSTALLPATHMAPPER* MakePathMapper(IWFILE& /*package*/)
+{
+    return new PATHMAPPER;
 }
 
 bool ReplaceEmbeddedPath(STR& text, const STR& recorded, const STR& current)

@@ -10,7 +10,7 @@
 #define INSTALL_PATHMAPPER_H
 
 #include "foundation/str.h"
-#include "packagefiles/regapply.h"
+#include "install/installengine.h"
 
 #include <windows.h>
 
@@ -19,7 +19,9 @@
 #include <vector>
 
 class CMPREC;
+class INIFILE;
 class IWFILE;
+class UNAPPLYFILE;
 
 // A place that mentions a path.
 class MAPREF {
@@ -33,7 +35,8 @@ public:
     virtual bool IsSame(const MAPREF& other) const = 0;
 };
 
-// An INI (or text) file installed at a path from a package record.
+// An INI (or text) file installed at a path, from a package record (null
+// when the install engine names only the file).
 class CMPRECREF : public MAPREF {
 public:
     CMPRECREF(LPCSTR iniPath, const CMPREC* record) : m_iniPath(iniPath), m_record(record) {}
@@ -49,7 +52,7 @@ public:
 
 private:
     STR m_iniPath;
-    const CMPREC* m_record;   // the package's; kept for the caller, never read here
+    const CMPREC* m_record;   // the package's, may be null; kept for the caller, never read here
 };
 
 // A registry value: its key as a path from the root's name
@@ -92,7 +95,7 @@ struct PATHORDER {
     bool operator()(const STR& left, const STR& right) const;
 };
 
-class PATHMAPPER : public REGPATHMAPPER {
+class PATHMAPPER : public INSTALLPATHMAPPER {
 public:
     PATHMAPPER() = default;
     PATHMAPPER(const PATHMAPPER&) = delete;
@@ -111,6 +114,13 @@ public:
     // For a value written by the registry apply: each path in text that is
     // an entry with a long path gets the value as a place.
     void AddRegistryValueRefs(LPCSTR keyPath, LPCSTR valueName, LPCSTR text);
+
+    // INSTALLPATHMAPPER, for the install engine: AddNamePair; the paths in
+    // the lines of an INI file as it will be written; Apply with the family
+    // files of the run's unapply files.
+    void AddPathPair(LPCSTR path, LPCSTR alternatePath) override;
+    void AddIniReferences(LPCSTR path, const INIFILE& file) override;
+    bool Apply(HWND owner, UNAPPLYFILE* common, UNAPPLYFILE* user) override;
     // REGPATHMAPPER: AddRegistryValueRefs.
     void MapRegistryValue(const STR& keyPath, const STR& valueName, const STR& text) override;
 
@@ -126,9 +136,13 @@ public:
 
 private:
     PATHMAPENTRY& Entry(const STR& recordedPath);
+    void AddIniText(LPCSTR iniPath, const STR& text, const CMPREC* record);
 
     std::map<STR, PATHMAPENTRY, PATHORDER> m_entries;
 };
+
+// The install engine's maker of a run's path mapper (SetPathMapperMaker).
+INSTALLPATHMAPPER* MakePathMapper(IWFILE& package);
 
 // Replaces, in text, every embedded path equal to recorded (without regard
 // to case) by current; a longer path that only begins with recorded stays.

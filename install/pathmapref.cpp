@@ -152,12 +152,13 @@ bool CMPRECREF::IsSame(const MAPREF& other) const
 
 bool REGVALREF::Apply(const STR& recorded, const STR& current, IWFILE* commonUnapply, IWFILE* userUnapply)
 {
+    // A value gone since it was written leaves nothing to rewrite.
     CREGKEY key(&m_keyPath, false, false);
     if (!key.IsOpen())
-        return false;
+        return true;
     std::unique_ptr<REGVAL> live(ReadRegValue(key.GetHandle(), m_valueName, false));
     if (!live)
-        return false;
+        return true;
     std::string data(reinterpret_cast<const char*>(live->GetData()), live->GetLength());
     if (!ReplaceInValue(live->GetType(), data, recorded, current))
         return true;

@@ -7,6 +7,7 @@
 // computer's) are written here.
 #include "install/pathmapper.h"
 #include "foundation/gmem.h"
+#include "foundation/inifile.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmproots.h"
 #include "packagefiles/iwfile.h"
@@ -249,6 +250,17 @@ TEST_F(PathMapperDiskTest, AnAnsiIniFileIsRewrittenWhereItNamesTheRecordedFolder
     EXPECT_EQ(expected, TEMPFOLDER::Read(path));
     EXPECT_EQ(sizeBefore + 1, record->GetRbInfo()->size) << "the last line now ends with CR LF";
     EXPECT_FALSE(m_mapper.Find(m_dataRecorded.c_str())) << "entries are dropped after Apply";
+}
+
+TEST_F(PathMapperDiskTest, TheInstallEngineNamesTheIniFileItWrites)
+{
+    const std::string path = m_folder.Write("engine.ini", "[Paths]\r\nData=" + m_dataRecorded + "\r\n");
+    INIFILE merged(path.c_str());
+    ASSERT_TRUE(merged.ReadFile(nullptr, path.c_str(), REPORT_SILENT));
+    INSTALLPATHMAPPER& engineSide = m_mapper;
+    engineSide.AddIniReferences(path.c_str(), merged);
+    EXPECT_TRUE(engineSide.Apply(nullptr, nullptr, nullptr));
+    EXPECT_EQ("[Paths]\r\nData=" + m_dataShort + "\r\n", TEMPFOLDER::Read(path));
 }
 
 TEST_F(PathMapperDiskTest, AUtf16IniFileStaysUtf16)
