@@ -5,6 +5,7 @@
 #include "foundation/impwrappers.h"
 #include "foundation/knownfolders.h"
 #include "install/installengine.h"
+#include "install/pendingfiles.h"
 #include "install/overwrite.h"
 #include "install/shtct.h"
 #include "install/unapplychoice.h"
@@ -128,7 +129,48 @@ STR BelowMachineRoot(const STR& path)
     return separator < 0 ? STR() : path.Mid(separator + 1);
 }
 
+// Carries out a pending entry in a context of its own: the user part only,
+// every record user-specific, for the current user, without messages and
+// without running pending entries again.
+class PENDINGCONTEXTRUNNER : public PENDINGRUNNER {
+public:
+    bool ApplyUserPart(HWND owner, LPCSTR path, LPCSTR packageId, LPCSTR packagePath, BASEYIELDER* yielder) override
+    {
+        APPLYCTX context(owner, path, yielder);
+        Prepare(context);
+        UUIDVAL id;
+        id.FromString(packageId);
+        if (id.IsSet())
+            context.SetPackageIdOverride(&id);
+        if (packagePath && *packagePath)
+            context.SetPackagePathOverride(packagePath);
+        return context.Apply(nullptr);
+    }
+    bool Unapply(HWND owner, LPCSTR path, BASEYIELDER* yielder) override
+    {
+        APPLYCTX context(owner, path, yielder);
+        Prepare(context);
+        return context.Unapply(nullptr);
+    }
+
+private:
+    static void Prepare(APPLYCTX& context)
+    {
+        context.SetPendingFirst(false);
+        context.SetShowErrors(false);
+        context.SetAllUserSpecific(true);
+        context.SetInfoScope(INFO_USER);
+        context.SetUserScope(USERSCOPE_CURRENT);
+    }
+};
+
 }  // namespace
+
+int InstallPendingFiles(HWND owner)
+{
+    PENDINGCONTEXTRUNNER runner;
+    return ProcessPendingFiles(owner, "", nullptr, runner) ? APPLY_OK : APPLY_INSTALL_ERROR;
+}
 
 APPLYCTX::APPLYCTX(HWND owner, LPCSTR packagePath, BASEYIELDER* yielder)
     : m_owner(owner), m_yielder(yielder), m_reversal(new UNAPPLYREVERSER), m_packagePath(packagePath ? packagePath : "")
@@ -196,6 +238,7 @@ int APPLYCTX::RunUnapply()
 {
     UseShortcutRecords();
     ConsolidateRecords();
+    RunPendingFirst();
     const STR& path = GetPackagePath();
     const bool byId = !IsQualifiedPath(path);
     STR idText = byId ? path : STR();
@@ -237,12 +280,15 @@ int APPLYCTX::RunUnapply()
 
 // The scopes still to be served are tested by the package path before the
 // package is opened, and again (by path and by id) once its requirements
-// say whether the user part goes to every user.
+// say whether the user part goes to every user. The file opened is the
+// command's; a pending install's replacements name the package it stands
+// for.
 int APPLYCTX::RunApply()
 {
     UseShortcutRecords();
     const bool profiles = ProfilesFolderExists();
     ConsolidateRecords();
+    RunPendingFirst();
     unsigned scope = 0;
     if (IsCommonWanted())
         scope |= SCOPE_COMMON;
@@ -256,7 +302,7 @@ int APPLYCTX::RunApply()
         return code;
 
     int opened = 0;
-    std::unique_ptr<IWFILE> package(OpenIWFile(m_owner, GetPackagePath(), IWMODE_READ, ReportShownIf(m_showErrors),
+    std::unique_ptr<IWFILE> package(OpenIWFile(m_owner, m_packagePath, IWMODE_READ, ReportShownIf(m_showErrors),
                                                opened, m_yielder, false, IWKIND_PACKAGE));
     if (!package)
         return opened != APPLY_OK ? opened : APPLY_INSTALL_ERROR;
@@ -265,12 +311,37 @@ int APPLYCTX::RunApply()
     if (m_userScope == USERSCOPE_NAMED && profiles && IsUserWanted() && requirements && requirements->allUsers)
         scope |= SCOPE_OTHER_USERS;
     code = TestAppliedForScope(scope, GetPackagePath(), true);
-    const RECORDEDPACKAGE recorded = RecordedPackageOf(*package);
+    const RECORDEDPACKAGE recorded = RecordedPackage(*package);
     if (code == APPLY_OK && !recorded.id.IsEmpty())
         code = TestAppliedForScope(scope, recorded.id, true);
     if (code != APPLY_OK)
         return code;
     return InstallOpened(*package, scope);
+}
+
+// The package as the records name it: the replacements of a pending
+// install when they are set, else the file's path and id.
+RECORDEDPACKAGE APPLYCTX::RecordedPackage(const IWFILE& package) const
+{
+    RECORDEDPACKAGE recorded = RecordedPackageOf(package);
+    if (m_packagePathOverride)
+        recorded.path = *m_packagePathOverride;
+    if (m_packageIdOverride) {
+        recorded.id.Empty();
+        if (m_packageIdOverride->IsSet())
+            m_packageIdOverride->ToText(recorded.id);
+    }
+    return recorded;
+}
+
+// The user's pending entries go first; one that fails stays queued for the
+// next time (logged), it does not hold up this run.
+void APPLYCTX::RunPendingFirst()
+{
+    if (!m_pendingFirst)
+        return;
+    PENDINGCONTEXTRUNNER runner;
+    ProcessPendingFiles(m_owner, m_user, m_yielder, runner);
 }
 
 int APPLYCTX::TestAppliedForScope(unsigned& scope, LPCSTR keyName, bool stopWhenNothingLeft)
@@ -296,7 +367,7 @@ int APPLYCTX::InstallOpened(IWFILE& package, unsigned scope)
     m_infoScope = InfoScopeFromBits(scope);
     if (m_infoScope == INFO_NOTHING)
         return APPLY_ALREADY_DONE;
-    const RECORDEDPACKAGE recorded = RecordedPackageOf(package);
+    const RECORDEDPACKAGE recorded = RecordedPackage(package);
     const STR keyName = recorded.id.IsEmpty() ? recorded.path : recorded.id;
     VARHISTORY history(GetVariablesKeyPath(), keyName, !IsCommonWanted(), m_quiet);
     WKSTNRQ* requirements = package.GetRequirements();
@@ -327,8 +398,12 @@ bool APPLYCTX::OpenUnapplyFiles(HWND owner, IWFILE& package, BASEYIELDER* yielde
                                        nullptr, yielder, m_reversal.get()));
     m_userFile.reset(new UNAPPLYFILE(owner, IsUserWanted(), nullptr, package, true, m_rollbackMode, m_user, yielder,
                                      m_reversal.get()));
-    if (m_commonFile->IsOk() && m_userFile->IsOk())
+    if (m_commonFile->IsOk() && m_userFile->IsOk()) {
+        const RECORDEDPACKAGE recorded = RecordedPackage(package);
+        m_commonFile->SetRecordedPackage(recorded);
+        m_userFile->SetRecordedPackage(recorded);
         return true;
+    }
     // Nothing was installed: whatever file was made goes again.
     m_commonFile->Finish(false, false);
     m_userFile->Finish(false, false);

@@ -29,6 +29,11 @@ enum : int { USERSCOPE_NAMED = 0, USERSCOPE_CURRENT = 1, USERSCOPE_ALL = 2 };
 // Prompt modes of the before, during and after messages.
 enum : int { PROMPT_AS_PACKAGE = 0, PROMPT_SHOW = 1, PROMPT_HIDE = 2 };
 
+// Carries out the pending entries of the current user (the "ApplyPending"
+// command): APPLY_OK, or APPLY_INSTALL_ERROR when any of them failed (it
+// stays queued for the next logon).
+int InstallPendingFiles(HWND owner);
+
 class APPLYCTX {
 public:
     // Rollback mode ROLLBACK_SETTING, show errors and pending first on,
@@ -116,6 +121,8 @@ public:
     int FailureCode() const { return ::FailureCode(m_yielder); }
 
 private:
+    void RunPendingFirst();
+    RECORDEDPACKAGE RecordedPackage(const IWFILE& package) const;
     int RunApply();
     int RunUnapply();
     int TestAppliedForScope(unsigned& scope, LPCSTR keyName, bool stopWhenNothingLeft);

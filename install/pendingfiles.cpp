@@ -86,8 +86,9 @@ bool CarryOut(HWND owner, bool apply, const STR& path, BASEYIELDER* yielder, PEN
 {
     if (FNAME(path).NotExists())
         return true;
+    // The unapply may delete the file itself.
     if (!apply)
-        return runner.Unapply(owner, path, yielder) && ImpDeleteFile(path);
+        return runner.Unapply(owner, path, yielder) && (FNAME(path).NotExists() || ImpDeleteFile(path));
     STR id;
     STR packagePath;
     return ReadUserSpecificRecord(path, id, packagePath)

@@ -73,6 +73,9 @@ public:
     // the file stays open. False when the save failed (the file then does
     // not stay); Finish(true, false) reverses the run afterwards.
     bool Commit();
+    // The package the records name, when it is not the file installed (a
+    // pending install of a package's user part names the package).
+    void SetRecordedPackage(const RECORDEDPACKAGE& package) { m_package = package; }
     // The per-user records of the run (RecordApply), with this file's path
     // when it stays. False when they cannot be written.
     bool Record();

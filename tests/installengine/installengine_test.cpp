@@ -9,6 +9,7 @@
 #include "foundation/yielder.h"
 #include "install/applyctx.h"
 #include "install/installengine.h"
+#include "install/pendingfiles.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
@@ -460,4 +461,27 @@ TEST_F(InstallEngineTest, AnUninstallKeepsWhatTheUserChangedAfterTheInstall)
     ASSERT_EQ(APPLY_OK, Uninstall());
     EXPECT_EQ("the user's text", ReadFileBytes(replaced));
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(made.c_str()));
+}
+
+// The pending entries of the user: an unapply queued for the current user
+// is carried out, and one that cannot be is reported, not passed as done.
+TEST_F(InstallEngineTest, PendingEntriesAreCarriedOutAndAFailureIsReported)
+{
+    ASSERT_EQ(APPLY_OK, Install(ROLLBACK_KEEP));
+    const std::string records = "HKEY_LOCAL_MACHINE\\Software\\Velmora\\Imagewright\\Users";
+    std::string unapplyFile;
+    for (const auto& record : QueryRegistryFromOutside(records))
+        if (record.first.find("\\Unapply Files|") != std::string::npos && record.first.find("<common>") == 0)
+            unapplyFile = record.second.substr(std::string("REG_MULTI_SZ ").size());
+    ASSERT_NE("", unapplyFile);
+    ASSERT_TRUE(AddPendingEntry("", unapplyFile.c_str(), false));
+    EXPECT_EQ(APPLY_OK, InstallPendingFiles(nullptr)) << LogText();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((SystemFolder() + "\\apptest.dll").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(unapplyFile.c_str()));
+
+    // An apply entry whose file is no package fails, and says so.
+    const std::string broken = std::string(UNAPPLY_FOLDER) + "\\Broken.QZR";
+    WriteFileBytes(broken, "not a package");
+    ASSERT_TRUE(AddPendingEntry("", broken.c_str(), true));
+    EXPECT_EQ(APPLY_INSTALL_ERROR, InstallPendingFiles(nullptr));
 }
