@@ -320,7 +320,7 @@ bool INSTALLRUN::InstallPlainFile(const CMPREC& record, LPCSTR path, bool exists
     bool inUse = false;
     bool isProtected = false;
     bool denied = false;
-    std::unique_ptr<IWSFILE> file = CreateFileReplacingInUse(m_owner, path, inUse, isProtected, denied, false, exists);
+    std::unique_ptr<IWSFILE> file = CreateFileReplacingInUse(m_owner, path, inUse, isProtected, denied, true, exists);
     if (!file) {
         PutBack(undo, saved, path);
         return Fail(denied ? IDS_INSTALL_NO_RIGHTS : IDS_INSTALL_FILE_CREATE_FAILED, path);
@@ -335,10 +335,13 @@ bool INSTALLRUN::InstallPlainFile(const CMPREC& record, LPCSTR path, bool exists
         done = saved ? RefreshRollbackRecord(undo, *saved, written)
                      : RecordRollbackEntry(m_owner, undo, nullptr, path, false, m_yielder);
     if (!done) {
-        // A change without its undo is not kept.
-        file->Delete(m_owner, REPORT_SILENT, true);
+        // A change without its undo is not kept. (The rename goes while its
+        // file is there: its line names the file by its short name.)
+        file->Close(m_owner, REPORT_SILENT);
         if (written.CompareNoCase(path) != 0)
             TakeBackRestartRename();
+        else
+            file->Delete(m_owner, REPORT_SILENT, true);
         PutBack(undo, saved, path);
         return Fail(IDS_INSTALL_FILE_CREATE_FAILED, path);
     }
