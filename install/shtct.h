@@ -88,6 +88,10 @@ private:
 // the item lists: the first difference decides.
 int CompareShortcut(const SHTCT& a, const SHTCT& b);
 
+// CompareShortcut finds no difference and, when full, the descriptions
+// (with case) and hotkeys are equal too.
+bool ShortcutsEqual(const SHTCT& first, const SHTCT& second, bool full);
+
 // Null lists order first; otherwise the desktop folder's order of the two
 // lists, where the shell's "invalid argument" counts as equal.
 int CompareItemIdLists(LPCITEMIDLIST a, LPCITEMIDLIST b);
@@ -117,7 +121,9 @@ bool StoreShortcutRecord(IWFILE& file, HWND owner, CMPREC& record, const SHTCT& 
 
 // Lets family files re-create their shortcut records through SHTCT when a
 // record is extracted (code 3 when the description cannot be read, 1 when
-// the link cannot be made). Called by whatever installs or extracts.
+// the link cannot be made), and keep and compare link files as shortcut
+// records when pictures and packages are made. Called by whatever installs,
+// extracts or makes packages.
 void UseShortcutRecords();
 
 #endif

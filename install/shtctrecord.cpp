@@ -23,7 +23,29 @@ bool MakeShortcutFromRecord(IWFILE& file, HWND owner, const CMPREC& record, LPCS
     return true;
 }
 
+bool StoreShortcutFromDisk(IWFILE& file, HWND owner, CMPREC& record, LPCSTR path, BASEYIELDER* yielder)
+{
+    SHTCT shortcut;
+    return IsShortcutFile(path) && ReadShortcutFile(path, shortcut, true)
+        && StoreShortcutRecord(file, owner, record, shortcut, yielder);
+}
+
+bool ShortcutRecordsEqual(IWFILE& first, const CMPREC& a, IWFILE& second, const CMPREC& b)
+{
+    SHTCT one, other;
+    return ReadShortcutRecord(first, nullptr, a, one) && ReadShortcutRecord(second, nullptr, b, other)
+        && ShortcutsEqual(one, other, true);
+}
+
 }  // namespace
+
+bool ShortcutsEqual(const SHTCT& first, const SHTCT& second, bool full)
+{
+    if (CompareShortcut(first, second) != 0)
+        return false;
+    return !full
+        || (first.m_description.Compare(second.m_description) == 0 && first.m_hotkey == second.m_hotkey);
+}
 
 bool ReadShortcutRecord(IWFILE& file, HWND owner, const CMPREC& record, SHTCT& shortcut)
 {
@@ -44,4 +66,8 @@ bool StoreShortcutRecord(IWFILE& file, HWND owner, CMPREC& record, const SHTCT& 
 void UseShortcutRecords()
 {
     SetShortcutMaker(MakeShortcutFromRecord);
+    SHORTCUTHOOKS hooks;
+    hooks.store = StoreShortcutFromDisk;
+    hooks.equal = ShortcutRecordsEqual;
+    SetShortcutHooks(hooks);
 }

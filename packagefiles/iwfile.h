@@ -29,6 +29,7 @@ class CMPREC;
 class DLLMRKARRAY;
 class SSTRARRAY;
 class FBLOCKS;
+class INIFILE;
 class REGHIERKEY;
 class REGVAL;
 
@@ -81,6 +82,13 @@ enum : DWORD {
     IWMERGE_ALL_OLD = 0x3FF,
     IWMERGE_ALL_BUT_RECORDS = 0x3FD,
 };
+
+// IWFILE::PrepareIniRecord modes: keep text files, and INI files that hold
+// changes; or keep INI files only.
+enum : int { INIPREPARE_CHANGES = 0, INIPREPARE_INI_ONLY = 1 };
+// Resolves a kept INI model (its variables, say) for PrepareIniRecord; false
+// fails the preparation.
+typedef bool (*INIRESOLVER)(INIFILE& ini, void* argument);
 
 // The defaults that the header information holds.
 struct IWDEFAULTS {
@@ -186,6 +194,9 @@ public:
     // 3 when its description cannot be read (or no maker is set), 1 when
     // the link cannot be made.
     virtual bool ExtractRecord(HWND owner, const CMPREC& record, LPCSTR path, BASEYIELDER* yielder, int& code);
+    // A link file as a shortcut record's description (SHORTCUTHOOKS), any
+    // other file as the record's data.
+    bool StoreFromDisk(HWND owner, CMPREC& record, LPCSTR path, BASEYIELDER* yielder);
     // Stores the disk file at path as the data of record (a file record made
     // from its entry) when storeData, else keeps its description only.
     virtual bool AddDiskRecord(HWND owner, CMPREC& record, LPCSTR path, bool storeData, BASEYIELDER* yielder);
@@ -209,7 +220,8 @@ public:
 
     // Takes a picture of this PC into this (new) file by options, in order:
     // the options that hold for this system read their registry root or scan
-    // their folder (records without data); an option that added records is
+    // their folder (records without data, but INI and text files, which keep
+    // theirs for a compare); an option that added records is
     // copied into the file's options. Then the file is saved. The setting
     // "Picture Version Information" is read first. False when a step fails
     // or the yielder (may be null) says stop.
@@ -242,9 +254,45 @@ public:
     // Adds the record of the disk file or folder at path (a record path is
     // made from it) with the file's data when storeData. The record, or null.
     CMPREC* AddFileFromDisk(HWND owner, LPCSTR path, BASEYIELDER* yielder, bool storeData, CMPCNT* counters);
+    // The same under the record path given.
+    CMPREC* AddFileAtRecordPath(HWND owner, LPCSTR path, LPCSTR recordPath, BASEYIELDER* yielder, bool storeData,
+                                CMPCNT* counters);
+    // The stored data of a record as text; null when it has none or they
+    // hold a NUL byte.
+    std::unique_ptr<STR> ReadRecordText(HWND owner, const CMPREC& record);
+    // The INI model (named by the record's path) of a record's stored data;
+    // null when it has none or they do not parse.
+    std::unique_ptr<INIFILE> ReadIniRecord(HWND owner, const CMPREC& record);
+    // Stores ini, as its lines, as the record's data (file kind).
+    bool StoreIniRecord(HWND owner, CMPREC& record, const INIFILE& ini, BASEYIELDER* yielder);
+    // Reads an INI record into ini and keeps it by mode: INIPREPARE_INI_ONLY
+    // drops a text file; INIPREPARE_CHANGES keeps a text file and an INI
+    // file marked changed (the mark cleared), and drops any other. A kept
+    // model then goes through resolve (may be null). False, ini null, when
+    // dropped or unreadable; false with ini kept when resolve fails.
+    bool PrepareIniRecord(HWND owner, const CMPREC& record, std::unique_ptr<INIFILE>& ini, int mode,
+                          INIRESOLVER resolve, void* argument);
+    // The INI model of a picture's record: its stored data, else the disk
+    // file at its path; null when neither reads.
+    std::unique_ptr<INIFILE> ReadIniOfPicture(HWND owner, const CMPREC& record);
     // Takes from source the parts that flags name (IWMERGE_*), in a fixed
     // order, stopping at the first failure (records copied before stay).
     bool MergeFrom(HWND owner, IWFILE& source, DWORD flags);
+    // Splits this package into machinePart and userPart (new files; either
+    // may be null): each record of both sets, with its data, goes into the
+    // user part when it is user-specific (a per-user root, or a per-user
+    // variable's folder), else into the machine part; then each part takes
+    // every other part of this file (the requirements only with
+    // keepRequirements) but the variables and picture options of the other
+    // part, and the user part clears the requirements that concern the
+    // machine (free space, restart, all users). Both are saved and closed.
+    // False, both deleted, when a step fails or the yielder says stop.
+    bool RebuildFrom(HWND owner, IWFILE* machinePart, IWFILE* userPart, bool keepRequirements, CMPCNT* counters,
+                     BASEYIELDER* yielder);
+    // RebuildFrom into new packages at the paths (null or "": that part is
+    // not made).
+    bool RebuildFromFiles(HWND owner, LPCSTR machinePath, LPCSTR userPath, bool keepRequirements,
+                          CMPCNT* counters, BASEYIELDER* yielder);
     // Releases the record's block (and a registry root record's trees) and
     // removes it with its subtree from the tree.
     void RemoveRecordAndData(CMPREC* record);
@@ -310,10 +358,18 @@ protected:
     // block names; false, block -1, when it cannot be taken or written.
     bool WriteRawBlock(HWND owner, GMEM& stored, LONG& block);
     bool TakeOption(HWND owner, const CMPDESC& option, CMPCNT* counters, BASEYIELDER* yielder, bool& added);
+    bool SplitRecords(HWND owner, IWFILE* machinePart, IWFILE* userPart, const SSTRARRAY& userVariables,
+                      CMPCNT* counters, BASEYIELDER* yielder);
     // Save's steps on this object's file as it is named now.
     bool SaveInPlace(HWND owner, int mode, BASEYIELDER* yielder);
     bool CompareInto(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* counters, BASEYIELDER* yielder,
                      bool doChanges, bool doDeletions);
+    // The changes pass and the deletions pass of two pictures.
+    bool ComparePictures(HWND owner, IWFILE& before, IWFILE& after, CMPCNT* counters, BASEYIELDER* yielder,
+                         bool doChanges, bool doDeletions);
+    // The changes pass against the disk as it is now: what the options of
+    // before find on disk that before lacks or holds otherwise.
+    bool CompareWithDisk(HWND owner, IWFILE& before, CMPCNT* counters, BASEYIELDER* yielder);
     // A registry root record of walked in the pass: the changes (pass 0) go
     // into the normal set, what was removed (pass 1, or pass 0 when both
     // passes run) into the deletion set.
@@ -394,5 +450,18 @@ typedef bool (*SHORTCUTMAKER)(IWFILE& file, HWND owner, const CMPREC& record, LP
 // Sets the shortcut maker (null: none, shortcut records give code 3);
 // returns the one set before.
 SHORTCUTMAKER SetShortcutMaker(SHORTCUTMAKER maker);
+
+// What making packages needs of shortcuts, from the layer that knows them:
+// store reads the link file at path into record as its description
+// (shortcut kind), false when path is no link or cannot be read; equal
+// tells whether two shortcut records hold equal descriptions (false when
+// either cannot be read). Without them links are plain files.
+struct SHORTCUTHOOKS {
+    bool (*store)(IWFILE& file, HWND owner, CMPREC& record, LPCSTR path, BASEYIELDER* yielder) = nullptr;
+    bool (*equal)(IWFILE& first, const CMPREC& a, IWFILE& second, const CMPREC& b) = nullptr;
+};
+// Sets the hooks; returns those set before.
+SHORTCUTHOOKS SetShortcutHooks(const SHORTCUTHOOKS& hooks);
+const SHORTCUTHOOKS& GetShortcutHooks();
 
 #endif

@@ -4,6 +4,7 @@
 // deletion set).
 #include "packagefiles/iwfile.h"
 
+#include "foundation/inifile.h"
 #include "foundation/strarray.h"
 #include "foundation/yielder.h"
 #include "packagefiles/cmpdesc.h"
@@ -80,19 +81,72 @@ private:
                 && MarkHandled(path);
         const CMPREC* copy = CMPREC::FindCopy(*m_other.GetRecordTree(), record, false);
         const bool kindsDiffer = copy && copy->IsFolder() != record.IsFolder();
-        const bool counts = Deletions() ? !copy || kindsDiffer : !copy || !record.SameData(*copy);
+        const bool counts = Deletions() ? !copy || kindsDiffer : !copy || !SameContent(record, *copy);
         if (!counts)
             return true;
+        if (!Deletions() && copy && !kindsDiffer && IsIniRecord(record))
+            return CompareIni(record, *copy, path);
+        return TakeRecord(record, path, kindsDiffer);
+    }
+
+    // Copies a record that counts into the package (with its data in the
+    // changes pass). A path that is a folder on one side and a file on the
+    // other is left to the other pass as well, which takes the other one.
+    bool TakeRecord(const CMPREC& record, const STR& path, bool kindsDiffer)
+    {
         CMPREC* inserted = m_package.InsertRecordCopy(m_owner, record, m_walked, Deletions(), m_yielder);
         if (!inserted || !StoreDiskData(*inserted, record))
             return false;
-        if (m_counters) {
-            m_counters->SetCurrentRecord(record);
-            m_counters->AddDone(record.size);
-        }
-        // A path that is a folder on one side and a file on the other is
-        // left to the other pass as well, which takes the other one.
+        Count(record);
         return kindsDiffer || MarkHandled(path);
+    }
+
+    // Two shortcuts by their descriptions, where they can be read; anything
+    // else by size and time.
+    bool SameContent(const CMPREC& record, const CMPREC& copy) const
+    {
+        const SHORTCUTHOOKS& shortcuts = GetShortcutHooks();
+        const WORD both = record.flags & copy.flags;
+        if ((both & CMPREC_SHORTCUT) && shortcuts.equal && record.block >= 0 && copy.block >= 0)
+            return shortcuts.equal(m_walked, record, m_other, copy);
+        return record.SameData(copy);
+    }
+
+    static bool IsIniRecord(const CMPREC& record)
+    {
+        return !record.IsFolder() && !(record.flags & CMPREC_SHORTCUT) && record.IsLineCaptured();
+    }
+
+    // An INI or text file that both pictures hold: only its differences are
+    // taken, and only when there are some. Where either side cannot be read
+    // as one (the before picture keeps no copy of it), the file is taken
+    // whole.
+    bool CompareIni(const CMPREC& record, const CMPREC& older, const STR& path)
+    {
+        std::unique_ptr<INIFILE> newer = m_walked.ReadIniOfPicture(m_owner, record);
+        std::unique_ptr<INIFILE> old = m_other.ReadIniRecord(m_owner, older);
+        if (!newer || !old)
+            return TakeRecord(record, path, false);
+        INIFILE changes(newer->GetName());
+        changes.SetTextMode(newer->IsTextMode());
+        bool changed = false;
+        if (!changes.CollectChanges(m_owner, *newer, *old, changed, false, m_yielder))
+            return false;
+        if (!changed)
+            return true;
+        CMPREC* inserted = m_package.InsertRecordCopy(m_owner, record, m_walked, false, m_yielder);
+        if (!inserted || !m_package.StoreIniRecord(m_owner, *inserted, changes, m_yielder))
+            return false;
+        Count(record);
+        return MarkHandled(path);
+    }
+
+    void Count(const CMPREC& record)
+    {
+        if (!m_counters)
+            return;
+        m_counters->SetCurrentRecord(record);
+        m_counters->AddDone(record.size);
     }
 
     // A picture keeps no file data: a new or changed file of the changes
@@ -101,7 +155,7 @@ private:
     {
         if (Deletions() || copy.IsFolder() || copy.block >= 0 || (copy.flags & CMPREC_SHORTCUT))
             return true;
-        return m_package.AddDiskRecord(m_owner, copy, walked.GetPath(true, true, false), true, m_yielder);
+        return m_package.StoreFromDisk(m_owner, copy, walked.GetPath(true, true, false), m_yielder);
     }
 
     bool MarkHandled(const STR& path)
@@ -130,24 +184,30 @@ bool IWFILE::FindChanges(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* coun
 bool IWFILE::CompareInto(HWND owner, IWFILE& before, IWFILE* after, CMPCNT* counters, BASEYIELDER* yielder,
                          bool doChanges, bool doDeletions)
 {
-    bool done = after != nullptr && (!yielder || yielder->Continue()) && WriteFile(owner, yielder);
+    bool done = (!yielder || yielder->Continue()) && WriteFile(owner, yielder);
     if (done) {
         GetCmpDescs()->RemoveAll(DELETE_IF_OWNED);
         GetRecordTree()->Clear();
         GetBlockList()->clear();
-        SSTRARRAY handledPaths;
-        SSTRARRAY* handled = doChanges && doDeletions ? &handledPaths : nullptr;
-        done = (!doChanges
-                || COMPAREPASS(*this, owner, PASS_CHANGES, *after, before, handled, counters, yielder).Run())
-            && (!doDeletions
-                || COMPAREPASS(*this, owner, PASS_DELETIONS, before, *after, handled, counters, yielder).Run())
-            && MergeFrom(owner, *after, IWMERGE_DESCS) && SaveInPlace(owner, IWSAVE_TRIM, yielder);
+        done = after ? ComparePictures(owner, before, *after, counters, yielder, doChanges, doDeletions)
+                     : !doChanges || CompareWithDisk(owner, before, counters, yielder);
+        // A package half made is deleted, so it is written in place.
+        done = done && MergeFrom(owner, after ? *after : before, IWMERGE_DESCS)
+            && SaveInPlace(owner, IWSAVE_TRIM, yielder);
     }
-    // A package half made is deleted, so it is written in place.
     Close(owner, REPORT_SILENT);
     if (!done)
         Delete(owner, REPORT_SILENT, false);
     return done;
+}
+
+bool IWFILE::ComparePictures(HWND owner, IWFILE& before, IWFILE& after, CMPCNT* counters, BASEYIELDER* yielder,
+                             bool doChanges, bool doDeletions)
+{
+    SSTRARRAY handledPaths;
+    SSTRARRAY* handled = doChanges && doDeletions ? &handledPaths : nullptr;
+    return (!doChanges || COMPAREPASS(*this, owner, PASS_CHANGES, after, before, handled, counters, yielder).Run())
+        && (!doDeletions || COMPAREPASS(*this, owner, PASS_DELETIONS, before, after, handled, counters, yielder).Run());
 }
 
 bool IWFILE::CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& other, const CMPREC& record,

@@ -15,6 +15,7 @@ const WORD RECORD_DATA_KINDS = CMPREC_REGISTRY | CMPREC_FILE | CMPREC_SHORTCUT |
 enum : int { EXTRACT_OK = 0, EXTRACT_CREATE_FAILED = 1, EXTRACT_DISK_FULL = 2, EXTRACT_COPY_FAILED = 3 };
 
 SHORTCUTMAKER g_shortcutMaker = nullptr;
+SHORTCUTHOOKS g_shortcutHooks;
 
 void DropRecordData(FBLOCKS& blocks, CMPREC& record)
 {
@@ -153,4 +154,23 @@ SHORTCUTMAKER SetShortcutMaker(SHORTCUTMAKER maker)
     SHORTCUTMAKER previous = g_shortcutMaker;
     g_shortcutMaker = maker;
     return previous;
+}
+
+SHORTCUTHOOKS SetShortcutHooks(const SHORTCUTHOOKS& hooks)
+{
+    const SHORTCUTHOOKS previous = g_shortcutHooks;
+    g_shortcutHooks = hooks;
+    return previous;
+}
+
+const SHORTCUTHOOKS& GetShortcutHooks()
+{
+    return g_shortcutHooks;
+}
+
+bool IWFILE::StoreFromDisk(HWND owner, CMPREC& record, LPCSTR path, BASEYIELDER* yielder)
+{
+    if (!record.IsFolder() && g_shortcutHooks.store && g_shortcutHooks.store(*this, owner, record, path, yielder))
+        return true;
+    return AddDiskRecord(owner, record, path, true, yielder);
 }

@@ -33,8 +33,10 @@ HKEY RootKeyOfType(int rootType)
 // dropped again unless the option keeps a record for every folder.
 class OPTIONSCAN {
 public:
-    OPTIONSCAN(const CMPDESC& option, LPCSTR masks, bool versions, CMPCNT* counters, BASEYIELDER* yielder)
-        : m_option(option), m_masks(masks), m_versions(versions), m_counters(counters), m_yielder(yielder)
+    OPTIONSCAN(IWFILE& file, HWND owner, const CMPDESC& option, LPCSTR masks, bool versions, CMPCNT* counters,
+               BASEYIELDER* yielder)
+        : m_file(file), m_owner(owner), m_option(option), m_masks(masks), m_versions(versions),
+          m_counters(counters), m_yielder(yielder)
     {
     }
 
@@ -62,8 +64,17 @@ private:
             CMPREC* record = parent.AddChild(new CMPREC(*found.GetAt(unsigned(i))), false, &created);
             if (!record || !created)
                 continue;
+            const STR path = STR(folder).AppendPathPart(record->GetName());
             if (m_versions)
-                record->version.ReadFromFile(STR(folder).AppendPathPart(record->GetName()));
+                record->version.ReadFromFile(path);
+            // INI and text files are kept whole, so that a compare can take
+            // only their differences, and links as their descriptions, so
+            // that it can compare them. One that cannot be read is kept
+            // without data, and a compare takes it whole.
+            if (record->IsLineCaptured())
+                m_file.AddDiskRecord(m_owner, *record, path, true, m_yielder);
+            else if (GetShortcutHooks().store)
+                GetShortcutHooks().store(m_file, m_owner, *record, path, m_yielder);
             Count(*record);
             ++taken;
         }
@@ -102,6 +113,8 @@ private:
                                  m_counters->currentIsFolder);
     }
 
+    IWFILE& m_file;
+    HWND m_owner;
     const CMPDESC& m_option;
     STR m_masks;
     bool m_versions;
@@ -156,7 +169,7 @@ bool IWFILE::TakeOption(HWND owner, const CMPDESC& option, CMPCNT* counters, BAS
     CMPREC* parent = top->AddDiskPath(folder, recordFolder, false, &made);
     if (!parent)
         return true;
-    OPTIONSCAN scan(option, masks, m_pictureVersionInfo, counters, yielder);
+    OPTIONSCAN scan(*this, owner, option, masks, m_pictureVersionInfo, counters, yielder);
     const int taken = scan.Scan(*parent, folder);
     if (scan.Stopped())
         return false;
@@ -224,17 +237,25 @@ bool IWFILE::StoreRegistryFromPicture(HWND owner, IWFILE* other, REGHIERKEY& liv
 
 CMPREC* IWFILE::AddFileFromDisk(HWND owner, LPCSTR path, BASEYIELDER* yielder, bool storeData, CMPCNT* counters)
 {
-    CMPREC* top = GetRecordTree();
     STR recordPath;
-    if (!top || !path || !*path)
+    if (!path || !*path)
         return nullptr;
     if (!MakeRootRelativePath(path, recordPath))
         recordPath = path;
+    return AddFileAtRecordPath(owner, path, recordPath, yielder, storeData, counters);
+}
+
+CMPREC* IWFILE::AddFileAtRecordPath(HWND owner, LPCSTR path, LPCSTR recordPath, BASEYIELDER* yielder,
+                                    bool storeData, CMPCNT* counters)
+{
+    CMPREC* top = GetRecordTree();
+    if (!top)
+        return nullptr;
     CMPREC* record = top->AddDiskPath(path, recordPath, false, nullptr);
     if (!record)
         return nullptr;
     m_changed = true;
-    if (!AddDiskRecord(owner, *record, path, storeData, yielder)) {
+    if (storeData && !StoreFromDisk(owner, *record, path, yielder)) {
         RemoveRecordAndData(record);
         return nullptr;
     }

@@ -1,4 +1,6 @@
 #include "foundation/gmem.h"
+#include "foundation/inifile.h"
+#include "foundation/inirules.h"
 #include "foundation/yielder.h"
 #include "packagefiles/blockchain.h"
 #include "packagefiles/cmpdesc.h"
@@ -9,9 +11,11 @@
 #include "packagefiles/iwfile.h"
 #include "packagefiles/newiwfile.h"
 #include "packagefiles/reghierkey.h"
+#include "packagefiles/variables.h"
 #include "foundation/machinechange.h"
 #include "packagefiles/verinfos.h"
 #include "tests/support/msgrecorder.h"
+#include "tests/support/seamswap.h"
 
 #include <gtest/gtest.h>
 
@@ -280,6 +284,103 @@ TEST_F(PackageMakingTest, ChangesAndDeletionsOfTwoPictures)
     EXPECT_EQ(1u, package->GetCmpDescs()->size());
 }
 
+// Without an after picture the disk as it is now is compared: what is new
+// or differs in size or time is taken with its data; nothing is deleted.
+TEST_F(PackageMakingTest, ChangesAgainstTheDisk)
+{
+    m_tree.Write("same.txt", "same", 1);
+    m_tree.Write("touched.txt", "touched", 1);
+    m_tree.Write("gone.txt", "gone", 1);
+    m_tree.Folder("sub");
+    m_tree.Write("sub\\old.txt", "old", 1);
+    std::unique_ptr<IWFILE> before = Picture("before.exe");
+
+    m_tree.Write("touched.txt", "touched", 2);
+    m_tree.Remove("gone.txt");
+    m_tree.Write("sub\\new.txt", Text(5000), 3);
+    m_tree.Folder("fresh");
+    m_tree.Write("fresh\\f.bin", Noise(20000, 7), 4);
+    m_tree.Folder("fresh\\empty");
+
+    std::unique_ptr<IWFILE> package = Create("package.exe");
+    ASSERT_TRUE(package->FindChanges(nullptr, *before, nullptr, nullptr, nullptr, true, true, false));
+    package = Open("package.exe");
+    ASSERT_TRUE(package);
+    std::map<std::string, std::string> changes = Records(*package, false);
+    EXPECT_EQ("touched", changes[Rec("touched.txt")]);
+    EXPECT_EQ(Text(5000), changes[Rec("sub\\new.txt")]);
+    EXPECT_EQ(Noise(20000, 7), changes[Rec("fresh\\f.bin")]);
+    EXPECT_EQ(1u, changes.count(Rec("fresh\\empty\\")));
+    for (const char* unchanged : {"same.txt", "sub\\old.txt", "gone.txt"})
+        EXPECT_EQ(0u, changes.count(Rec(unchanged))) << unchanged;
+    EXPECT_TRUE(Records(*package, true).empty());
+    EXPECT_EQ(1u, package->GetCmpDescs()->size());
+}
+
+// INI files by name, "AUTOEXEC.BAT" as a text file.
+class INIRULES : public INIFILERULES {
+public:
+    INIRULES()
+    {
+        m_textFiles.Split("AUTOEXEC.BAT", ",");
+        m_include.Split("*.INI", ",");
+    }
+    const STRARRAY& GetTextFilesList() override { return m_textFiles; }
+    const STRARRAY& GetIncludeIniList() override { return m_include; }
+    const STRARRAY& GetExcludeIniList() override { return m_exclude; }
+    int GetIniKeyRule(const INIFILE&, LPCSTR, const KEY&, INIRELATEDENTRY*) override { return INIRULE_NONE; }
+
+private:
+    STRARRAY m_textFiles;
+    STRARRAY m_include;
+    STRARRAY m_exclude;
+};
+
+// A picture keeps INI and text files whole; the package takes only what
+// changed in them, and nothing of one whose lines are the same.
+TEST_F(PackageMakingTest, IniAndTextFilesBecomeTheirDifferences)
+{
+    INIRULES rules;
+    const INIRULESSWAP rulesInUse(&rules);
+    m_tree.Write("app.ini", "[Main]\r\nKeep=1\r\nColour=red\r\n", 1);
+    m_tree.Write("same.ini", "[S]\r\nA=1\r\n", 1);
+    m_tree.Write("autoexec.bat", "@echo off\r\npath c:\\dos\r\n", 1);
+    std::unique_ptr<IWFILE> before = Picture("before.exe");
+    GMEM kept;
+    const CMPREC* pictured = before->GetRecordTree()->FindByPath(Rec("app.ini").c_str(), true, false);
+    ASSERT_TRUE(pictured);
+    ASSERT_TRUE(before->ReadRecordData(nullptr, *pictured, kept, nullptr));
+    EXPECT_EQ("[Main]\r\nKeep=1\r\nColour=red\r\n", Bytes(kept));
+
+    m_tree.Write("app.ini", "[Main]\r\nKeep=1\r\nColour=blue\r\n[New]\r\nX=y\r\n", 2);
+    m_tree.Write("same.ini", "[S]\r\nA=1\r\n", 2);
+    m_tree.Write("autoexec.bat", "@echo off\r\npath c:\\dos;c:\\tool\r\n", 2);
+    m_tree.Write("fresh.ini", "[F]\r\nB=2\r\n", 2);
+    std::unique_ptr<IWFILE> after = Picture("after.exe");
+
+    for (bool againstDisk : {false, true}) {
+        std::unique_ptr<IWFILE> package = Create("package.exe");
+        ASSERT_TRUE(package->FindChanges(nullptr, *before, againstDisk ? nullptr : after.get(), nullptr, nullptr,
+                                         true, true, false));
+        package = Open("package.exe");
+        ASSERT_TRUE(package);
+        const CMPREC* app = package->GetRecordTree()->FindByPath(Rec("app.ini").c_str(), true, false);
+        ASSERT_TRUE(app) << againstDisk;
+        std::unique_ptr<INIFILE> changes = package->ReadIniRecord(nullptr, *app);
+        ASSERT_TRUE(changes);
+        std::unique_ptr<STR> text = package->ReadRecordText(nullptr, *app);
+        ASSERT_TRUE(text);
+        EXPECT_NE(std::string::npos, std::string(*text).find("Colour=blue")) << *text;
+        EXPECT_NE(std::string::npos, std::string(*text).find("X=y")) << *text;
+        EXPECT_EQ(std::string::npos, std::string(*text).find("Keep")) << *text;
+        const std::map<std::string, std::string> records = Records(*package, false);
+        EXPECT_EQ(0u, records.count(Rec("same.ini"))) << againstDisk;
+        EXPECT_EQ("[F]\r\nB=2\r\n", records.at(Rec("fresh.ini")));
+        ASSERT_EQ(1u, records.count(Rec("autoexec.bat")));
+        EXPECT_NE(std::string::npos, records.at(Rec("autoexec.bat")).find("tool"));
+    }
+}
+
 // Registry pictures: the changes go into the normal set; only what the
 // before picture has and the after picture lacks goes into the deletion set.
 TEST_F(PackageMakingTest, RegistryChangesAndRemovalsGoToTheirSets)
@@ -421,6 +522,89 @@ TEST_F(PackageMakingTest, MergeFromTakesThePartsItsFlagsName)
         EXPECT_EQ(c.fileId, memcmp(&target->GetFileId().Get(), &source->GetFileId().Get(), sizeof(UUID)) == 0)
             << c.flags;
     }
+}
+
+// The split: each record goes into exactly one part, the per-user ones into
+// the user part, each with its data; variables and options follow their
+// category, and only the machine part keeps the free-space requirement.
+TEST_F(PackageMakingTest, RebuildSplitsIntoMachineAndUserParts)
+{
+    std::unique_ptr<IWFILE> package = Create("package.exe");
+    const std::string appData = GetRootName(ROOT_APPLICATION_DATA);
+    const struct {
+        std::string folder;
+        const char* name;
+        bool deleted;
+    } files[] = {{"Windows", "app.exe", false}, {"Windows\\Old", "gone.dll", true}, {appData + "\\Tool", "user.ini", false}};
+    for (const auto& f : files) {
+        CMPREC* folder = package->GetRecordTree()->EnsureFolderPath(f.folder.c_str(), f.deleted);
+        CMPREC* record = folder->AddChild(new CMPREC(f.name, nullptr, -1, 0, CMPREC_FILE, 0), false);
+        if (f.deleted)
+            record->SetMark(true);
+        GMEM data;
+        ASSERT_TRUE(data.Write(f.name, DWORD(strlen(f.name))));
+        ASSERT_TRUE(package->StoreRecordData(nullptr, *record, CMPREC_FILE, data, nullptr));
+    }
+    for (int rootType : {ROOT_REGISTRY_CURRENT_USER, ROOT_REGISTRY_MACHINE}) {
+        REGHIERKEY tree(GetRootName(rootType));
+        SetSz(tree, "Software\\Tool", "V", GetRootName(rootType));
+        ASSERT_TRUE(package->StoreRegistryRoot(nullptr, rootType, tree, nullptr, true));
+    }
+    for (int rootType : {ROOT_WINDOWS, ROOT_APPLICATION_DATA})
+        package->GetCmpDescs()->InsertSorted(std::unique_ptr<LEITEM>(
+            new CMPDESC(GetRootName(rootType), "", true, false, CMPDESC_ALL_SYSTEMS, false, true)));
+    WKSTNRQ& requirements = *package->GetRequirements();
+    for (const char* name : {"MACHINEDIR", "USERDIR"}) {
+        VARIABLE* variable = new VARIABLE;
+        variable->name = name;
+        variable->remembered = strcmp(name, "USERDIR") == 0 ? 0 : 1;
+        requirements.variables.Add(variable);
+    }
+    requirements.driveSpace[2] = 500;
+    const std::map<std::string, std::string> normal = Records(*package, false);
+    const std::map<std::string, std::string> deleted = Records(*package, true);
+
+    ASSERT_TRUE(package->RebuildFromFiles(nullptr, m_files.Path("machine.exe").c_str(),
+                                          m_files.Path("user.exe").c_str(), true, nullptr, nullptr));
+    std::unique_ptr<IWFILE> machine = Open("machine.exe");
+    std::unique_ptr<IWFILE> user = Open("user.exe");
+    ASSERT_TRUE(machine && user);
+    const auto isLeaf = [](const std::pair<const std::string, std::string>& r) { return r.first.back() != '\\'; };
+    for (bool deletionSet : {false, true}) {
+        const std::map<std::string, std::string>& whole = deletionSet ? deleted : normal;
+        std::map<std::string, std::string> parts[2] = {Records(*machine, deletionSet), Records(*user, deletionSet)};
+        for (const auto& record : whole) {
+            if (!isLeaf(record))
+                continue;
+            const bool userSide =
+                record.first.find(appData) == 0 || record.first.find("Current User") != std::string::npos;
+            const int count = int(parts[0].count(record.first) + parts[1].count(record.first));
+            EXPECT_EQ(1, count) << record.first;
+            ASSERT_EQ(1u, parts[userSide ? 1 : 0].count(record.first)) << record.first;
+            EXPECT_EQ(record.second, parts[userSide ? 1 : 0].at(record.first)) << record.first;
+        }
+        for (const auto& part : parts) {
+            for (const auto& record : part) {
+                if (isLeaf(record)) {
+                    EXPECT_EQ(1u, whole.count(record.first)) << record.first;
+                }
+            }
+        }
+    }
+    REGHIERKEY* userTree = user->GetRegistryTree(nullptr, ROOT_REGISTRY_CURRENT_USER, true, nullptr, false);
+    EXPECT_EQ(GetRootName(ROOT_REGISTRY_CURRENT_USER), SzOf(userTree, "Software\\Tool", "V"));
+    EXPECT_EQ(nullptr, user->GetRegistryTree(nullptr, ROOT_REGISTRY_MACHINE, true, nullptr, false));
+    const VARARRAY& machineVariables = machine->GetRequirements()->variables;
+    const VARARRAY& userVariables = user->GetRequirements()->variables;
+    ASSERT_EQ(1u, machineVariables.size());
+    ASSERT_EQ(1u, userVariables.size());
+    EXPECT_STREQ("MACHINEDIR", machineVariables.GetAt(0)->name);
+    EXPECT_STREQ("USERDIR", userVariables.GetAt(0)->name);
+    EXPECT_EQ(500u, machine->GetRequirements()->driveSpace[2]);
+    EXPECT_EQ(0u, user->GetRequirements()->driveSpace[2]);
+    ASSERT_EQ(1u, machine->GetCmpDescs()->size());
+    ASSERT_EQ(1u, user->GetCmpDescs()->size());
+    EXPECT_EQ(ROOT_APPLICATION_DATA, user->GetCmpDescs()->GetDescription(0)->GetRootType());
 }
 
 TEST_F(PackageMakingTest, RemovePathReleasesTheDataOfTheSetsAsked)
