@@ -373,8 +373,12 @@ protected:
     // A registry root record of walked in the pass: the changes (pass 0) go
     // into the normal set, what was removed (pass 1, or pass 0 when both
     // passes run) into the deletion set.
+    // Registry data that name program libraries leave markers: set for
+    // what changed or came, clear for what was removed.
     bool CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& other, const CMPREC& record,
-                             bool bothPasses, BASEYIELDER* yielder);
+                             bool bothPasses, DLLMRKARRAY& markers, BASEYIELDER* yielder);
+    bool WorkOffDllMarkers(HWND owner, const DLLMRKARRAY& markers, IWFILE& before, IWFILE& after,
+                           BASEYIELDER* yielder);
     friend class COMPAREPASS;
 
     struct REGISTRYTREE {

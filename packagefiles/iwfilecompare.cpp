@@ -11,6 +11,7 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/cmpwalk.h"
+#include "packagefiles/dllmarker.h"
 #include "packagefiles/fblocks.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regpicture.h"
@@ -36,15 +37,50 @@ bool IsCovered(IWFILE& walked, IWFILE& other, const CMPREC& record, const STR& p
     return options && options->MatchPath(path, record.IsFolder(), foldersOnly, 0);
 }
 
+// The file a registry text names: the text up to its closing quote when it
+// begins with one, else the whole text.
+STR NamedFile(const REGHIERVAL& value)
+{
+    const DWORD type = value.GetDataType();
+    const BYTE* data = value.GetData();
+    if ((type != REG_SZ && type != REG_EXPAND_SZ) || !data || value.GetDataLength() == 0)
+        return STR();
+    const STR text(reinterpret_cast<LPCSTR>(data), 0, int(strnlen(reinterpret_cast<LPCSTR>(data), value.GetDataLength())));
+    if (text.IsEmpty() || text[0] != '"')
+        return text;
+    const int end = text.Find('"', 1);
+    return end > 0 ? text.Mid(1, end - 1) : STR();
+}
+
+// The markers pass only full paths of program libraries and controls.
+bool PassesMarkerFilter(const STR& path)
+{
+    const STR extension = path.Right(4);
+    return path.Find('\\') >= 0 && (extension.CompareNoCase(".dll") == 0 || extension.CompareNoCase(".ocx") == 0);
+}
+
+// A marker with flag for each value of tree (and below) whose text names a
+// program library or control.
+void CollectDllMarkers(const REGHIERKEY& tree, BYTE flag, DLLMRKARRAY& markers)
+{
+    for (unsigned i = 0; i < tree.GetValueCount(); ++i) {
+        const STR path = NamedFile(*tree.GetValue(i));
+        if (PassesMarkerFilter(path))
+            markers.Add(path, flag);
+    }
+    for (unsigned i = 0; i < tree.GetSubKeyCount(); ++i)
+        CollectDllMarkers(*tree.GetSubKey(i), flag, markers);
+}
+
 } // namespace
 
 // One pass: the records of walked against those of other. See CompareInto.
 class COMPAREPASS {
 public:
     COMPAREPASS(IWFILE& package, HWND owner, int pass, IWFILE& walked, IWFILE& other, SSTRARRAY* handled,
-                CMPCNT* counters, BASEYIELDER* yielder)
+                DLLMRKARRAY& markers, CMPCNT* counters, BASEYIELDER* yielder)
         : m_package(package), m_owner(owner), m_pass(pass), m_walked(walked), m_other(other), m_handled(handled),
-          m_counters(counters), m_yielder(yielder)
+          m_markers(markers), m_counters(counters), m_yielder(yielder)
     {
     }
 
@@ -77,7 +113,7 @@ private:
             return true;
         if (record.flags & CMPREC_REGISTRY)
             return m_package.CompareRegistryRoot(m_owner, m_pass, m_walked, m_other, record, m_handled != nullptr,
-                                                 m_yielder)
+                                                 m_markers, m_yielder)
                 && MarkHandled(path);
         const CMPREC* copy = CMPREC::FindCopy(*m_other.GetRecordTree(), record, false);
         const bool kindsDiffer = copy && copy->IsFolder() != record.IsFolder();
@@ -169,6 +205,7 @@ private:
     IWFILE& m_walked;
     IWFILE& m_other;
     SSTRARRAY* m_handled;
+    DLLMRKARRAY& m_markers;
     CMPCNT* m_counters;
     BASEYIELDER* m_yielder;
 };
@@ -206,12 +243,50 @@ bool IWFILE::ComparePictures(HWND owner, IWFILE& before, IWFILE& after, CMPCNT* 
 {
     SSTRARRAY handledPaths;
     SSTRARRAY* handled = doChanges && doDeletions ? &handledPaths : nullptr;
-    return (!doChanges || COMPAREPASS(*this, owner, PASS_CHANGES, after, before, handled, counters, yielder).Run())
-        && (!doDeletions || COMPAREPASS(*this, owner, PASS_DELETIONS, before, after, handled, counters, yielder).Run());
+    DLLMRKARRAY markers;
+    return (!doChanges
+            || COMPAREPASS(*this, owner, PASS_CHANGES, after, before, handled, markers, counters, yielder).Run())
+        && (!doDeletions
+            || COMPAREPASS(*this, owner, PASS_DELETIONS, before, after, handled, markers, counters, yielder).Run())
+        && WorkOffDllMarkers(owner, markers, before, after, yielder);
+}
+
+// A library that changed registry data name belongs in the package even
+// when its file did not change: it comes from the after picture when that
+// keeps its data, else from the disk. One that removed data named is not
+// deleted by the package. Only paths that both pictures' options cover.
+bool IWFILE::WorkOffDllMarkers(HWND owner, const DLLMRKARRAY& markers, IWFILE& before, IWFILE& after,
+                               BASEYIELDER* yielder)
+{
+    for (unsigned i = 0; i < markers.size(); ++i) {
+        const DLLMARKER& marker = *markers.GetAt(i);
+        STR recordPath;
+        if (!MakeRootRelativePath(marker, recordPath))
+            recordPath = marker;
+        bool foldersOnly = false;
+        if (!before.GetCmpDescs()->MatchPath(recordPath, false, foldersOnly, 0)
+            || !after.GetCmpDescs()->MatchPath(recordPath, false, foldersOnly, 0))
+            continue;
+        if (!marker.flag) {
+            RemovePath(recordPath, false, true);
+            continue;
+        }
+        if (GetRecordTree()->FindByPath(recordPath, true, false))
+            continue;
+        const CMPREC* pictured = after.GetRecordTree()->FindByPath(recordPath, true, false);
+        if (pictured && pictured->block >= 0) {
+            if (!InsertRecordCopy(owner, *pictured, after, false, yielder))
+                return false;
+        } else if (GetFileAttributesA(marker) != INVALID_FILE_ATTRIBUTES
+                   && !AddFileAtRecordPath(owner, marker, recordPath, yielder, true, nullptr)) {
+            return false;
+        }
+    }
+    return true;
 }
 
 bool IWFILE::CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& other, const CMPREC& record,
-                                 bool bothPasses, BASEYIELDER* yielder)
+                                 bool bothPasses, DLLMRKARRAY& markers, BASEYIELDER* yielder)
 {
     const int rootType = RootTypeOfName(record.GetName());
     REGHIERKEY* walkedTree = walked.GetRegistryTree(owner, rootType, true, yielder, false);
@@ -225,11 +300,10 @@ bool IWFILE::CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& o
     }
     // Only what the before picture has and the after picture lacks enters
     // the deletion set: values and keys that were removed.
-    const bool removals = otherTree && (pass == 1 || bothPasses);
-    if (removals) {
+    REGHIERKEY removed;
+    if (otherTree && (pass == 1 || bothPasses)) {
         REGHIERKEY& before = pass == 1 ? *walkedTree : *otherTree;
         REGHIERKEY& afterTree = pass == 1 ? *otherTree : *walkedTree;
-        REGHIERKEY removed;
         REGCOUNTERNAMES counted;
         if (!CompareRegHierTrees(before, &afterTree, yielder, rootType, removed, counted))
             return false;
@@ -239,9 +313,14 @@ bool IWFILE::CompareRegistryRoot(HWND owner, int pass, IWFILE& walked, IWFILE& o
     if (pass == 0) {
         const bool stored = StoreRegistryFromPicture(owner, otherTree ? &other : nullptr, *walkedTree, rootType,
                                                      yielder);
-        // The walked picture's tree was stripped to the changes.
+        // The walked picture's tree was stripped to the changes, whose
+        // markers come before those of what was removed.
+        if (stored)
+            CollectDllMarkers(*walkedTree, 1, markers);
         walked.FreeRegistryTree(rootType, true);
-        return stored;
+        if (!stored)
+            return false;
     }
+    CollectDllMarkers(removed, 0, markers);
     return true;
 }

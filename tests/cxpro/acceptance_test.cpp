@@ -7,11 +7,15 @@
 #include "checker/cmdids.h"
 #include "checker/dlgids.h"
 #include "packagebuilder.h"
+#include "packagefiles/cmpdesc.h"
+#include "packagefiles/cmproots.h"
+#include "packagefiles/iwfile.h"
 #include "tests/gui/dialogdriver.h"
 #include "tests/support/screenshot.h"
 
 #include <gtest/gtest.h>
 
+#include <shlwapi.h>
 #include <zlib.h>
 
 #include <algorithm>
@@ -19,6 +23,7 @@
 #include <cstdlib>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -69,6 +74,24 @@ const char VERSION_CONFLICT_REPORT[] = "System File Conflicts\r\n"
                                        "--------------------------\r\n"
                                        "No conflicts found\r\n"
                                        "\r\n";
+
+// The report of a package made from two pictures and one that sets its
+// registry value otherwise.
+const char MADE_PACKAGE_REPORT[] = "System File Conflicts\r\n"
+                                   "---------------------\r\n"
+                                   "No conflicts found\r\n"
+                                   "\r\n"
+                                   "Program File Conflicts\r\n"
+                                   "----------------------\r\n"
+                                   "No conflicts found\r\n"
+                                   "\r\n"
+                                   "Registry Setting Conflicts\r\n"
+                                   "--------------------------\r\n"
+                                   "\\HKEY_CURRENT_USER\\Software\\CollidexMadePackage\r\n"
+                                   " Path\r\n"
+                                   "  REG_SZ,\"C:\\Made\",\"<folder>\\made.qzc\"\r\n"
+                                   "  REG_SZ,\"C:\\Other\",\"<folder>\\othervalue.qzc\"\r\n"
+                                   "\r\n";
 
 std::string FirstLine(const std::string& text) { return text.substr(0, text.find_first_of("\r\n")); }
 
@@ -617,6 +640,56 @@ TEST_F(CxproTest, ChecksAnOldFormatPackageWithACurrentOne)
     EXPECT_EQ(VERSION_CONFLICT_REPORT, WaitForFullReport(&messages));
     EXPECT_EQ(Names(), messages);
     EXPECT_EQ(Names({"newformat", "oldformat"}), ListedFiles());
+}
+
+// A package made by comparing two pictures - of a folder tree and of
+// HKEY_CURRENT_USER, around a scratch key set up by hand - checked against
+// a package that sets the same value otherwise.
+TEST_F(CxproTest, ChecksAPackageMadeFromTwoPictures)
+{
+    const char key[] = "Software\\CollidexMadePackage";
+    const std::string tree = Folder() + "\\madetree";
+    CreateDirectoryA(tree.c_str(), nullptr);
+    std::ofstream(tree + "\\kept.txt") << "kept";
+    SHDeleteKeyA(HKEY_CURRENT_USER, key);
+    CMPDESCS options;
+    options.InsertSorted(
+        std::unique_ptr<LEITEM>(new CMPDESC(tree.c_str(), "", true, true, CMPDESC_ALL_SYSTEMS, false, true)));
+    options.InsertSorted(std::unique_ptr<LEITEM>(new CMPDESC(GetRootName(ROOT_REGISTRY_CURRENT_USER), "", false,
+                                                             false, CMPDESC_ALL_SYSTEMS, false, true)));
+    const auto create = [](const std::string& path) {
+        int result = -1;
+        return std::unique_ptr<IWFILE>(
+            OpenIWFile(nullptr, path.c_str(), IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    };
+    std::unique_ptr<IWFILE> before = create(Folder() + "\\before.pic");
+    ASSERT_TRUE(before && before->TakePicture(nullptr, options, nullptr, nullptr));
+    std::ofstream(tree + "\\tool.exe") << std::string(3000, 't');
+    HKEY made = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(HKEY_CURRENT_USER, key, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &made, nullptr));
+    RegSetValueExA(made, "Path", 0, REG_SZ, reinterpret_cast<const BYTE*>("C:\\Made"), 8);
+    RegCloseKey(made);
+    std::unique_ptr<IWFILE> after = create(Folder() + "\\after.pic");
+    ASSERT_TRUE(after && after->TakePicture(nullptr, options, nullptr, nullptr));
+    SHDeleteKeyA(HKEY_CURRENT_USER, key);
+    std::unique_ptr<IWFILE> package = create(Package("made"));
+    ASSERT_TRUE(package && package->FindChanges(nullptr, *before, after.get(), nullptr, nullptr, true, true, false));
+    package.reset();
+    before.reset();
+    after.reset();
+    for (const std::string& path : {Folder() + "\\before.pic", Folder() + "\\after.pic", tree + "\\kept.txt",
+                                    tree + "\\tool.exe"})
+        DeleteFileA(path.c_str());
+    RemoveDirectoryA(tree.c_str());
+    fixtures::PACKAGEBUILDER other;
+    other.AddRegistryValue(HKEY_CURRENT_USER, key, "Path", REG_SZ, fixtures::TextData("C:\\Other"));
+    ASSERT_TRUE(other.Build(Package("othervalue")));
+
+    Launch({Package("made"), Package("othervalue")});
+    std::vector<std::string> messages;
+    EXPECT_EQ(MADE_PACKAGE_REPORT, WaitForFullReport(&messages));
+    EXPECT_EQ(Names(), messages);
 }
 
 } // namespace

@@ -421,6 +421,37 @@ TEST_F(PackageMakingTest, RegistryChangesAndRemovalsGoToTheirSets)
     EXPECT_EQ("<none>", SzOf(removals, key, "Added"));
 }
 
+// Registry data that name a library bring the library into the package
+// though its file did not change; a library that removed data named is not
+// deleted by the package.
+TEST_F(PackageMakingTest, LibrariesThatRegistryDataNameFollowTheirData)
+{
+    m_tree.Write("server.dll", "server", 1);
+    m_tree.Write("old.dll", "old", 1);
+    std::unique_ptr<IWFILE> pictures[2];
+    for (int i = 0; i < 2; ++i) {
+        if (i == 1)
+            m_tree.Remove("old.dll");
+        pictures[i] = Picture(i == 0 ? "before.exe" : "after.exe");
+        IWFILE& picture = *pictures[i];
+        REGHIERKEY tree(GetRootName(ROOT_REGISTRY_CURRENT_USER));
+        SetSz(tree, "Software\\Classes\\CLSID\\{1}\\InprocServer32", "", i == 0 ? "none" : Rec("server.dll"));
+        if (i == 0)
+            SetSz(tree, "Software\\Classes\\CLSID\\{2}\\InprocServer32", "", "\"" + Rec("old.dll") + "\" -x");
+        picture.GetCmpDescs()->InsertSorted(std::unique_ptr<LEITEM>(new CMPDESC(
+            GetRootName(ROOT_REGISTRY_CURRENT_USER), "", false, false, CMPDESC_ALL_SYSTEMS, false, true)));
+        ASSERT_TRUE(picture.StoreRegistryRoot(nullptr, ROOT_REGISTRY_CURRENT_USER, tree, nullptr, true));
+        ASSERT_TRUE(picture.Save(nullptr, IWSAVE_TRIM, nullptr));
+    }
+    std::unique_ptr<IWFILE> package = Create("package.exe");
+    ASSERT_TRUE(
+        package->FindChanges(nullptr, *pictures[0], pictures[1].get(), nullptr, nullptr, true, true, false));
+    package = Open("package.exe");
+    ASSERT_TRUE(package);
+    EXPECT_EQ("server", Records(*package, false)[Rec("server.dll")]);
+    EXPECT_EQ(0u, Records(*package, true).count(Rec("old.dll")));
+}
+
 TEST_F(PackageMakingTest, StoppedCompareFailsAndRemovesItsFile)
 {
     m_tree.Write("a.bin", Noise(300000, 3), 1);
