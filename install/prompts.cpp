@@ -2,10 +2,29 @@
 
 #include "foundation/app.h"
 #include "foundation/msgbox.h"
+#include "install/applymsgdlg.h"
 #include "install/unapplyprompt.h"
 #include "install/varpromptdlg.h"
 
 namespace {
+
+// A during-message's dialog, open until Close.
+class OPENAPPLYMSG : public WKSTNMSGWINDOW {
+public:
+    explicit OPENAPPLYMSG(const STAGEMESSAGE& message) : m_dialog(message) {}
+    ~OPENAPPLYMSG() override { Close(); }
+
+    bool Open() { return m_dialog.CreateModeless(); }
+    bool IsCancelPressed() const override { return m_dialog.IsCancelPressed(); }
+    void Close() override
+    {
+        if (::IsWindow(m_dialog.GetSafeHwnd()))
+            m_dialog.DestroyWindow();
+    }
+
+private:
+    APPLYMSGDLG m_dialog;
+};
 
 // The prompts that show: real boxes and dialogs.
 class SHOWNPROMPTS : public INSTALLPROMPTS {
@@ -27,6 +46,20 @@ public:
     {
         UNAPPLYPROMPT dialog(CWnd::FromHandle(owner), displayName, &all);
         return dialog.IsModalOK();
+    }
+
+    bool RunMessage(const STAGEMESSAGE& message) override
+    {
+        APPLYMSGDLG dialog(message);
+        return dialog.DoModal() == IDOK;
+    }
+
+    std::unique_ptr<WKSTNMSGWINDOW> OpenMessage(const STAGEMESSAGE& message) override
+    {
+        auto window = std::make_unique<OPENAPPLYMSG>(message);
+        if (!window->Open())
+            return nullptr;
+        return window;
     }
 };
 

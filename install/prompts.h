@@ -6,8 +6,13 @@
 #define INSTALL_PROMPTS_H
 
 #include "foundation/str.h"
+#include "packagefiles/wkstnrq.h"
 
 #include <windows.h>
+
+#include <memory>
+
+class IWSDIB;
 
 // The question for a package variable's value.
 struct VALUEPROMPT {
@@ -18,6 +23,25 @@ struct VALUEPROMPT {
     bool mustExist;         // ... of an existing folder
     DWORD minLength;
     DWORD maxLength;
+};
+
+// The buttons of a workstation message.
+enum : int {
+    MESSAGE_ASK = 0,               // Yes and No
+    MESSAGE_TELL = 1,              // OK
+    MESSAGE_DURING_CANCEL = 2,     // Cancel, left open during the install
+    MESSAGE_DURING = 3,            // no buttons, left open during the install
+};
+
+// A workstation message as it is shown.
+struct STAGEMESSAGE {
+    HWND owner;
+    STR text;
+    std::shared_ptr<IWSDIB> bitmap;   // the package's picture; null: the default one
+    int kind;               // MESSAGE_ASK ...
+    bool showBitmap;
+    bool showText;
+    bool showAnimation;
 };
 
 class INSTALLPROMPTS {
@@ -34,6 +58,12 @@ public:
     // all set (true: every install, false: the last one), for OK. all
     // holds the choice shown at first.
     virtual bool AskUnapply(HWND owner, LPCSTR displayName, bool& all) = 0;
+    // A message before or after the install, to its end; true when it was
+    // answered with OK or Yes.
+    virtual bool RunMessage(const STAGEMESSAGE& message) = 0;
+    // A message left open during the install; null when it could not be
+    // shown. The window shares the bitmap while it is open.
+    virtual std::unique_ptr<WKSTNMSGWINDOW> OpenMessage(const STAGEMESSAGE& message) = 0;
 };
 
 // The prompts in use: those set last, else the ones that show.

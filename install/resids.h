@@ -59,6 +59,28 @@
 #define IDS_INSTALL_NAME_OUTSIDE_ROOT 14120
 #define IDS_INSTALL_FOLDER_KEPT_NO_ROLLBACK 14121
 
+// Workstation requirements: the warnings of a system the package is not
+// for and of a drive without enough space (the second of each for the
+// programs that install software), and the default texts of the messages.
+#define IDS_WRONG_OS 1530
+#define IDS_WRONG_OS_SOFTWARE 1531
+#define IDS_NO_DISK_SPACE 1532
+#define IDS_NO_DISK_SPACE_SOFTWARE 1533
+#define IDS_BEFORE_ASK_PROMPT 811
+#define IDS_BEFORE_TELL_PROMPT 812
+#define IDS_DURING_PROMPT 813
+#define IDS_AFTER_PROMPT 814
+
+// The message dialog ("APPLYMSG"): its controls, the captions of an asking
+// message's buttons, its default picture and its animation.
+#define IDC_APPLYMSG_TEXT 1001
+#define IDC_APPLYMSG_BITMAP 1004
+#define IDC_APPLYMSG_ANIMATION 1006
+#define IDS_APPLYMSG_YES 15064
+#define IDS_APPLYMSG_NO 15065
+#define IDB_APPLYMSG_PICTURE 7
+#define IDR_APPLYMSG_ANIMATION 1007
+
 // The uninstall prompt's controls.
 #define IDC_UNAPPLY_NAME 100
 #define IDC_UNAPPLY_LAST 101

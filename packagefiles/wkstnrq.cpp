@@ -1,5 +1,6 @@
 #include "packagefiles/wkstnrq.h"
 
+#include "foundation/app.h"
 #include "foundation/displayname.h"
 #include "foundation/gmem.h"
 #include "foundation/osinfo.h"
@@ -33,6 +34,37 @@ bool AppendWithin(GMEM& stream, const GMEM& piece, DWORD limit)
 } // namespace
 
 // ---- WKSTNMSG ----------------------------------------------------------
+
+WKSTNMSG& WKSTNMSG::operator=(const WKSTNMSG& other)
+{
+    flags = other.flags;
+    bitmap = other.bitmap;
+    text = other.text;
+    showMode = other.showMode;
+    return *this;
+}
+
+void WKSTNMSG::KeepOpen(std::unique_ptr<WKSTNMSGWINDOW> window, BYTE flag)
+{
+    CloseDialog();
+    if (!window)
+        return;
+    m_window = std::move(window);
+    if (APP* app = GetApp()) {
+        m_savedPromptFlag = app->GetPromptFlag();
+        app->SetPromptFlag(flag);
+    }
+}
+
+void WKSTNMSG::CloseDialog()
+{
+    if (!m_window)
+        return;
+    m_window->Close();
+    m_window.reset();
+    if (APP* app = GetApp())
+        app->SetPromptFlag(m_savedPromptFlag);
+}
 
 WORD WKSTNMSG::GetShowWord() const
 {

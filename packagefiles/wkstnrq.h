@@ -3,7 +3,9 @@
 // restarted afterwards, the messages shown before, during and after the
 // install, and the package variables. This file holds what a package stores
 // ("Wkstn_Rqs" and the older layout inside the package information record).
-// Nothing here shows a message.
+// Nothing defined here shows a message: the test against the workstation
+// and the showing of the messages belong to the install engine, which
+// defines them.
 #ifndef PACKAGEFILES_WKSTNRQ_H
 #define PACKAGEFILES_WKSTNRQ_H
 
@@ -13,7 +15,11 @@
 
 #include <windows.h>
 
+#include <memory>
+
 class GMEM;
+class IWFILE;
+class VARHISTORY;
 
 // Flags of a workstation message.
 enum : DWORD {
@@ -38,8 +44,48 @@ struct WKSTNBITMAP {
     STR fileName;
 };
 
+// A during-message left open while the records are installed, as the
+// message sees it; the install engine's prompts make it.
+class WKSTNMSGWINDOW {
+public:
+    virtual ~WKSTNMSGWINDOW() = default;
+    virtual bool IsCancelPressed() const = 0;
+    // Ends the window (as with OK when it still exists).
+    virtual void Close() = 0;
+};
+
+// How a stage decides whether its message is shown.
+enum : int {
+    STAGE_AS_STORED = 0,    // when the message is marked shown
+    STAGE_ALWAYS = 1,
+    STAGE_NEVER = 2,
+};
+
 class WKSTNMSG {
 public:
+    WKSTNMSG() = default;
+    // Copies what a package stores; an open window stays with its message.
+    WKSTNMSG(const WKSTNMSG& other) { *this = other; }
+    WKSTNMSG& operator=(const WKSTNMSG& other);
+    ~WKSTNMSG() { CloseDialog(); }
+
+    // Shows the message of index (WKSTNMSG_BEFORE, _AFTER, _DURING) of
+    // package as stageMode decides, through the install prompts: modal runs
+    // it to its end, else it stays open until CloseDialog. 0, 2 when it was
+    // declined, or 9 when its bitmap cannot be read (a warning first with
+    // showErrors). shown (may be null) tells whether it was shown. The
+    // application's prompt flag is 1 for an asking message, 0 for a telling
+    // one while it is up. Defined by the install engine.
+    int Show(HWND owner, IWFILE* package, int index, int stageMode, bool showErrors, bool modal, bool* shown);
+    // Whether the open window's Cancel was pressed; false without one.
+    bool IsCancelPressed() const { return m_window && m_window->IsCancelPressed(); }
+    // Ends the open window, if any, and gives the application back its
+    // prompt flag.
+    void CloseDialog();
+    // Keeps window open for this message, the application's prompt flag
+    // set to flag until CloseDialog (the previous value kept for it).
+    void KeepOpen(std::unique_ptr<WKSTNMSGWINDOW> window, BYTE flag);
+
     bool IsShown() const { return showMode == WKSTNMSG_SHOWN; }
     bool Tells() const { return (flags & WKSTNMSG_TELL) != 0; }
     // The stored show word: 0 not shown, 1 shown and asking, 2 shown and telling.
@@ -59,6 +105,11 @@ public:
     WKSTNBITMAP bitmap;
     STR text;
     DWORD showMode = WKSTNMSG_HIDDEN;
+
+private:
+    // Run time only: the open window and the prompt flag it replaced.
+    std::unique_ptr<WKSTNMSGWINDOW> m_window;
+    BYTE m_savedPromptFlag = 1;
 };
 
 // Drives and the mask of systems a package may be installed on.
@@ -121,6 +172,18 @@ public:
     void CopyRebootSettings(const WKSTNRQ& other);
     // The before message shown, asking.
     void SetBeforeAsk();
+
+    // Tests the workstation before package is installed: the running
+    // system against the mask (4), the free space of each drive with a
+    // requirement (3), then shows the before message with beforeMode (2
+    // declined, 9 bitmap unreadable) and resolves the variables. 0 or the
+    // first result code; with showErrors a warning says why. Defined by the
+    // install engine.
+    int Check(HWND owner, IWFILE* package, VARHISTORY* history, int beforeMode, bool showErrors);
+    // The before message, modal; 0, 2 or 9 as WKSTNMSG::Show.
+    int ShowBeforeMessage(HWND owner, IWFILE* package, int mode, bool showErrors);
+    // The after message, modal; shown (may be null) tells whether it was.
+    int ShowAfterMessage(HWND owner, IWFILE* package, int mode, bool showErrors, bool* shown);
 
     DWORD driveSpace[WKSTNRQ_DRIVES] = {};   // KB, A: to Z:; 0 for none
     DWORD osMask = WKSTNRQ_DEFAULT_OS_MASK;

@@ -3,6 +3,7 @@
 #ifndef TESTS_INSTALL_SCRIPTEDPROMPTS_H
 #define TESTS_INSTALL_SCRIPTEDPROMPTS_H
 
+#include "foundation/app.h"
 #include "install/prompts.h"
 
 #include <string>
@@ -44,6 +45,38 @@ public:
         return true;
     }
 
+    bool RunMessage(const STAGEMESSAGE& message) override
+    {
+        messages.push_back(message);
+        promptFlags.push_back(GetApp() ? GetApp()->GetPromptFlag() : -1);
+        return messageAnswer;
+    }
+
+    // The window of a during-message: open until closed, cancelled when the
+    // test says so.
+    class WINDOW : public WKSTNMSGWINDOW {
+    public:
+        explicit WINDOW(SCRIPTEDPROMPTS& prompts) : m_prompts(prompts) { ++m_prompts.openWindows; }
+        ~WINDOW() override { Close(); }
+        bool IsCancelPressed() const override { return m_prompts.cancelPressed; }
+        void Close() override
+        {
+            if (m_open)
+                --m_prompts.openWindows;
+            m_open = false;
+        }
+
+    private:
+        SCRIPTEDPROMPTS& m_prompts;
+        bool m_open = true;
+    };
+
+    std::unique_ptr<WKSTNMSGWINDOW> OpenMessage(const STAGEMESSAGE& message) override
+    {
+        messages.push_back(message);
+        return std::make_unique<WINDOW>(*this);
+    }
+
     std::vector<std::string> BoxTexts() const
     {
         std::vector<std::string> texts;
@@ -56,6 +89,8 @@ public:
         boxes.clear();
         asked.clear();
         shownValues.clear();
+        messages.clear();
+        promptFlags.clear();
     }
 
     const char* valueAnswer = nullptr;   // null: the value prompt is cancelled
@@ -63,6 +98,11 @@ public:
     std::vector<BOX> boxes;
     std::vector<std::string> asked;        // the prompt texts of the values asked for
     std::vector<std::string> shownValues;  // the values they showed at first
+    bool messageAnswer = true;             // OK or Yes for every message run
+    bool cancelPressed = false;            // the open message's Cancel
+    int openWindows = 0;                   // open during-messages
+    std::vector<STAGEMESSAGE> messages;    // the messages run or opened
+    std::vector<int> promptFlags;          // the application's flag while each ran
 
 private:
     int m_boxAnswer;
