@@ -63,6 +63,20 @@ public:
     // Whether group or system policy lets the command layer run a line of
     // the program's own command line.
     virtual bool AllowsCommandLine() const { return true; }
+    // The command layer's application hooks, with the answers of the
+    // family's programs that have no subscriber client of their own (the
+    // checker among them). Whether Subscriber may run here.
+    virtual bool IsSubscriberClient() const { return false; }
+    // Whether ApplyFile takes the schedule options (Once, Always, Update,
+    // Schedule).
+    virtual bool AllowsApplySchedule() const { return true; }
+    // SubscribeFile and CreateMsi: the command layer's result code; 15
+    // (invalid command) where the program does no such work.
+    virtual int ReadSubscriptionFile(HWND /*owner*/, LPCSTR /*path*/, bool /*deleteSource*/) { return 15; }
+    virtual int CreateMsiPackage(LPCSTR /*package*/, LPCSTR /*msiFile*/, LPCSTR /*third*/) { return 15; }
+    // Set by SystemInstall and by Subscriber's System option.
+    BYTE GetSystemInstall() const { return m_systemInstall; }
+    void SetSystemInstall(BYTE flag) { m_systemInstall = flag; }
     // Whether the engine plays its sound events, and the text put before an
     // event's name to make the sound's alias.
     virtual bool AreSoundsEnabled() const { return false; }
@@ -89,6 +103,7 @@ protected:
 
 private:
     BYTE m_promptFlag = 1;
+    BYTE m_systemInstall = 0;
     STR m_name;
     VERSION m_version;
     STR m_modulePath;

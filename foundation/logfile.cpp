@@ -11,12 +11,15 @@
 
 #include <cstdlib>
 #include <cstring>
+#include <string>
 #include <vector>
 
 namespace {
 
 // Read at a cut point to find the next line start.
 const DWORD LINE_SEARCH = 4095;
+// How much of each end of an existing file is searched for a session line.
+const DWORD SESSION_SEARCH = 65536;
 
 LOGFILE* g_log = nullptr;
 // A log was chosen by SetLogFile: the default log is not made any more.
@@ -208,6 +211,52 @@ DWORD LOGFILE::NextLineStart(DWORD offset)
     if (!lineFeed)
         return offset;
     return offset + static_cast<DWORD>(static_cast<const char*>(lineFeed) - bytes) + 1;
+}
+
+namespace {
+
+// The text of a session line up to its argument, as a line start.
+STR SessionLineStart(UINT id)
+{
+    STR start = "\n";
+    STR format = ARESSTR(id);
+    const int argument = format.Find("%s");
+    start += argument < 0 ? format : format.Left(argument);
+    return start;
+}
+
+bool HoldsSessionLine(const std::vector<char>& bytes)
+{
+    const std::string text(bytes.begin(), bytes.end());
+    return text.find(SessionLineStart(IDS_LOG_STARTED)) != std::string::npos ||
+           text.find(SessionLineStart(IDS_LOG_ENDED)) != std::string::npos;
+}
+
+// count bytes of file from offset; false when they cannot all be read.
+bool ReadPart(IWSFILE& file, DWORD offset, DWORD count, std::vector<char>& bytes)
+{
+    bytes.resize(count);
+    return file.SeekTo(nullptr, offset, REPORT_SILENT) && file.ReadBuffered(bytes.data(), count) == count;
+}
+
+}  // namespace
+
+bool IsLogFileOrNone(LPCSTR path)
+{
+    IWSFILE file(path, false, REPORT_SILENT);
+    if (!file.CheckExists(nullptr, REPORT_SILENT))
+        return true;
+    if (!file.OpenForRead(nullptr, REPORT_SILENT))
+        return false;
+    const DWORD size = file.GetSize();
+    if (size == 0)
+        return true;
+    // A log holds the header of its first session near its start, or, once
+    // cut, the trailer of its last session near its end.
+    const DWORD part = size < SESSION_SEARCH ? size : SESSION_SEARCH;
+    std::vector<char> bytes;
+    return (ReadPart(file, 0, part, bytes) && HoldsSessionLine(bytes)) ||
+           (ReadPart(file, size - part, part, bytes) && HoldsSessionLine(bytes));
 }
 
 STR GetDefaultLogPath()

@@ -80,6 +80,12 @@ private:
 // "IMGWRITE.LOG" in the Windows folder.
 STR GetDefaultLogPath();
 
+// True when nothing is at path, an empty file, or a file that holds a
+// session line of this log near its start or its end: a file that may be
+// chosen as the log, which cuts it. False for any other file and for one
+// that cannot be read.
+bool IsLogFileOrNone(LPCSTR path);
+
 // Chooses the log. The current log's own path (any letter case) only takes
 // the new limit and verbosity and is flushed. Otherwise a new log is made
 // for a non-empty path (an empty one switches logging off until the next

@@ -32,6 +32,13 @@ void CMDCOMP::Describe(STR& text) const
 
 int CMDCOMP::Execute(CMDOWNER*, SCRIPTCONTEXT&) { return RESULT_SUCCESS; }
 
+void CMDCOMP::RemoveEmptyArguments()
+{
+    for (int i = static_cast<int>(size()) - 1; i >= 0; --i)
+        if (GetAt(i)->IsEmpty())
+            RemoveAt(i, DELETE_IF_OWNED);
+}
+
 int CX_GUI::Execute(CMDOWNER* owner, SCRIPTCONTEXT&)
 {
     if (owner)

@@ -44,6 +44,9 @@ public:
     virtual bool CheckArguments() = 0;
 
 protected:
+    // Deletes the empty argument words.
+    void RemoveEmptyArguments();
+
     int m_id;
 };
 

@@ -6,6 +6,7 @@
 
 #include <windows.h>
 
+class STRARRAY;
 class TRAYICON;
 
 class CMDOWNER {
@@ -18,6 +19,11 @@ public:
     virtual TRAYICON* GetTrayIcon() = 0;
     // Shows the client's main window.
     virtual void ShowMainWindow() = 0;
+    // Opens the family files names (checked names, in line order) for
+    // editing in the client (EditFile).
+    virtual void OpenFilesForEditing(const STRARRAY& names) = 0;
+    // The client's subscriber action (Subscriber).
+    virtual void RunSubscriberAction() = 0;
 };
 
 // The owner's window, null without an owner.

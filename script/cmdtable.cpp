@@ -1,7 +1,10 @@
 #include "script/cmdtable.h"
 
+#include "script/clientcmds.h"
+#include "script/cmdoptions.h"
 #include "script/printfiles.h"
 #include "script/results.h"
+#include "script/runcmds.h"
 #include "script/scriptcmds.h"
 
 namespace {
@@ -19,20 +22,20 @@ CMDCOMP* MakeNotBuilt(int id) { return new CX_NOTBUILT(id); }
 #define OPTION(id) BUILT(id, CX_SOPT, &MakeWithId<CX_SOPT>)
 
 const CMDCLASSROW g_classes[] = {
-    NOT_BUILT(8, CX_EDITFILE),
+    BUILT(8, CX_EDITFILE, &Make<CX_EDITFILE>),
     BUILT(10, CX_SCRIPT, &Make<CX_SCRIPT>),
     NOT_BUILT(11, CX_APPLYFILE),
     BUILT(12, CX_EXITSCRIPT, &Make<CX_EXITSCRIPT>),
     OPTION(13),
     OPTION(14),
     OPTION(15),
-    NOT_BUILT(16, CX_SCHEDULE),
+    BUILT(16, CX_SCHEDULE, &Make<CX_SCHEDULE>),
     OPTION(17),
     OPTION(18),
     OPTION(19),
     BUILT(20, CX_PRINTFILE, &Make<CX_PRINTFILE>),
     NOT_BUILT(21, CX_UNAPPLYFILE),
-    NOT_BUILT(22, CX_RULESFILE),
+    BUILT(22, CX_RULESFILE, &Make<CX_RULESFILE>),
     BUILT(23, CX_EXITERROR, &Make<CX_EXITERROR>),
     BUILT(24, CX_MSGERROR, &Make<CX_MSGERROR>),
     NOT_BUILT(25, CX_TAKEPICTURE),
@@ -41,27 +44,27 @@ const CMDCLASSROW g_classes[] = {
     OPTION(28),
     NOT_BUILT(29, CX_FINDCHANGES),
     OPTION(30),
-    NOT_BUILT(31, CX_MAXLOG),
-    NOT_BUILT(32, CX_SET),
-    NOT_BUILT(33, CX_LOGFILE),
-    NOT_BUILT(34, CX_OWFILES),
+    BUILT(31, CX_MAXLOG, &Make<CX_MAXLOG>),
+    BUILT(32, CX_SET, &Make<CX_SET>),
+    BUILT(33, CX_LOGFILE, &Make<CX_LOGFILE>),
+    BUILT(34, CX_OWFILES, &Make<CX_OWFILES>),
     OPTION(35),
-    NOT_BUILT(36, CX_EXITDONE),
+    BUILT(36, CX_EXITDONE, &Make<CX_EXITDONE>),
     OPTION(37),
     OPTION(38),
-    NOT_BUILT(39, CX_REGID),
+    BUILT(39, CX_REGID, &Make<CX_REGID>),
     NOT_BUILT(40, CX_INSTALL),
     NOT_BUILT(41, CX_UNINSTALL),
     OPTION(42),
     OPTION(43),
-    NOT_BUILT(44, CX_ISERVICE),
+    BUILT(44, CX_ISERVICE, &Make<CX_ISERVICE>),
     OPTION(45),
     OPTION(46),
     OPTION(47),
-    NOT_BUILT(48, CX_PRIORITY),
-    NOT_BUILT(49, CX_WAIT),
-    NOT_BUILT(50, CX_CONTINUE),
-    NOT_BUILT(51, CX_RUN),
+    BUILT(48, CX_PRIORITY, &Make<CX_PRIORITY>),
+    BUILT(49, CX_WAIT, &Make<CX_WAIT>),
+    BUILT(50, CX_CONTINUE, &Make<CX_CONTINUE>),
+    BUILT(51, CX_RUN, &Make<CX_RUN>),
     BUILT(52, CX_DUMP, &Make<CX_DUMP>),
     OPTION(53),
     NOT_BUILT(54, CX_CREATESIF),
@@ -80,12 +83,12 @@ const CMDCLASSROW g_classes[] = {
     OPTION(67),
     OPTION(68),
     NOT_BUILT(69, CX_CREATEPACKAGE),
-    NOT_BUILT(71, CX_SUBSCRIBER),
+    BUILT(71, CX_SUBSCRIBER, &Make<CX_SUBSCRIBER>),
     OPTION(72),
     OPTION(73),
-    NOT_BUILT(74, CX_READSUBSCRFILE),
-    NOT_BUILT(75, CX_CREATEMSI),
-    NOT_BUILT(76, CX_QUITCLIENT),
+    BUILT(74, CX_READSUBSCRFILE, &Make<CX_READSUBSCRFILE>),
+    BUILT(75, CX_CREATEMSI, &Make<CX_CREATEMSI>),
+    BUILT(76, CX_QUITCLIENT, &Make<CX_QUITCLIENT>),
     NOT_BUILT(77, CX_INSTALL),
     OPTION(78),
 };

@@ -86,9 +86,7 @@ bool CheckFileName(STR& name, DWORD kindMask, bool anyName)
 
 bool CX_FILELIST::CheckArguments()
 {
-    for (int i = static_cast<int>(size()) - 1; i >= 0; --i)
-        if (GetAt(i)->IsEmpty())
-            RemoveAt(i, DELETE_IF_OWNED);
+    RemoveEmptyArguments();
     for (int i = 0; i < static_cast<int>(size()); ++i)
         if (!CheckFileArgument(*GetAt(i), i))
             return false;

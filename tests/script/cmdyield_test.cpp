@@ -41,6 +41,8 @@ public:
     HWND GetOwnerWindow() const override { return m_window; }
     TRAYICON* GetTrayIcon() override { return m_icon.get(); }
     void ShowMainWindow() override {}
+    void OpenFilesForEditing(const STRARRAY&) override {}
+    void RunSubscriberAction() override {}
 
 private:
     HWND m_window;

@@ -45,6 +45,8 @@ TEST(FramesTest, TheTrayFrameMakesItsIconAndAsksBeforeClosing)
     const SEAMSWAP<TRAYICON::NOTIFYPROC, TRAYICON::NOTIFYPROC, &TRAYICON::SetNotifyProc> notify(CountNotify);
     struct REFUSINGFRAME : TRAYFRAME {
         bool CanClose() override { return allowClose; }
+        void OpenFilesForEditing(const STRARRAY&) override {}
+        void RunSubscriberAction() override {}
         bool allowClose = false;
     };
     REFUSINGFRAME* frame = new REFUSINGFRAME();

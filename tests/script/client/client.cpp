@@ -13,6 +13,7 @@
 
 #include "foundation/app.h"
 #include "foundation/logfile.h"
+#include "foundation/strarray.h"
 #include "script/cmdline.h"
 #include "script/cmdyield.h"
 #include "script/frames.h"
@@ -37,13 +38,30 @@ public:
         DROPFRAME* drop = new DROPFRAME();
         RECT client;
         ::GetClientRect(m_hWnd, &client);
-        if (!drop->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, client, this)) {
+        RECT dropPlace = client;
+        dropPlace.bottom -= ACTION_HEIGHT;
+        if (!drop->Create(nullptr, "", WS_CHILD | WS_VISIBLE | WS_BORDER, dropPlace, this)) {
             delete drop;
             return false;
         }
         ::SetWindowLongPtrA(drop->GetSafeHwnd(), GWLP_ID, IDC_CLIENT_DROP);
-        return true;
+        m_action = ::CreateWindowExA(0, "STATIC", "", WS_CHILD | WS_VISIBLE, 0, dropPlace.bottom, client.right,
+                                     ACTION_HEIGHT, m_hWnd, reinterpret_cast<HMENU>(IDC_CLIENT_ACTION), nullptr,
+                                     nullptr);
+        return m_action != nullptr;
     }
+
+    // The client only shows what it was asked to open.
+    void OpenFilesForEditing(const STRARRAY& names) override
+    {
+        STR text = CLIENT_ACTION_EDIT;
+        for (unsigned i = 0; i < names.size(); ++i) {
+            text += ' ';
+            text += *names.GetAt(i);
+        }
+        ::SetWindowTextA(m_action, text);
+    }
+    void RunSubscriberAction() override { ::SetWindowTextA(m_action, CLIENT_ACTION_SUBSCRIBER); }
 
     // Runs the line; its result, unmapped.
     int Run(LPCSTR commandLine)
@@ -71,7 +89,10 @@ private:
             Sleep(20);
     }
 
+    static const int ACTION_HEIGHT = 20;
+
     SCRIPTCONTEXT& m_context;
+    HWND m_action = nullptr;
     int m_result = 0;
 };
 

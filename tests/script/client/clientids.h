@@ -4,6 +4,11 @@
 #define TESTS_SCRIPT_CLIENT_CLIENTIDS_H
 
 #define IDC_CLIENT_DROP 100
+// A line under the drop frame that names what the commands last asked of the
+// client: CLIENT_ACTION_EDIT and the files' names, or CLIENT_ACTION_SUBSCRIBER.
+#define IDC_CLIENT_ACTION 101
+#define CLIENT_ACTION_EDIT "Editing:"
+#define CLIENT_ACTION_SUBSCRIBER "Subscriber action"
 
 #define CLIENT_TITLE_STARTING "Command Client"
 #define CLIENT_TITLE_RUNNING "Command Client: running"
