@@ -355,7 +355,7 @@ bool CMPDESC_DEF::Build(int entry, CMPDESC& description)
 
 bool CMPDESC_DEF::InitDrive(CMPDESC& description, char driveLetter, int kind)
 {
-    if (kind != 1 && kind != 2)
+    if (kind < 0 || kind > 2)
         return false;
     description.SetName(DrivePath(driveLetter));
     description.path = "";

@@ -119,8 +119,8 @@ struct CMPDESC_DEF {
     // Fills description from the entry; false, description unchanged, for
     // an entry outside the table.
     static bool Build(int entry, CMPDESC& description);
-    // A whole drive: kind 1 takes its contents, kind 2 its folders only.
-    // False, description unchanged, for any other kind.
+    // A whole drive: kind 1 takes its contents, kind 2 its folders only,
+    // kind 0 names neither. False, description unchanged, for any other kind.
     static bool InitDrive(CMPDESC& description, char driveLetter, int kind);
     // Whether description equals the entry as the display text sees it: the
     // Windows 95 and NT bits, the four flags, the root and the path.

@@ -34,10 +34,8 @@ const STR& FCHECK::GetDisplayName()
     return m_displayName;
 }
 
-int FCHECK::Open(HWND owner, int mode, bool overwrite, bool rollbackFile, BASEYIELDER* yielder, bool report)
+int FCHECK::CheckBeforeOpen(HWND owner, int mode, bool overwrite, bool report)
 {
-    if (m_file)
-        return 0;
     if (IsEmpty()) {
         if (report)
             WarningBoxRes(owner, IDS_NO_FILE_NAME);
@@ -47,6 +45,15 @@ int FCHECK::Open(HWND owner, int mode, bool overwrite, bool rollbackFile, BASEYI
         return FCHECK_NOT_OVERWRITTEN;
     if (!Register(owner, mode, report))
         return FCHECK_IN_USE;
+    return 0;
+}
+
+int FCHECK::Open(HWND owner, int mode, bool overwrite, bool rollbackFile, BASEYIELDER* yielder, bool report)
+{
+    if (m_file)
+        return 0;
+    if (const int refused = CheckBeforeOpen(owner, mode, overwrite, report))
+        return refused;
     int result = 0;
     m_file.reset(OpenIWFile(owner, *this, mode, ReportShownIf(report), result, yielder, rollbackFile,
                             IWKIND_PACKAGE));

@@ -35,6 +35,9 @@ public:
     // already in this program, or OpenIWFile's result. With report the
     // messages and the overwrite question are shown, owned by owner.
     int Open(HWND owner, int mode, bool overwrite, bool rollbackFile, BASEYIELDER* yielder, bool report);
+    // Open's checks without the opening: 0, 15, 5 or 8 as Open gives them.
+    // A name that passes stays registered as open until Release.
+    int CheckBeforeOpen(HWND owner, int mode, bool overwrite, bool report);
 
     // The opened file, which the check keeps; null until Open succeeds.
     IWFILE* GetFile() const { return m_file.get(); }

@@ -2,6 +2,8 @@
 
 #include "script/clientcmds.h"
 #include "script/cmdoptions.h"
+#include "script/createcmds.h"
+#include "script/picturecmds.h"
 #include "script/printfiles.h"
 #include "script/results.h"
 #include "script/runcmds.h"
@@ -38,11 +40,11 @@ const CMDCLASSROW g_classes[] = {
     BUILT(22, CX_RULESFILE, &Make<CX_RULESFILE>),
     BUILT(23, CX_EXITERROR, &Make<CX_EXITERROR>),
     BUILT(24, CX_MSGERROR, &Make<CX_MSGERROR>),
-    NOT_BUILT(25, CX_TAKEPICTURE),
+    BUILT(25, CX_TAKEPICTURE, &Make<CX_TAKEPICTURE>),
     OPTION(26),
     OPTION(27),
     OPTION(28),
-    NOT_BUILT(29, CX_FINDCHANGES),
+    BUILT(29, CX_FINDCHANGES, &Make<CX_FINDCHANGES>),
     OPTION(30),
     BUILT(31, CX_MAXLOG, &Make<CX_MAXLOG>),
     BUILT(32, CX_SET, &Make<CX_SET>),
@@ -67,8 +69,8 @@ const CMDCLASSROW g_classes[] = {
     BUILT(51, CX_RUN, &Make<CX_RUN>),
     BUILT(52, CX_DUMP, &Make<CX_DUMP>),
     OPTION(53),
-    NOT_BUILT(54, CX_CREATESIF),
-    NOT_BUILT(55, CX_SPLITFILE),
+    BUILT(54, CX_CREATESIF, &Make<CX_CREATESIF>),
+    BUILT(55, CX_SPLITFILE, &Make<CX_SPLITFILE>),
     NOT_BUILT(56, CX_APPLYPENDING),
     OPTION(57),
     OPTION(58),
@@ -82,7 +84,7 @@ const CMDCLASSROW g_classes[] = {
     OPTION(66),
     OPTION(67),
     OPTION(68),
-    NOT_BUILT(69, CX_CREATEPACKAGE),
+    BUILT(69, CX_CREATEPACKAGE, &Make<CX_CREATEPACKAGE>),
     BUILT(71, CX_SUBSCRIBER, &Make<CX_SUBSCRIBER>),
     OPTION(72),
     OPTION(73),

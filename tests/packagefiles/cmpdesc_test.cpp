@@ -69,7 +69,11 @@ TEST(CmpDesc, DefaultAndDriveDescriptions)
     CMPDESC folders;
     ASSERT_TRUE(CMPDESC_DEF::InitDrive(folders, 'E', 2));
     ExpectSameDescription(CMPDESC("E:\\", "", true, true, 0x300005F, true, false), folders);
+    CMPDESC whole;
+    ASSERT_TRUE(CMPDESC_DEF::InitDrive(whole, 'C', 0));
+    ExpectSameDescription(CMPDESC("C:\\", "", true, true, 0x300005F, false, false), whole);
     EXPECT_FALSE(CMPDESC_DEF::InitDrive(folders, 'F', 3));
+    EXPECT_FALSE(CMPDESC_DEF::InitDrive(folders, 'F', -1));
     EXPECT_STREQ("E:\\", folders.GetName());
 
     EXPECT_FALSE(CMPDESC_DEF::Build(CMPDESC_DEF::COUNT, folders));

@@ -20,7 +20,9 @@ int main(int argc, char** argv)
         return 1;
     }
     DWORD base = exe.GetFile().GetSize();
-    std::string data;
+    // Family data begin with the family's tag, which the package program
+    // looks for.
+    std::string data = "TOLVANE";
     while (data.size() < 5000)
         data += "Family data follow the package program. ";
     if (!exe.GetFile().SeekTo(nullptr, base, REPORT_SILENT) ||
