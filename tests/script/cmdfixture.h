@@ -53,13 +53,21 @@ protected:
     void TearDown() override { SetCurrentDirectoryA(m_previousFolder); }
 
     // Parses text as a script line and runs its main command; 15 when it
-    // does not parse.
+    // does not parse. Each "$" stands for the folder and its backslash: a
+    // script names files with their folder.
     int Run(const std::string& text)
     {
-        CMDLINE line(text.c_str(), true, true);
+        CMDLINE line(InFolder(text).c_str(), true, true);
         if (!line.IsParsed())
             return RESULT_INVALID_COMMAND;
         return line.GetMain()->Execute(&m_owner, m_context);
+    }
+
+    std::string InFolder(std::string text) const
+    {
+        for (size_t at = text.find('$'); at != std::string::npos; at = text.find('$', at))
+            text.replace(at, 1, m_folder.Path(""));
+        return text;
     }
 
     TEMPFOLDER m_folder;

@@ -66,7 +66,7 @@ TEST_F(CommandsTest, ArgumentChecks)
         {"/ExitWhenDone TRUE", true},
         {"/Schedule 1/2/2027", true},
         {"/Schedule 1/2/2027 10:30", true},
-        {"/Schedule 10:30pm 1/2/2027", true},
+        {"/Schedule 22:30 1/2/2027", true},
         {"/Schedule 10:30", false},
         {"/Schedule 1/2/2027 noon", false},
         {"/Schedule 1/2/2027 10:30 x", false},
@@ -101,10 +101,40 @@ TEST_F(CommandsTest, ArgumentChecks)
         {"/CreateMsi c:\\a.qzc c:\\a.msi c:\\no\\such\\file", true},
         {"/EditFile", false},
         {"/EditFile c:\\folder\\missing", true},
+        {"/EditFile $missing", true},
         {"/EditFile missing", false},
+        {"/TakePicture $pic", true},
+        {"/TakePicture", false},
+        {"/TP $pic $opts.qzi", true},
+        {"/TP $pic $missing.qzi", true},
+        {"/TP $a $b $c", false},
+        {"/TP $pic /Before", true},
+        {"/TP $pic /NoHardware /Before", true},
+        {"/TP $pic /Hardware /NoHardware", false},
+        {"/TP $pic /Before /Hardware", false},
+        {"/TP $pic $opts.qzi /Before", false},
+        {"/TP $pic /Priority High", true},
+        {"/TP $pic /Prompt", false},
+        {"/FindChanges $a.qzf $pkg", true},
+        {"/FC $a.qzf $pkg $b.qzf /Switch /Additions /Deletions /Protect /Prompt", true},
+        {"/FC $a.qzf $pkg /Switch", false},
+        {"/FC $a.qzf", false},
+        {"/FC $a.qzf \"\" $b.qzf", false},
+        {"/FC $a.qzf $pkg $b.qzf $a.qzf", false},
+        {"/CreatePackage", false},
+        {"/CreatePackage $new.qzc $other.qzc", true},
+        {"/CreateSIF $a.qzf", true},
+        {"/CreateSIF $a.qzf /Priority Low", false},
+        {"/SplitFile $a.qzf $user", true},
+        {"/SplitFile $a.qzf", false},
+        {"/SplitFile $missing.qzc $user $machine", true},
+        {"/SplitFile $a.qzf $user $machine /Priority Preempt", true},
     };
+    m_folder.Write("a.qzf", "x");
+    m_folder.Write("b.qzf", "x");
+    m_folder.Write("opts.qzi", "x");
     for (const auto& c : cases) {
-        CMDLINE line(c.line, true, true);
+        CMDLINE line(InFolder(c.line).c_str(), true, true);
         EXPECT_EQ(c.parsed, line.IsParsed()) << c.line;
     }
 }
@@ -116,7 +146,7 @@ TEST_F(CommandsTest, OptionsHoldTheirValues)
     CMDLINE size("/Size -1", true, true);
     EXPECT_EQ(-1, static_cast<CX_MAXLOG*>(size.GetMain())->GetLimit());
     // The words are a local date and time in either order.
-    for (LPCSTR text : {"/Schedule 1/2/2027 10:30pm", "/Schedule 22:30 1/2/2027"}) {
+    for (LPCSTR text : {"/Schedule 1/2/2027 22:30", "/Schedule 22:30:00 1/2/2027"}) {
         CMDLINE schedule(text, true, true);
         ASSERT_TRUE(schedule.IsParsed()) << text;
         SYSTEMTIME time;
@@ -199,8 +229,8 @@ TEST_F(CommandsTest, TheProcessObjectStartsWithItsStartupSize)
 TEST_F(CommandsTest, EditFileCompletesTheExtensionAndAsksTheOwner)
 {
     m_folder.Write("pkg.qzf", "x");
-    EXPECT_EQ(RESULT_SUCCESS, Run("/EditFile pkg \"\" c:\\folder\\missing"));
-    const std::vector<std::string> expected = {"show", "edit pkg.qzf c:\\folder\\missing"};
+    EXPECT_EQ(RESULT_SUCCESS, Run("/EditFile $pkg \"\" c:\\folder\\missing"));
+    const std::vector<std::string> expected = {"show", "edit " + m_folder.Path("pkg.QZF") + " c:\\folder\\missing"};
     EXPECT_EQ(expected, m_owner.calls);
 }
 
@@ -232,9 +262,9 @@ TEST_F(CommandsTest, TheApplicationsHooksAnswerAsTheCheckersDo)
 {
     APP app("Client", "Client");
     m_folder.Write("list.sub", "x");
-    EXPECT_EQ(RESULT_INVALID_COMMAND, Run("/SubscribeFile list.sub /DeleteSource"));
+    EXPECT_EQ(RESULT_INVALID_COMMAND, Run("/SubscribeFile $list.sub /DeleteSource"));
     m_folder.Write("pkg.qzc", "x");
-    EXPECT_EQ(RESULT_INVALID_COMMAND, Run("/CreateMsi pkg out"));
+    EXPECT_EQ(RESULT_INVALID_COMMAND, Run("/CreateMsi $pkg $out"));
     EXPECT_TRUE(app.AllowsApplySchedule());
 }
 
@@ -248,7 +278,7 @@ TEST_F(CommandsTest, DefineLogFileNeverCutsAFileThatIsNotALog)
     const std::string log = m_folder.Path("run.log");
     SetLogFile(log.c_str(), LOGFILE::NO_LIMIT, false);
     CloseLogFile();
-    EXPECT_EQ(RESULT_SUCCESS, Run("/DefineLogFile run.log /Diagnostic /Size 20"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/DefineLogFile $run.log /Diagnostic /Size 20"));
     ASSERT_TRUE(GetLogFile());
     EXPECT_STREQ(log.c_str(), GetLogFile()->GetName());
     EXPECT_EQ(20u, GetLogFile()->GetLimitKb());

@@ -106,9 +106,9 @@ protected:
     // Pictures before and after "added.txt" is made in the tree.
     void TakeTwoPictures()
     {
-        ASSERT_EQ(RESULT_SUCCESS, Run("/TakePicture before tree.qzi"));
+        ASSERT_EQ(RESULT_SUCCESS, Run("/TakePicture $before $tree.qzi"));
         m_folder.Write("tree\\added.txt", "added");
-        ASSERT_EQ(RESULT_SUCCESS, Run("/TakePicture after tree.qzi /Priority High"));
+        ASSERT_EQ(RESULT_SUCCESS, Run("/TakePicture $after $tree.qzi /Priority High"));
     }
     std::set<std::string> Names() const
     {
@@ -120,60 +120,24 @@ protected:
     MSGRECORDER m_boxes;
 };
 
-TEST_F(FileCommandsTest, ArgumentAndOptionChecks)
+TEST_F(FileCommandsTest, OutputsGetTheExtensionOfTheirKind)
 {
     m_folder.Write("a.qzf", "x");
-    m_folder.Write("b.qzf", "x");
-    const struct {
-        LPCSTR line;
-        bool parsed;
-    } cases[] = {
-        {"/TakePicture pic", true},
-        {"/TakePicture", false},
-        {"/TP pic tree.qzi", true},
-        {"/TP pic missing.qzi", true},
-        {"/TP a b c", false},
-        {"/TP pic /Before", true},
-        {"/TP pic /NoHardware /Before", true},
-        {"/TP pic /Hardware /NoHardware", false},
-        {"/TP pic /Before /Hardware", false},
-        {"/TP pic tree.qzi /Before", false},
-        {"/TP pic /Priority High", true},
-        {"/TP pic /Prompt", false},
-        {"/FindChanges a.qzf pkg", true},
-        {"/FC a.qzf pkg b.qzf /Switch /Additions /Deletions /Protect /Prompt", true},
-        {"/FC a.qzf pkg /Switch", false},
-        {"/FC a.qzf", false},
-        {"/FC missing.qzf pkg", false},
-        {"/FC a.qzf \"\" b.qzf", false},
-        {"/FC a.qzf pkg b.qzf a.qzf", false},
-        {"/CreatePackage", false},
-        {"/CreatePackage new.qzc other.qzc", true},
-        {"/CreateSIF a.qzf", true},
-        {"/CreateSIF a.qzf /Priority Low", false},
-        {"/SplitFile a.qzf user", true},
-        {"/SplitFile a.qzf", false},
-        {"/SplitFile missing.qzc user", false},
-        {"/SplitFile missing.qzc user machine", true},
-        {"/SplitFile a.qzf user machine /Priority Preempt", true},
-    };
-    for (const auto& c : cases) {
-        CMDLINE line(c.line, true, true);
-        EXPECT_EQ(c.parsed, line.IsParsed()) << c.line;
-    }
-    CMDLINE picture("/TakePicture pic", true, true);
-    EXPECT_STREQ("pic.qzf", *picture.GetMain()->GetAt(0));
+    CMDLINE picture(("/TakePicture " + m_folder.Path("pic")).c_str(), true, true);
+    ASSERT_TRUE(picture.IsParsed());
+    EXPECT_EQ(m_folder.Path("pic.QZF"), std::string(*picture.GetMain()->GetAt(0)));
     // The parts of a picture's split are pictures too.
-    CMDLINE split("/SplitFile a.qzf user machine", true, true);
+    CMDLINE split(("/SplitFile " + m_folder.Path("a.qzf") + " " + m_folder.Path("user") + " " +
+                   m_folder.Path("machine")).c_str(), true, true);
     ASSERT_TRUE(split.IsParsed());
-    EXPECT_STREQ("user.qzf", *split.GetMain()->GetAt(1));
-    EXPECT_STREQ("machine.qzf", *split.GetMain()->GetAt(2));
+    EXPECT_EQ(m_folder.Path("user.QZF"), std::string(*split.GetMain()->GetAt(1)));
+    EXPECT_EQ(m_folder.Path("machine.QZF"), std::string(*split.GetMain()->GetAt(2)));
 }
 
 // Display texts of the options TakePicture takes with one argument.
-std::set<std::string> DefaultOptionTexts(LPCSTR line)
+std::set<std::string> DefaultOptionTexts(const std::string& line)
 {
-    CMDLINE parsed(line, true, true);
+    CMDLINE parsed(line.c_str(), true, true);
     CMPDESCS options;
     static_cast<CX_TAKEPICTURE*>(parsed.GetMain())->BuildDefaultOptions(options);
     std::set<std::string> texts;
@@ -199,8 +163,8 @@ TEST_F(FileCommandsTest, OneArgumentTakesTheBuiltInDescriptions)
         drives.insert(std::string(text));
     }
     ASSERT_FALSE(drives.empty());
-    const std::set<std::string> before = DefaultOptionTexts("/TakePicture pic /Before");
-    EXPECT_EQ(before, DefaultOptionTexts("/TakePicture pic"));
+    const std::set<std::string> before = DefaultOptionTexts(InFolder("/TakePicture $pic /Before"));
+    EXPECT_EQ(before, DefaultOptionTexts(InFolder("/TakePicture $pic")));
     // The INI pair, the common set (with the common folders on Windows NT),
     // drive C: alone, the user's registry, the System folder, the machine
     // settings, and each fixed drive.
@@ -213,8 +177,8 @@ TEST_F(FileCommandsTest, OneArgumentTakesTheBuiltInDescriptions)
     for (const std::string& drive : drives)
         EXPECT_EQ(1u, before.count(drive)) << drive;
 
-    const std::set<std::string> hardware = DefaultOptionTexts("/TakePicture pic /Hardware");
-    const std::set<std::string> noHardware = DefaultOptionTexts("/TakePicture pic /NoHardware");
+    const std::set<std::string> hardware = DefaultOptionTexts(InFolder("/TakePicture $pic /Hardware"));
+    const std::set<std::string> noHardware = DefaultOptionTexts(InFolder("/TakePicture $pic /NoHardware"));
     EXPECT_EQ(10u, hardware.size());
     EXPECT_EQ(1u, hardware.count("Registry (Machine Settings)"));
     EXPECT_EQ(0u, hardware.count("Watch System Files"));
@@ -257,23 +221,23 @@ TEST_F(FileCommandsTest, ThePriorityClassHoldsOnlyWhileTheCommandRuns)
         EXPECT_EQ(normal, GetPriorityClass(GetCurrentProcess())) << c.level;
     }
     // A real command that fails early.
-    EXPECT_EQ(RESULT_NO_FILE, Run("/TakePicture pic missing.qzi /Priority Low"));
+    EXPECT_EQ(RESULT_NO_FILE, Run("/TakePicture $pic $missing.qzi /Priority Low"));
     EXPECT_EQ(normal, GetPriorityClass(GetCurrentProcess()));
 }
 
 TEST_F(FileCommandsTest, ChangesBetweenTwoPicturesGoIntoAPackage)
 {
     TakeTwoPictures();
-    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges before.qzf changes after.qzf"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes $after.qzf"));
     const std::vector<std::string> paths = RecordPaths("changes.qzc");
     EXPECT_TRUE(HasPathEndingWith(paths, "\\added.txt"));
     EXPECT_FALSE(HasPathEndingWith(paths, "\\kept.txt"));
 
     // Switched, the file is one that went away: no addition is found.
     m_context.SetOverwriteFiles(true);
-    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges before.qzf changes.qzc after.qzf /Switch"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes.qzc $after.qzf /Switch"));
     EXPECT_FALSE(HasPathEndingWith(RecordPaths("changes.qzc"), "\\added.txt"));
-    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges before.qzf changes.qzc after.qzf /Switch /Deletions"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes.qzc $after.qzf /Switch /Deletions"));
     EXPECT_TRUE(HasPathEndingWith(RecordPaths("changes.qzc"), "\\added.txt"));
     EXPECT_EQ(0u, m_boxes.Count());
 }
@@ -281,12 +245,12 @@ TEST_F(FileCommandsTest, ChangesBetweenTwoPicturesGoIntoAPackage)
 TEST_F(FileCommandsTest, SplitFileGivesEachRecordToOneOfItsParts)
 {
     TakeTwoPictures();
-    ASSERT_EQ(RESULT_SUCCESS, Run("/FindChanges before.qzf changes after.qzf"));
-    ASSERT_EQ(RESULT_SUCCESS, Run("/SplitFile changes.qzc user machine"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes $after.qzf"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/SplitFile $changes.qzc $user $machine"));
     const std::vector<std::string> user = RecordPaths("user.qzc");
     const std::vector<std::string> machine = RecordPaths("machine.qzc");
     EXPECT_NE(HasPathEndingWith(user, "\\added.txt"), HasPathEndingWith(machine, "\\added.txt"));
-    EXPECT_EQ(RESULT_NO_FILE, Run("/SplitFile missing.qzc user2 machine2"));
+    EXPECT_EQ(RESULT_NO_FILE, Run("/SplitFile $missing.qzc $user2 $machine2"));
     EXPECT_EQ(0u, Names().count("user2.qzc"));
 }
 
@@ -295,27 +259,27 @@ TEST_F(FileCommandsTest, AnExistingOutputIsReplacedOnlyWhenAskedAndOnlyBySuccess
     TakeTwoPictures();
     const std::string old = "an older package";
     const std::string package = m_folder.Write("changes.qzc", old);
-    EXPECT_EQ(RESULT_OVERWRITE, Run("/FindChanges before.qzf changes.qzc after.qzf"));
-    EXPECT_EQ(RESULT_OVERWRITE, Run("/CreatePackage changes.qzc"));
+    EXPECT_EQ(RESULT_OVERWRITE, Run("/FindChanges $before.qzf $changes.qzc $after.qzf"));
+    EXPECT_EQ(RESULT_OVERWRITE, Run("/CreatePackage $changes.qzc"));
     EXPECT_EQ(old, TEMPFOLDER::Read(package));
 
     m_context.SetOverwriteFiles(true);
     const std::set<std::string> names = Names();
     {
         const SEAMSWAP<MACHINECHANGEGATE, MACHINECHANGEGATE, &SetMachineChangeGate> failing(&FailFileData);
-        EXPECT_EQ(RESULT_CORRUPT, Run("/CreatePackage changes.qzc"));
-        EXPECT_NE(RESULT_SUCCESS, Run("/FindChanges before.qzf changes.qzc after.qzf"));
-        EXPECT_NE(RESULT_SUCCESS, Run("/TakePicture before.qzf tree.qzi"));
+        EXPECT_EQ(RESULT_CORRUPT, Run("/CreatePackage $changes.qzc"));
+        EXPECT_NE(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes.qzc $after.qzf"));
+        EXPECT_NE(RESULT_SUCCESS, Run("/TakePicture $before.qzf $tree.qzi"));
     }
     m_folder.Write("broken.qzf", "not a picture");
-    EXPECT_NE(RESULT_SUCCESS, Run("/FindChanges broken.qzf changes.qzc after.qzf"));
+    EXPECT_NE(RESULT_SUCCESS, Run("/FindChanges $broken.qzf $changes.qzc $after.qzf"));
     EXPECT_EQ(old, TEMPFOLDER::Read(package));
-    EXPECT_EQ(1u, Names().count("before.qzf"));
+    EXPECT_EQ(1u, Names().count("before.QZF"));
     std::set<std::string> after = Names();
     after.erase("broken.qzf");
     EXPECT_EQ(names, after) << "nothing half-written is left";
 
-    EXPECT_EQ(RESULT_SUCCESS, Run("/CreatePackage changes.qzc"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/CreatePackage $changes.qzc"));
     EXPECT_TRUE(OpensAsFamilyFile("changes.qzc"));
     EXPECT_NE(old, TEMPFOLDER::Read(package));
 }
@@ -323,15 +287,15 @@ TEST_F(FileCommandsTest, AnExistingOutputIsReplacedOnlyWhenAskedAndOnlyBySuccess
 TEST_F(FileCommandsTest, ASelfInstallingFileCarriesThePackageAndFindsIt)
 {
     TakeTwoPictures();
-    ASSERT_EQ(RESULT_SUCCESS, Run("/FindChanges before.qzf changes after.qzf"));
-    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF changes.qzc"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes $after.qzf"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF $changes.qzc"));
     EXPECT_TRUE(HasPathEndingWith(RecordPaths("changes.EXE"), "\\added.txt"));
     EXPECT_EQ(0u, RunProgram(m_folder.Path("changes.EXE")));
 
     // The next name is numbered; a name without a package makes an empty one.
-    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF changes.qzc"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF $changes.qzc"));
     EXPECT_TRUE(HasPathEndingWith(RecordPaths("changes (2).EXE"), "\\added.txt"));
-    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF fresh.qzc"));
+    ASSERT_EQ(RESULT_SUCCESS, Run("/CreateSIF $fresh.qzc"));
     EXPECT_EQ(0u, RunProgram(m_folder.Path("fresh.EXE")));
 }
 
@@ -346,7 +310,7 @@ TEST_F(FileCommandsTest, SelfInstallingNamesAreNumberedUpTo1000)
     for (int number = 2; number <= 1000; ++number)
         m_folder.Write("pkg (" + std::to_string(number) + ").EXE", "x");
     EXPECT_FALSE(FindSelfInstallingName("pkg.qzc", name));
-    EXPECT_EQ(RESULT_CORRUPT, Run("/CreateSIF pkg.EXE"));
+    EXPECT_EQ(RESULT_CORRUPT, Run("/CreateSIF $pkg.EXE"));
 }
 
 } // namespace

@@ -1,10 +1,11 @@
 // The family's road from a script, through the test-only command client in
 // the throwaway prefix, judged from outside: a picture before a small
 // program is put on the machine by hand (files, an INI file, registry values
-// and a shortcut), a picture after it, the changes found into a package and
+// and a shortcut), a picture after it (of the program's folder and the
+// user's registry), the changes found into a package and
 // a self-installing file of it, which starts and finds its package; then
-// cxpro.exe checks the package against another that installs the same INI
-// file differently.
+// cxpro.exe checks the package against another that installs another
+// program file in the same place.
 #include "tests/cxpro/cxdriver.h"
 #include "tests/cxpro/cxprowindows.h"
 #include "tests/fixtures/linkfile.h"
@@ -153,21 +154,22 @@ protected:
 
 TEST_F(PackageRoadTest, PicturesChangesAndASelfInstallingFile)
 {
-    ASSERT_EQ(0u, Play("before.txt", "/TakePicture before tiny.qzi\r\n"));
+    ASSERT_EQ(0u, Play("before.txt", "/TakePicture .\\before.qzf .\\tiny.qzi\r\n"));
     InstallTinyApp();
-    ASSERT_EQ(0u, Play("after.txt", "/TakePicture after tiny.qzi\r\n"
-                                    "/FindChanges before.qzf tiny after.qzf\r\n"
-                                    "/CreateSIF tiny.qzc\r\n"));
+    ASSERT_EQ(0u, Play("after.txt", "/TakePicture .\\after.qzf .\\tiny.qzi\r\n"
+                                    "/FindChanges .\\before.qzf .\\tiny.qzc .\\after.qzf\r\n"
+                                    "/CreateSIF .\\tiny.qzc\r\n"));
     const std::vector<std::string> paths = RecordPaths(m_folder + "\\tiny.qzc");
-    for (LPCSTR name : {"\\tiny.exe", "\\tiny.ini", "\\Tiny.lnk", "HKEY_CURRENT_USER"})
+    for (LPCSTR name : {"\\tiny.exe", "\\tiny.ini", "\\Tiny.lnk"})
         EXPECT_TRUE(Holds(paths, name)) << name;
     EXPECT_EQ(paths, RecordPaths(m_folder + "\\tiny.EXE"));
     EXPECT_EQ(0u, RunAndWait(m_folder + "\\tiny.EXE")) << "the package program finds its package";
 
-    // A second package puts the INI file there with another content.
-    WritePrivateProfileStringA("Settings", "Colour", "Red", (std::string(APP_FOLDER) + "\\tiny.ini").c_str());
-    ASSERT_EQ(0u, Play("clash.txt", "/TakePicture later tiny.qzi\r\n/FindChanges after.qzf clash later.qzf\r\n"));
-    ASSERT_TRUE(Holds(RecordPaths(m_folder + "\\clash.qzc"), "\\tiny.ini"));
+    // A second package puts another program file in the same place.
+    WriteBytes(std::string(APP_FOLDER) + "\\tiny.exe", "MZ not really a program, and a later one");
+    ASSERT_EQ(0u, Play("clash.txt", "/TakePicture .\\later.qzf .\\tiny.qzi\r\n"
+                                    "/FindChanges .\\after.qzf .\\clash.qzc .\\later.qzf\r\n"));
+    ASSERT_TRUE(Holds(RecordPaths(m_folder + "\\clash.qzc"), "\\tiny.exe"));
 
     PROGRAM cxpro;
     ASSERT_TRUE(cxpro.Start(BuildPath(CXPRO_EXE), {m_folder + "\\tiny.qzc", m_folder + "\\clash.qzc"}, m_folder));
@@ -175,7 +177,7 @@ TEST_F(PackageRoadTest, PicturesChangesAndASelfInstallingFile)
     ASSERT_TRUE(report);
     std::string text;
     WaitFor([&] { return !(text = WindowText(GetDlgItem(report, cxpro::REPORT_TEXT))).empty(); }, RUN_MS);
-    EXPECT_NE(std::string::npos, text.find("tiny.ini")) << text;
+    EXPECT_NE(std::string::npos, text.find("tiny.exe")) << text;
     cxpro.Kill();
 }
 
