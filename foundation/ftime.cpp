@@ -209,6 +209,18 @@ FILETIME FileTimeOfUnits(ULONGLONG units)
 
 typedef BOOL(WINAPI* ZONECONVERSION)(const TIME_ZONE_INFORMATION*, const SYSTEMTIME*, LPSYSTEMTIME);
 
+// The time zone of the process, read once: asking the system for it on
+// every conversion would cost many times the conversion itself.
+const TIME_ZONE_INFORMATION& ProcessTimeZone()
+{
+    static const TIME_ZONE_INFORMATION zone = [] {
+        TIME_ZONE_INFORMATION read{};
+        GetTimeZoneInformation(&read);
+        return read;
+    }();
+    return zone;
+}
+
 // The zone conversions work in whole milliseconds; the units below a
 // millisecond are carried over as they are (zone biases are whole minutes).
 bool ConvertByDate(ZONECONVERSION conversion, const FILETIME& in, FILETIME& out)
@@ -216,7 +228,7 @@ bool ConvertByDate(ZONECONVERSION conversion, const FILETIME& in, FILETIME& out)
     SYSTEMTIME fields;
     SYSTEMTIME converted;
     FILETIME whole;
-    if (!FileTimeToSystemTime(&in, &fields) || !conversion(nullptr, &fields, &converted)
+    if (!FileTimeToSystemTime(&in, &fields) || !conversion(&ProcessTimeZone(), &fields, &converted)
         || !SystemTimeToFileTime(&converted, &whole))
         return false;
     out = FileTimeOfUnits(UnitsOf(whole) + UnitsOf(in) % 10000);
