@@ -45,6 +45,10 @@ public:
     ~APPLYCTX();
 
     // ---- Settings the command layer maps its options onto ----
+    // A command makes its context with its options, before it runs with an
+    // owner and a yielder (the yielder stays the caller's).
+    void SetOwner(HWND owner) { m_owner = owner; }
+    void SetYielder(BASEYIELDER* yielder) { m_yielder = yielder; }
     void SetPackagePath(LPCSTR path) { m_packagePath = path; }
     // The explicit path of the common unapply file.
     void SetUnapplyFilePath(LPCSTR path) { m_unapplyFilePath = path; }

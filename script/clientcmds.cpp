@@ -5,6 +5,7 @@
 #include "foundation/logfile.h"
 #include "foundation/osinfo.h"
 #include "foundation/pathquery.h"
+#include "install/applyctx.h"
 #include "packagefiles/fileexts.h"
 #include "packagefiles/rules.h"
 #include "script/cmdowner.h"
@@ -76,6 +77,8 @@ bool CX_SUBSCRIBER::AcceptOption(CMDCOMP& option)
     m_system = true;
     return true;
 }
+
+int CX_APPLYPENDING::Execute(CMDOWNER* owner, SCRIPTCONTEXT&) { return InstallPendingFiles(OwnerWindow(owner)); }
 
 int CX_SUBSCRIBER::Execute(CMDOWNER* owner, SCRIPTCONTEXT&)
 {

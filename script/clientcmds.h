@@ -29,6 +29,14 @@ public:
     int Execute(CMDOWNER* owner, SCRIPTCONTEXT& context) override;
 };
 
+// ApplyPending: the current user's pending installs and uninstalls, as the
+// pending-files program runs them at logon; 7 when any of them failed.
+class CX_APPLYPENDING : public CX_SCMD {
+public:
+    CX_APPLYPENDING() : CX_SCMD(56) {}
+    int Execute(CMDOWNER* owner, SCRIPTCONTEXT& context) override;
+};
+
 // Subscriber [/System]: the client's subscriber action; only in a program
 // that is a subscriber client. System (Windows NT only) marks a system
 // install first.

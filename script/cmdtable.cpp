@@ -1,5 +1,6 @@
 #include "script/cmdtable.h"
 
+#include "script/applycmds.h"
 #include "script/clientcmds.h"
 #include "script/cmdoptions.h"
 #include "script/createcmds.h"
@@ -26,7 +27,7 @@ CMDCOMP* MakeNotBuilt(int id) { return new CX_NOTBUILT(id); }
 const CMDCLASSROW g_classes[] = {
     BUILT(8, CX_EDITFILE, &Make<CX_EDITFILE>),
     BUILT(10, CX_SCRIPT, &Make<CX_SCRIPT>),
-    NOT_BUILT(11, CX_APPLYFILE),
+    BUILT(11, CX_APPLYFILE, &Make<CX_APPLYFILE>),
     BUILT(12, CX_EXITSCRIPT, &Make<CX_EXITSCRIPT>),
     OPTION(13),
     OPTION(14),
@@ -36,7 +37,7 @@ const CMDCLASSROW g_classes[] = {
     OPTION(18),
     OPTION(19),
     BUILT(20, CX_PRINTFILE, &Make<CX_PRINTFILE>),
-    NOT_BUILT(21, CX_UNAPPLYFILE),
+    BUILT(21, CX_UNAPPLYFILE, &Make<CX_UNAPPLYFILE>),
     BUILT(22, CX_RULESFILE, &Make<CX_RULESFILE>),
     BUILT(23, CX_EXITERROR, &Make<CX_EXITERROR>),
     BUILT(24, CX_MSGERROR, &Make<CX_MSGERROR>),
@@ -71,7 +72,7 @@ const CMDCLASSROW g_classes[] = {
     OPTION(53),
     BUILT(54, CX_CREATESIF, &Make<CX_CREATESIF>),
     BUILT(55, CX_SPLITFILE, &Make<CX_SPLITFILE>),
-    NOT_BUILT(56, CX_APPLYPENDING),
+    BUILT(56, CX_APPLYPENDING, &Make<CX_APPLYPENDING>),
     OPTION(57),
     OPTION(58),
     OPTION(59),

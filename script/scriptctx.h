@@ -7,6 +7,7 @@
 
 #include "foundation/arrays.h"
 #include "foundation/strarray.h"
+#include "install/rebootrequest.h"
 
 // One script being played: its name as given to PlayScript, its full path,
 // the stack of its open if-blocks (innermost last), its line counter and its
@@ -93,6 +94,9 @@ public:
     bool IsQuiet() const { return m_quiet; }
     void SetQuiet(bool quiet) { m_quiet = quiet; }
 
+    // The restart request that every install of the run merges into, so that
+    // a restart is asked for once; an install that needs one requests it.
+    REBOOTREQUEST& GetRebootRequest() { return m_rebootRequest; }
     // A restart that a command of the run asked for; the runner hands it to
     // the restart handler when the outermost line ends.
     typedef void (*RESTARTHANDLER)(HWND owner);
@@ -112,6 +116,7 @@ private:
     bool m_quiet = false;
     bool m_restartRequested = false;
     RESTARTHANDLER m_restartHandler = nullptr;
+    REBOOTREQUEST m_rebootRequest;
 };
 
 #endif

@@ -2,6 +2,7 @@
 // the classes built, and which lines parse.
 #include "script/cmdline.h"
 
+#include "script/applycmds.h"
 #include "script/cmdtable.h"
 #include "script/flowline.h"
 #include "script/scriptcmds.h"
@@ -56,13 +57,13 @@ TEST_F(CmdLineTest, ComponentsArgumentsAndParsedFlag)
         {"/Size -1", false, true, "31[-1]"},
         {"/ TakePicture c:\\x.qzf", false, true, "25[c:\\x.qzf]"},
         {"- tp c:\\x.qzf", false, true, "25[c:\\x.qzf]"},
-        {"pkg.qzc", false, true, "11[pkg.qzc]"},
-        {"pkg.qzc /Prompt", true, true, "11[pkg.qzc] 17[]"},
-        {"-1", false, true, "11[-1]"},
+        {"c:\\pkg.qzc", false, true, "11[c:\\pkg.qzc]"},
+        {"c:\\pkg.qzc /Prompt", true, true, "11[c:\\pkg.qzc] 17[]"},
+        {"-1", false, false, "11[-1]"},
         {"else", true, true, "2[]"},
-        {"else", false, true, "11[else]"},
+        {"else", false, false, "11[else]"},
         {"REM /Bogus /AF x", true, true, "7[]"},
-        {"rem", false, true, "11[rem]"},
+        {"rem", false, false, "11[rem]"},
         {"if 1 == 1", true, true, "1[1,1]"},
         {"if", true, false, "1[]"},
         {"end", true, false, "5[]"},
@@ -86,8 +87,8 @@ TEST_F(CmdLineTest, ComponentsArgumentsAndParsedFlag)
         {"/SubscriberCommand", false, false, ""},
         {"\"\"", false, false, ""},
         {"a \"b", false, false, ""},
-        {"/AF %PARSETEST_FILE%", false, true, "11[x.qzc /Uninstall]"},
-        {"%PARSETEST_SWITCH%", true, true, "11[/Uninstall]"},
+        {"/AF %PARSETEST_FILE%", false, false, "11[x.qzc /Uninstall]"},
+        {"%PARSETEST_SWITCH%", true, false, "11[/Uninstall]"},
     };
     for (const auto& c : cases) {
         CMDLINE line(c.line, c.script, true);
@@ -111,7 +112,7 @@ TEST_F(CmdLineTest, BuildsTheClassOfEachId)
         {"/EE 3", true, typeid(CX_EXITERROR)},
         {"/ME 3", true, typeid(CX_MSGERROR)},
         {"/Reboot", false, typeid(CX_SOPT)},
-        {"pkg.qzc", false, typeid(CX_NOTBUILT)},
+        {"pkg.qzc", false, typeid(CX_APPLYFILE)},
     };
     for (const auto& c : cases) {
         CMDLINE line(c.line, c.script, true);

@@ -42,6 +42,8 @@ protected:
 
 TEST_F(CommandsTest, ArgumentChecks)
 {
+    // The application that allows ApplyFile's schedules.
+    const APP app("Client", "Client");
     const struct {
         LPCSTR line;
         bool parsed;
@@ -129,6 +131,25 @@ TEST_F(CommandsTest, ArgumentChecks)
         {"/SplitFile $a.qzf", false},
         {"/SplitFile $missing.qzc $user $machine", true},
         {"/SplitFile $a.qzf $user $machine /Priority Preempt", true},
+        {"/ApplyFile $a", true},
+        {"/ApplyFile missing", false},
+        {"/ApplyFile", false},
+        {"/ApplyFile $a.qzf $undo", true},
+        {"/ApplyFile $a.qzf $undo.qzr $b.qzf", false},
+        {"/AF $a.qzf /Once /NoRollback /Prompt /NoDuringPrompt /AllUsers /UserInfo /Identification bob", true},
+        {"/AF $a.qzf /Schedule 1/2/2027 10:30 /CommonInfo /ShowErrors /Priority High", true},
+        {"/AF $a.qzf /All", false},
+        {"/AF $a.qzf /Switch", false},
+        {"/UnapplyFile 01234567-89AB-CDEF-0123-456789ABCDEF", true},
+        {"/UnapplyFile {01234567-89AB-CDEF-0123-456789ABCDEF}", false},
+        {"/UnapplyFile missing", false},
+        {"/UnapplyFile $b", true},
+        {"/UnapplyFile $a.qzf $b.qzf", false},
+        {"/UF $a.qzf /All /Prompt /CurrentUser /NoShowErrors", true},
+        {"/UF $a.qzf /Once", false},
+        {"/UF $a.qzf /NoRollback", false},
+        {"/ApplyPending", true},
+        {"/ApplyPending now", false},
     };
     m_folder.Write("a.qzf", "x");
     m_folder.Write("b.qzf", "x");

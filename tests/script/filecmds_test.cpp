@@ -284,6 +284,23 @@ TEST_F(FileCommandsTest, AnExistingOutputIsReplacedOnlyWhenAskedAndOnlyBySuccess
     EXPECT_NE(old, TEMPFOLDER::Read(package));
 }
 
+TEST_F(FileCommandsTest, AFailingCreatePackageLeavesTheExistingPackageByteForByte)
+{
+    TakeTwoPictures();
+    ASSERT_EQ(RESULT_SUCCESS, Run("/FindChanges $before.qzf $changes.qzc $after.qzf"));
+    const std::string package = m_folder.Path("changes.qzc");
+    const std::string bytes = TEMPFOLDER::Read(package);
+    const std::set<std::string> names = Names();
+    m_context.SetOverwriteFiles(true);
+    {
+        const SEAMSWAP<MACHINECHANGEGATE, MACHINECHANGEGATE, &SetMachineChangeGate> failing(&FailFileData);
+        EXPECT_EQ(RESULT_CORRUPT, Run("/CreatePackage $changes.qzc"));
+    }
+    EXPECT_EQ(bytes, TEMPFOLDER::Read(package));
+    EXPECT_TRUE(HasPathEndingWith(RecordPaths(package.c_str()), "\\added.txt"));
+    EXPECT_EQ(names, Names()) << "nothing half-written is left";
+}
+
 TEST_F(FileCommandsTest, ASelfInstallingFileCarriesThePackageAndFindsIt)
 {
     TakeTwoPictures();

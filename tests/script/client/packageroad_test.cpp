@@ -5,11 +5,12 @@
 // user's registry), the changes found into a package and
 // a self-installing file of it, which starts and finds its package; then
 // cxpro.exe checks the package against another that installs another
-// program file in the same place.
+// program file in the same place. The package is left in the build folder
+// for the apply road (applyroad_test.cpp), which installs it elsewhere.
 #include "tests/cxpro/cxdriver.h"
 #include "tests/cxpro/cxprowindows.h"
 #include "tests/fixtures/linkfile.h"
-#include "tests/script/client/clientids.h"
+#include "tests/script/client/clientplay.h"
 
 #include "foundation/crc32.h"
 #include "foundation/gmem.h"
@@ -20,33 +21,17 @@
 
 #include <gtest/gtest.h>
 
-#include <fstream>
 #include <memory>
 #include <string>
 #include <vector>
 
+using namespace clientplay;
 using namespace cxdriver;
 
 namespace {
 
-const DWORD RUN_MS = 240000;
 const char APP_FOLDER[] = "C:\\TinyApp";
 const char APP_KEY[] = "Software\\TinyApp";
-
-// A program of the build as the prefix sees it: the build folder is drive Y:.
-std::string BuildPath(const std::string& path)
-{
-    std::string windows = "Y:" + path.substr(std::string(BUILD_ROOT).size());
-    for (char& ch : windows)
-        if (ch == '/')
-            ch = '\\';
-    return windows;
-}
-
-void WriteBytes(const std::string& path, const std::string& bytes)
-{
-    std::ofstream(path, std::ios::binary) << bytes;
-}
 
 // A picture-options file: the program's folder and the user's registry.
 void WriteOptionsFile(const std::string& path)
@@ -130,24 +115,7 @@ protected:
         WriteOptionsFile(m_folder + "\\tiny.qzi");
     }
 
-    // Plays script through the client; its result.
-    DWORD Play(const std::string& name, const std::string& script)
-    {
-        WriteBytes(m_folder + "\\" + name, script);
-        PROGRAM client;
-        if (!client.Start(BuildPath(CMDCLIENT_EXE), {"/PlayScript", ".\\" + name}, m_folder))
-            return 0xFFFFFFFF;
-        const HWND window = client.WaitForMainWindow(nullptr, RUN_MS);
-        if (!window)
-            return 0xFFFFFFFF;
-        const bool done = WaitFor([&] { return WindowText(window).rfind(CLIENT_TITLE_DONE, 0) == 0; }, RUN_MS);
-        EXPECT_TRUE(done) << WindowText(window);
-        EXPECT_TRUE(Dialogs(client.GetId()).empty()) << "an error box";
-        PostMessageA(window, WM_CLOSE, 0, 0);
-        if (!client.WaitForExit(RUN_MS))
-            client.Kill();
-        return client.GetExitCode();
-    }
+    DWORD Play(const std::string& name, const std::string& script) { return PlayScript(m_folder, name, script); }
 
     std::string m_folder;
 };
@@ -164,6 +132,7 @@ TEST_F(PackageRoadTest, PicturesChangesAndASelfInstallingFile)
         EXPECT_TRUE(Holds(paths, name)) << name;
     EXPECT_EQ(paths, RecordPaths(m_folder + "\\tiny.EXE"));
     EXPECT_EQ(0u, RunAndWait(m_folder + "\\tiny.EXE")) << "the package program finds its package";
+    ASSERT_TRUE(CopyFileA((m_folder + "\\tiny.qzc").c_str(), RoadPackagePath().c_str(), FALSE));
 
     // A second package puts another program file in the same place.
     WriteBytes(std::string(APP_FOLDER) + "\\tiny.exe", "MZ not really a program, and a later one");
