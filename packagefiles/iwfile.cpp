@@ -156,7 +156,7 @@ bool IWFILE::Save(HWND owner, int mode, BASEYIELDER* yielder)
         return true;
     // Writing back what could not be read would lose the rest of it.
     int result = 0;
-    if (!ReportOpenStatus(owner, result))
+    if (!ReportOpenStatus(owner, result) || !FitsItsLayouts(owner))
         return false;
     if (m_complete)
         return SaveBeside(owner, mode, yielder);

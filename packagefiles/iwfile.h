@@ -325,6 +325,9 @@ public:
     virtual bool WriteFile(HWND owner, BASEYIELDER* yielder) = 0;
     // Writes every named section and the directory.
     virtual bool WriteInfoBlocks(HWND owner, BASEYIELDER* yielder) = 0;
+    // Whether every part to be saved fits its stored layout; false, after a
+    // message, when one does not, so that a save writes nothing.
+    virtual bool FitsItsLayouts(HWND) { return true; }
     virtual RBREGSHDR* GetRbRegsHeader();
     virtual bool CheckTag() = 0;
     // A copy of this file under name, opened; null on failure (shown).

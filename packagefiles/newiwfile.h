@@ -93,6 +93,8 @@ public:
     using IWFILE::OpenForWrite;
     bool WriteFile(HWND owner, BASEYIELDER* yielder) override;
     bool WriteInfoBlocks(HWND owner, BASEYIELDER* yielder) override;
+    // The workstation requirements, when read, fit "Wkstn_Rqs".
+    bool FitsItsLayouts(HWND owner) override;
     RBREGSHDR* GetRbRegsHeader() override;
     bool CheckTag() override;
     IWFILE* SaveAs(HWND owner, LPCSTR name, BASEYIELDER* yielder, WORD kindCode) override;
@@ -162,6 +164,9 @@ private:
     bool WriteHeaderFields(HWND owner);
     bool WriteFileId(HWND owner);
     bool WriteSections(HWND owner, BASEYIELDER* yielder);
+    // "Wkstn_Rqs" laid out into stream when the requirements were read;
+    // false, after a message, when they do not fit it.
+    bool LayOutRequirements(HWND owner, GMEM& stream);
     void ReadDirectory();
     SECTIONSTATE ExpandSection(HWND owner, LPCSTR name, DATASOURCE& sink, BASEYIELDER* yielder);
     // Expands every compressed section, keeping what it expanded for the

@@ -29,16 +29,28 @@ bool NEWIWFILE::WriteInfoBlocks(HWND owner, BASEYIELDER* yielder)
         && WriteDirectoryHeader(owner) && UpdateSection(owner);
 }
 
+// The requirements are the one section whose layout can refuse what it
+// holds (its first part has a 16-bit length).
+bool NEWIWFILE::LayOutRequirements(HWND owner, GMEM& stream)
+{
+    if (!m_requirementsLoaded || m_requirements->Write(stream))
+        return true;
+    return ReportError(owner, IDS_REQUIREMENTS_TOO_LONG, REPORT_DEFAULT);
+}
+
+bool NEWIWFILE::FitsItsLayouts(HWND owner)
+{
+    GMEM requirements;
+    return LayOutRequirements(owner, requirements);
+}
+
 // The compressed sections, in the order the format keeps them. Sections
 // that were never read are left as they are on disk.
 bool NEWIWFILE::WriteSections(HWND owner, BASEYIELDER* yielder)
 {
-    // The requirements are the one section whose layout can refuse what it
-    // holds: they are laid out before anything is written.
     GMEM requirements;
-    if (m_requirementsLoaded && !m_requirements->Write(requirements)) {
-        return ReportError(owner, IDS_REQUIREMENTS_TOO_LONG, REPORT_DEFAULT);
-    }
+    if (!LayOutRequirements(owner, requirements))
+        return false;
     GMEM stream;
     const auto write = [&](LPCSTR name, bool wanted, const auto& serialise) {
         const bool done = !wanted || (serialise() && WriteSection(owner, name, stream, true, true, yielder));

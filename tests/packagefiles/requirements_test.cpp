@@ -1,9 +1,9 @@
 #include "foundation/gmem.h"
 #include "packagefiles/iwfile.h"
-#include "packagefiles/newiwfile.h"
 #include "packagefiles/resids.h"
 #include "packagefiles/wkstnrq.h"
 #include "packagebuilder.h"
+#include "packagereader.h"
 #include "requirements.h"
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
@@ -490,7 +490,8 @@ protected:
     MSGRECORDER m_boxes;
 };
 
-// A package written by the product carries "Wkstn_Rqs" as laid out.
+// A package written by the product carries "Wkstn_Rqs" as laid out, found
+// and expanded by the fixtures' reader of the file layout.
 TEST_F(RequirementsInPackageTest, WrittenPackageCarriesItsRequirements)
 {
     const REQUIREMENTFIELDS fields = Consistent(FullFields());
@@ -500,11 +501,16 @@ TEST_F(RequirementsInPackageTest, WrittenPackageCarriesItsRequirements)
         Fill(*file->GetRequirements(), fields);
         ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
     }
+    const std::string bytes = TEMPFOLDER::Read(m_path);
+    const BYTEVEC written(bytes.begin(), bytes.end());
+    fixtures::PACKAGEVIEW view;
+    std::string error;
+    ASSERT_TRUE(fixtures::ReadPackage(written, view, error)) << error;
+    BYTEVEC section;
+    ASSERT_TRUE(fixtures::ReadSection(written, view.p2, "Wkstn_Rqs", section));
+    EXPECT_EQ(section, fixtures::WriteRequirements(fields));
     std::unique_ptr<IWFILE> file = Open(IWMODE_READ);
     ASSERT_TRUE(file);
-    GMEM section;
-    ASSERT_TRUE(static_cast<NEWIWFILE&>(*file).ReadSection(nullptr, SECTION_WKSTN_RQS, section, nullptr));
-    EXPECT_EQ(Bytes(section), fixtures::WriteRequirements(fields));
     ExpectRequirements(*file->GetRequirements(), fields);
     EXPECT_EQ(m_boxes.Count(), 0u);
 }
@@ -519,6 +525,39 @@ TEST_F(RequirementsInPackageTest, ReadsTheSectionOfABuiltPackage)
     ASSERT_TRUE(file);
     ExpectRequirements(*file->GetRequirements(), fields);
     EXPECT_EQ(file->GetOpenStatus(), IWOPEN_OK);
+}
+
+// A package saved again with messages its layout cannot hold: refused before
+// anything is written, the file as it was; shortened, the same object saves.
+TEST_F(RequirementsInPackageTest, TooLongMessagesLeaveTheFileAsItWasAndCanBeShortened)
+{
+    {
+        std::unique_ptr<IWFILE> file = Open(IWMODE_CREATE);
+        ASSERT_TRUE(file);
+        Fill(*file->GetRequirements(), Consistent(FullFields()));
+        ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    }
+    const std::string saved = TEMPFOLDER::Read(m_path);
+    std::unique_ptr<IWFILE> file = Open(IWMODE_WRITE);
+    ASSERT_TRUE(file);
+    WKSTNRQ& requirements = *file->GetRequirements();
+    requirements.messages[WKSTNMSG_DURING].text = STR(CString('x', 40000));
+    requirements.messages[WKSTNMSG_AFTER].bitmap.fileName = STR(CString('b', 30000));
+    EXPECT_FALSE(file->WriteFile(nullptr, nullptr));
+    ASSERT_EQ(m_boxes.Count(), 1u);
+    EXPECT_NE(m_boxes.LastText().find("too long"), std::string::npos) << m_boxes.LastText();
+    // Closed, the file is open to others again.
+    ASSERT_TRUE(file->Close(nullptr, REPORT_SILENT));
+    EXPECT_TRUE(TEMPFOLDER::Read(m_path) == saved) << "the refused save changed the file";
+
+    requirements.messages[WKSTNMSG_AFTER].bitmap.fileName = "after.bmp";
+    ASSERT_TRUE(file->WriteFile(nullptr, nullptr));
+    EXPECT_EQ(m_boxes.Count(), 1u);
+    file.reset();
+    file = Open(IWMODE_READ);
+    ASSERT_TRUE(file);
+    EXPECT_EQ(file->GetRequirements()->messages[WKSTNMSG_DURING].text.GetLength(), 40000);
+    EXPECT_STREQ(file->GetRequirements()->messages[WKSTNMSG_AFTER].bitmap.fileName, "after.bmp");
 }
 
 TEST_F(RequirementsInPackageTest, RefusesToSaveTooLongMessages)
