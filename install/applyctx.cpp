@@ -273,9 +273,7 @@ int APPLYCTX::RunUnapply()
     // Another user's queued unapply keeps its record until it is carried out.
     if (code == APPLY_OK && byId && !HasUnapplyRecords(idText))
         RemoveUninstallEntry(idText);
-    if (!m_rebootOverride)
-        m_rebootRequest.Reboot(m_owner);
-    return code;
+    return RestartIfAsked(code);
 }
 
 // The scopes still to be served are tested by the package path before the
@@ -386,9 +384,14 @@ int APPLYCTX::InstallOpened(IWFILE& package, unsigned scope)
     history.Save();
     if (IsCommonWanted() && requirements)
         GetRebootRequest().Merge(*requirements, m_quiet);
-    if (!m_rebootOverride)
-        m_rebootRequest.Reboot(m_owner);
-    return APPLY_OK;
+    return RestartIfAsked(APPLY_OK);
+}
+
+int APPLYCTX::RestartIfAsked(int code)
+{
+    if (m_rebootOverride || m_rebootRequest.Reboot(m_owner) != REBOOT_FAILED)
+        return code;
+    return code == APPLY_OK ? APPLY_INSTALL_ERROR : code;
 }
 
 bool APPLYCTX::OpenUnapplyFiles(HWND owner, IWFILE& package, BASEYIELDER* yielder)

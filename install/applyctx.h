@@ -131,6 +131,10 @@ private:
     int RunUnapply();
     int TestAppliedForScope(unsigned& scope, LPCSTR keyName, bool stopWhenNothingLeft);
     int InstallOpened(IWFILE& package, unsigned scope);
+    // Restarts the computer when the run's own request asks for it; a
+    // restart that cannot be started turns code 0 into APPLY_INSTALL_ERROR,
+    // since the changes that wait for it are not made.
+    int RestartIfAsked(int code);
     void CloseUnapplyFiles();
 
     HWND m_owner;

@@ -5,6 +5,7 @@
 // installengine_ini_configparser test); a fault at any change of the
 // install, or a cancel at any poll, leaves the machine as it was.
 #include "foundation/logfile.h"
+#include "foundation/restart.h"
 #include "foundation/settings.h"
 #include "foundation/yielder.h"
 #include "install/applyctx.h"
@@ -14,6 +15,7 @@
 #include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
 #include "packagefiles/regval.h"
+#include "packagefiles/wkstnrq.h"
 #include "tests/install/scriptedprompts.h"
 #include "tests/installengine/testmachine.h"
 #include "tests/support/machinefault.h"
@@ -440,6 +442,71 @@ TEST_F(InstallEngineTest, AnUninstallLeavesTheMachineAsItWasBeforeTheInstall)
     ASSERT_EQ(APPLY_OK, Uninstall());
     EXPECT_EQ(registryBefore, OutsideRegistry());
     EXPECT_EQ("", MachineDifference(WithoutRecords(m_before), WithoutRecords(ReadTestMachine())));
+}
+
+namespace {
+
+// Takes the place of ExitWindowsEx and refuses, as a system would that
+// cannot restart now.
+std::vector<UINT> g_restartsAsked;
+BOOL RefuseRestart(UINT flags)
+{
+    g_restartsAsked.push_back(flags);
+    SetLastError(ERROR_ACCESS_DENIED);
+    return FALSE;
+}
+
+using RESTARTERSWAP = SEAMSWAP<RESTARTER, RESTARTER, &SetRestarter>;
+
+// A copy of the test package that asks for a restart without a question.
+std::string PackageAskingForARestart()
+{
+    const std::string path = "C:\\Packages\\AppTestRestart.exe";
+    EXPECT_TRUE(CopyFileA(PACKAGE_PATH, path.c_str(), FALSE));
+    int result = 0;
+    std::unique_ptr<IWFILE> package(
+        OpenIWFile(nullptr, path.c_str(), IWMODE_WRITE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    EXPECT_TRUE(package);
+    if (package) {
+        package->GetRequirements()->SetRebootMode(REBOOT_RESTART);
+        package->GetRequirements()->SetRebootPrompt(false);
+        EXPECT_TRUE(package->WriteFile(nullptr, nullptr));
+    }
+    return path;
+}
+
+}  // namespace
+
+// A restart the system refuses after an install or an uninstall is no
+// quiet success: the run's result says so and the log has a line, while
+// the changes themselves stay made.
+TEST_F(InstallEngineTest, ARefusedRestartFailsTheRunAndIsLogged)
+{
+    const std::string package = PackageAskingForARestart();
+    const RESTARTERSWAP restarter(&RefuseRestart);
+    g_restartsAsked.clear();
+    {
+        APPLYCTX context(nullptr, package.c_str(), nullptr);
+        context.SetShowErrors(false);
+        int code = -1;
+        EXPECT_FALSE(context.Apply(&code));
+        EXPECT_EQ(APPLY_INSTALL_ERROR, code);
+    }
+    EXPECT_EQ(g_restartsAsked, std::vector<UINT>{EWX_REBOOT});
+    EXPECT_NE(LogText().find("*** The computer could not be restarted (error 5)"), std::string::npos);
+    EXPECT_NE("", MachineDifference(m_before, ReadTestMachine()));
+
+    {
+        APPLYCTX context(nullptr, package.c_str(), nullptr);
+        context.SetShowErrors(false);
+        int code = -1;
+        EXPECT_FALSE(context.Unapply(&code));
+        EXPECT_EQ(APPLY_INSTALL_ERROR, code);
+    }
+    EXPECT_EQ(g_restartsAsked.size(), 2u);
+    EXPECT_NE(LogText().find("*** The computer could not be restarted (error 5)"), std::string::npos);
+    EXPECT_EQ("", MachineDifference(WithoutRecords(m_before), WithoutRecords(ReadTestMachine())));
+    DeleteFileA(package.c_str());
 }
 
 // A file the install made and the user changed afterwards stays; a file
