@@ -6,6 +6,7 @@
 #include "gui/iwsdib.h"
 #include "install/dlgicons.h"
 #include "install/resids.h"
+#include "mfc/afxhandles.h"
 
 #include <commctrl.h>
 
@@ -119,12 +120,10 @@ void APPLYMSGDLG::SetUpAnimation()
 int APPLYMSGDLG::MeasureTextHeight(int width)
 {
     RECT rect = {0, 0, width, 0};
-    const HDC dc = ::GetDC(m_hWnd);
-    const HGDIOBJ previous = ::SelectObject(dc, GetFont());
-    ::DrawTextA(dc, m_message.text.IsEmpty() ? " " : LPCSTR(m_message.text), -1, &rect,
+    const CClientDCHandle dc(m_hWnd);
+    const CSelectedObject font(dc.Get(), GetFont());
+    ::DrawTextA(dc.Get(), m_message.text.IsEmpty() ? " " : LPCSTR(m_message.text), -1, &rect,
                 DT_CALCRECT | DT_CENTER | DT_WORDBREAK | DT_NOPREFIX);
-    ::SelectObject(dc, previous);
-    ::ReleaseDC(m_hWnd, dc);
     return Height(rect);
 }
 

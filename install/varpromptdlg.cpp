@@ -1,11 +1,11 @@
 #include "install/varpromptdlg.h"
 
 #include "foundation/dll.h"
-#include "foundation/msgbox.h"
 #include "foundation/pathquery.h"
 #include "foundation/resstr.h"
 #include "gui/shellbrowse.h"
 #include "install/dlgicons.h"
+#include "install/prompts.h"
 #include "install/resids.h"
 
 namespace {
@@ -90,7 +90,9 @@ void VARPROMPTDLG::OnOK()
 
 void VARPROMPTDLG::OnCancel()
 {
-    if (QuestionBox(m_hWnd, ARESSTR(IDS_VARPROMPT_CANCEL), ARESSTR(IDS_VARPROMPT_CAPTION), MB_YESNO | MB_ICONQUESTION)
+    // Asked through the install prompts, as every box of the install is.
+    if (GetInstallPrompts().Box(m_hWnd, ARESSTR(IDS_VARPROMPT_CANCEL), ARESSTR(IDS_VARPROMPT_CAPTION),
+                                MB_YESNO | MB_ICONQUESTION)
         == IDYES)
         EndDialog(IDCANCEL);
 }

@@ -50,6 +50,18 @@ public:
                      reinterpret_cast<LPARAM>(GetDlgItem(dialog, id)));
     }
 
+    // Clicks the button id of dialog: the button takes its own press and
+    // release, as from the mouse.
+    static void Click(HWND dialog, int id) { PostMessageA(GetDlgItem(dialog, id), BM_CLICK, 0, 0); }
+
+    // Types text into the control id of dialog key by key, as the keyboard
+    // would: the control's own limits hold.
+    static void Type(HWND dialog, int id, const std::string& text)
+    {
+        for (char key : text)
+            SendDlgItemMessageA(dialog, id, WM_CHAR, static_cast<unsigned char>(key), 1);
+    }
+
 private:
     struct SEARCH {
         const std::string* caption;

@@ -147,7 +147,7 @@ TEST_F(ApplyMsgDialogTest, BeforeMessageAsksWithYesAndNo)
         DIALOGDRIVER driver(CAPTION, [&](HWND dialog) {
             seen.Read(dialog);
             SaveWindowPng(dialog, "output/applymsg-before-ask.png");
-            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            DIALOGDRIVER::Click(dialog, IDCANCEL);
             acted = true;
         });
         code = m_package->GetRequirements()->ShowBeforeMessage(nullptr, m_package.get(), STAGE_AS_STORED, true);
@@ -182,7 +182,7 @@ TEST_F(ApplyMsgDialogTest, TellingMessageHasOkOnly)
         DIALOGDRIVER driver(CAPTION, [&](HWND dialog) {
             seen.Read(dialog);
             SaveWindowPng(dialog, "output/applymsg-before-tell.png");
-            DIALOGDRIVER::Press(dialog, IDOK);
+            DIALOGDRIVER::Click(dialog, IDOK);
             acted = true;
         });
         code = m_package->GetRequirements()->ShowBeforeMessage(nullptr, m_package.get(), STAGE_ALWAYS, true);
@@ -217,7 +217,7 @@ TEST_F(ApplyMsgDialogTest, PackagePictureWidensTheDialog)
         DIALOGDRIVER driver(CAPTION, [&](HWND dialog) {
             seen.Read(dialog);
             SaveWindowPng(dialog, "output/applymsg-after-picture.png");
-            DIALOGDRIVER::Press(dialog, IDOK);
+            DIALOGDRIVER::Click(dialog, IDOK);
             acted = true;
         });
         code = m_package->GetRequirements()->ShowAfterMessage(nullptr, m_package.get(), STAGE_ALWAYS, true, &shown);
@@ -254,7 +254,7 @@ TEST_F(ApplyMsgDialogTest, DuringMessageCancelStopsTheInstall)
             seen.Read(dialog);
             window = dialog;
             SaveWindowPng(dialog, "output/applymsg-during-cancel.png");
-            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            DIALOGDRIVER::Click(dialog, IDCANCEL);
             acted = true;
         });
         int code = -1;

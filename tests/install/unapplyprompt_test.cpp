@@ -44,7 +44,7 @@ TEST(UnapplyPromptTest, ShowsTheChoiceAndTakesAll)
             allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
             SendDlgItemMessageA(dialog, IDC_UNAPPLY_ALL, BM_CLICK, 0, 0);
             SaveWindowPng(dialog, "output/unapplyprompt.png");
-            DIALOGDRIVER::Press(dialog, IDOK);
+            DIALOGDRIVER::Click(dialog, IDOK);
             acted = true;
         });
         EXPECT_TRUE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));
@@ -67,7 +67,7 @@ TEST(UnapplyPromptTest, CancelKeepsTheChoice)
         DIALOGDRIVER driver("Uninstall File", [&](HWND dialog) {
             allAtFirst = Checked(dialog, IDC_UNAPPLY_ALL);
             SendDlgItemMessageA(dialog, IDC_UNAPPLY_LAST, BM_CLICK, 0, 0);
-            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            DIALOGDRIVER::Click(dialog, IDCANCEL);
             acted = true;
         });
         EXPECT_FALSE(GetInstallPrompts().AskUnapply(nullptr, "Office Tools 2.1", all));

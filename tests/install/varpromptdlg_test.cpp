@@ -77,10 +77,10 @@ protected:
 } // namespace
 
 // A minimum of 300 characters, above the usual path length: the edit takes
-// them and OK can be pressed.
+// them as they are typed, OK can be clicked, and typing stops at the
+// variable's maximum.
 TEST_F(VarPromptDialogTest, MinimumAboveThePathLengthCanBeConfirmed)
 {
-    const std::string typed(300, 'v');
     SEEN seen;
     bool acted = false;
     STR value("short");
@@ -92,13 +92,14 @@ TEST_F(VarPromptDialogTest, MinimumAboveThePathLengthCanBeConfirmed)
             seen.browseVisible = IsWindowVisible(GetDlgItem(dialog, IDC_VARPROMPT_BROWSE)) != FALSE;
             seen.okAtFirst = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
             seen.limit = SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, EM_GETLIMITTEXT, 0, 0);
-            SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0,
-                                reinterpret_cast<LPARAM>(typed.substr(0, 299).c_str()));
+            SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, EM_SETSEL, 0, -1);
+            DIALOGDRIVER::Type(dialog, IDC_VARPROMPT_VALUE, std::string(299, 'v'));
             seen.okShort = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
-            SendDlgItemMessageA(dialog, IDC_VARPROMPT_VALUE, WM_SETTEXT, 0, reinterpret_cast<LPARAM>(typed.c_str()));
+            DIALOGDRIVER::Type(dialog, IDC_VARPROMPT_VALUE, "v");
             seen.okLong = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
             SaveWindowPng(dialog, "output/varprompt.png");
-            DIALOGDRIVER::Press(dialog, IDOK);
+            DIALOGDRIVER::Type(dialog, IDC_VARPROMPT_VALUE, std::string(150, 'w'));
+            DIALOGDRIVER::Click(dialog, IDOK);
             acted = true;
         });
         EXPECT_TRUE(Ask({nullptr, TITLE, "Where do the archives go?", false, false, 300, 400}, value));
@@ -112,7 +113,7 @@ TEST_F(VarPromptDialogTest, MinimumAboveThePathLengthCanBeConfirmed)
     EXPECT_EQ(seen.limit, 400);
     EXPECT_FALSE(seen.okShort);
     EXPECT_TRUE(seen.okLong);
-    EXPECT_EQ(std::string(value), typed);
+    EXPECT_EQ(std::string(value), std::string(300, 'v') + std::string(100, 'w'));
 }
 
 // With the path check the browse button shows and OK waits for an existing
@@ -140,7 +141,7 @@ TEST_F(VarPromptDialogTest, PathValueEnablesOkForAnExistingFolder)
             SendMessageA(edit, WM_SETTEXT, 0, reinterpret_cast<LPARAM>("C:\\windows"));
             seen.okFolder = IsWindowEnabled(GetDlgItem(dialog, IDOK)) != FALSE;
             SaveWindowPng(dialog, "output/varprompt-path.png");
-            DIALOGDRIVER::Press(dialog, IDOK);
+            DIALOGDRIVER::Click(dialog, IDOK);
             acted = true;
         });
         EXPECT_TRUE(Ask({nullptr, TITLE, "Install into which folder?", true, true, 1, 255}, value));
@@ -163,10 +164,10 @@ TEST_F(VarPromptDialogTest, CancelAsksBeforeItCancels)
     {
         DIALOGDRIVER driver(TITLE, [&](HWND dialog) {
             WaitForDrawn();
-            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            DIALOGDRIVER::Click(dialog, IDCANCEL);
             Sleep(300);
             boxes.SetAnswer(IDYES);
-            DIALOGDRIVER::Press(dialog, IDCANCEL);
+            DIALOGDRIVER::Click(dialog, IDCANCEL);
             acted = true;
         });
         EXPECT_FALSE(Ask({nullptr, TITLE, "Value?", false, false, 1, 255}, value));

@@ -144,6 +144,7 @@ TEST_F(VariableResolveTest, TakesTheValueFromEachSource)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const ENVRESTORE restore{"VARTEST"};
         SetEnvironmentVariableA("VARTEST", nullptr);
         std::unique_ptr<VARIABLE> variable = Variable("VARTEST", c.source, c.parameter, "C:\\Default");
         variable->searchFlags = c.searchFlags;
@@ -180,6 +181,7 @@ TEST_F(VariableResolveTest, ChecksTheValueAndWarns)
     const std::string longValue(256, 'v');
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const ENVRESTORE restore{"VARTEST"};
         m_prompts.boxes.clear();
         std::unique_ptr<VARIABLE> variable = Variable("VARTEST", VARSOURCE_FIXED, "", c.value ? c.value : longValue.c_str());
         variable->maxLength = c.maxLength;
@@ -220,6 +222,7 @@ TEST_F(VariableResolveTest, AsksAsThePromptModeSays)
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.name);
+        const ENVRESTORE restore{"VARTEST"};
         SetEnvironmentVariableA("VARTEST", nullptr);
         m_prompts.Clear();
         m_prompts.valueAnswer = c.answer;
