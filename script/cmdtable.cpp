@@ -4,6 +4,7 @@
 #include "script/clientcmds.h"
 #include "script/cmdoptions.h"
 #include "script/createcmds.h"
+#include "script/installcmds.h"
 #include "script/picturecmds.h"
 #include "script/printfiles.h"
 #include "script/results.h"
@@ -56,8 +57,8 @@ const CMDCLASSROW g_classes[] = {
     OPTION(37),
     OPTION(38),
     BUILT(39, CX_REGID, &Make<CX_REGID>),
-    NOT_BUILT(40, CX_INSTALL),
-    NOT_BUILT(41, CX_UNINSTALL),
+    BUILT(40, CX_INSTALL, &MakeWithId<CX_INSTALL>),
+    BUILT(41, CX_UNINSTALL, &Make<CX_UNINSTALL>),
     OPTION(42),
     OPTION(43),
     BUILT(44, CX_ISERVICE, &Make<CX_ISERVICE>),
@@ -92,7 +93,7 @@ const CMDCLASSROW g_classes[] = {
     BUILT(74, CX_READSUBSCRFILE, &Make<CX_READSUBSCRFILE>),
     BUILT(75, CX_CREATEMSI, &Make<CX_CREATEMSI>),
     BUILT(76, CX_QUITCLIENT, &Make<CX_QUITCLIENT>),
-    NOT_BUILT(77, CX_INSTALL),
+    BUILT(77, CX_INSTALL, &MakeWithId<CX_INSTALL>),
     OPTION(78),
 };
 

@@ -6,36 +6,6 @@
 
 namespace {
 
-// Runs reg.exe with arguments through cmd.exe, which sends its output into a
-// file, and gives what it wrote.
-std::string RunReg(const std::string& arguments)
-{
-    char folder[MAX_PATH];
-    GetTempPathA(MAX_PATH, folder);
-    char path[MAX_PATH];
-    if (!GetTempFileNameA(folder, "reg", 0, path))
-        return "";
-    STARTUPINFOA startup{};
-    startup.cb = sizeof startup;
-    PROCESS_INFORMATION process{};
-    std::string commandLine = "cmd.exe /c reg.exe " + arguments + " > \"" + path + "\"";
-    if (CreateProcessA(nullptr, &commandLine[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr,
-                       &startup, &process)) {
-        WaitForSingleObject(process.hProcess, INFINITE);
-        CloseHandle(process.hThread);
-        CloseHandle(process.hProcess);
-    }
-    std::string text;
-    HANDLE input = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
-    char buffer[4096];
-    DWORD got = 0;
-    while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0)
-        text.append(buffer, got);
-    CloseHandle(input);
-    DeleteFileA(path);
-    return text;
-}
-
 std::vector<std::string> Lines(const std::string& text)
 {
     std::vector<std::string> lines;
@@ -53,7 +23,35 @@ std::vector<std::string> Lines(const std::string& text)
     return lines;
 }
 
-}  // namespace
+} // namespace
+
+std::string RunOutsideCommand(const std::string& commandLine)
+{
+    char folder[MAX_PATH];
+    GetTempPathA(MAX_PATH, folder);
+    char path[MAX_PATH];
+    if (!GetTempFileNameA(folder, "out", 0, path))
+        return "";
+    STARTUPINFOA startup{};
+    startup.cb = sizeof startup;
+    PROCESS_INFORMATION process{};
+    std::string line = "cmd.exe /c " + commandLine + " > \"" + path + "\"";
+    if (CreateProcessA(nullptr, &line[0], nullptr, nullptr, FALSE, CREATE_NO_WINDOW, nullptr, nullptr, &startup,
+                       &process)) {
+        WaitForSingleObject(process.hProcess, INFINITE);
+        CloseHandle(process.hThread);
+        CloseHandle(process.hProcess);
+    }
+    std::string text;
+    HANDLE input = CreateFileA(path, GENERIC_READ, FILE_SHARE_READ, nullptr, OPEN_EXISTING, 0, nullptr);
+    char buffer[4096];
+    DWORD got = 0;
+    while (ReadFile(input, buffer, sizeof buffer, &got, nullptr) && got > 0)
+        text.append(buffer, got);
+    CloseHandle(input);
+    DeleteFileA(path);
+    return text;
+}
 
 // reg.exe lists a key as its full path on a line of its own, then each
 // value as four blanks, the name, four blanks, the type, four blanks and
@@ -61,7 +59,7 @@ std::vector<std::string> Lines(const std::string& text)
 std::map<std::string, std::string> QueryRegistryFromOutside(const std::string& key)
 {
     std::map<std::string, std::string> entries;
-    const std::string text = RunReg("query \"" + key + "\" /s");
+    const std::string text = RunOutsideCommand("reg.exe query \"" + key + "\" /s");
     std::string current;
     bool inside = false;
     for (const std::string& line : Lines(text)) {

@@ -13,6 +13,10 @@
 // is the path below key ("" for key itself). Empty when key is missing.
 std::map<std::string, std::string> QueryRegistryFromOutside(const std::string& key);
 
+// Runs commandLine (a program of the machine, such as "sc.exe query X")
+// through cmd.exe, which sends its output into a file; what it wrote.
+std::string RunOutsideCommand(const std::string& commandLine);
+
 // The map as lines "entry = text", sorted, for messages and comparisons.
 std::string RegistryText(const std::map<std::string, std::string>& entries);
 
