@@ -68,7 +68,12 @@ bool AUTOINST::MustComeFromFilePath(LPCSTR) const { return false; }
 STR AUTOINST::SourcePath(LPCSTR name) const
 {
     STR path = m_source;
-    return path.AppendPathPart(name);
+    // A web source is read through the application's file provider, by URL.
+    if (!IsWebLocation(m_source))
+        return path.AppendPathPart(name);
+    path.EnsureTrailingChar('/');
+    path += name;
+    return path;
 }
 
 STR AUTOINST::TargetPath(LPCSTR name) const

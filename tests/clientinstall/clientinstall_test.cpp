@@ -11,6 +11,7 @@
 #include "tests/clientinstall/clientsource.h"
 #include "tests/script/cmdfixture.h"
 #include "tests/support/machinefault.h"
+#include "tests/support/msgrecorder.h"
 #include "tests/support/outsidereg.h"
 #include "tests/support/prefixsnapshot.h"
 
@@ -160,6 +161,37 @@ TEST_F(ClientInstallTest, ClientOnlyInstallCopiesTheClientFilesAndRegistersThePr
     EXPECT_EQ("", PREFIXSNAPSHOT::Take().DifferenceFrom(before));
 }
 
+// Whichever change of a client install fails for good (it and every one
+// after it: a single refusal may be retried), the install says so; what it
+// did before stays, and its uninstall takes that away again.
+TEST_F(ClientInstallTest, EveryFailedChangeFailsTheInstall)
+{
+    const std::string install = std::string("/InstallClient ") + CLIENT_SOURCE + " " + CLIENT_FOLDER + " /Client";
+    const std::string uninstall = std::string("/UninstallClient ") + CLIENT_FOLDER + " /Client";
+    unsigned changes = 0;
+    {
+        MACHINEFAULT count;
+        ASSERT_EQ(RESULT_SUCCESS, Run(install));
+        changes = count.Changes();
+    }
+    ASSERT_EQ(RESULT_SUCCESS, Run(uninstall));
+    ASSERT_GT(changes, 0u);
+    for (unsigned n = 1; n <= changes; ++n) {
+        {
+            // A file that cannot be made shows its own error too.
+            MSGRECORDER boxes;
+            MACHINEFAULT fault(n, MCHANGE_ALL, ERROR_WRITE_FAULT, true);
+            const int result = Run(install);
+            // A run with fewer changes than the first one never met its fault.
+            if (fault.Failed()) {
+                EXPECT_NE(RESULT_SUCCESS, result) << "change " << n << " failed: " << fault.Log()[n - 1];
+            }
+        }
+        CreateDirectoryA(CLIENT_FOLDER, nullptr);
+        EXPECT_EQ(RESULT_SUCCESS, Run(uninstall)) << "after change " << n;
+    }
+}
+
 // Over an identical client nothing is written, the program is still
 // registered, and a shared file counted once stays counted once.
 TEST_F(ClientInstallTest, IdenticalReinstallCopiesNothingAndCountsTheSharedDllOnce)
@@ -226,7 +258,7 @@ TEST_F(ClientInstallTest, MissingSourceGivesNoFileAndChangesNothing)
         {"/InstallClient http://client.invalid/client C:\\QD\\Client /Client", false},
         {"/InstallClient http://client.invalid/client C:\\QD\\Client /ShellEx", false},
         {"/InstallClient http://client.invalid/client C:\\QD\\Client /Service", false},
-        {"/UninstallClient C:\\QD /Client", false},
+        {"/UninstallClient C:\\Gone /Client", false},
     };
     for (const auto& row : cases) {
         SCOPED_TRACE(row.line);
@@ -236,13 +268,13 @@ TEST_F(ClientInstallTest, MissingSourceGivesNoFileAndChangesNothing)
             text.replace(at, 7, CLIENT_SOURCE);
         const bool uninstallOfMissingFolder = text.find("/Uninstall") == 0;
         if (uninstallOfMissingFolder)
-            CreateDirectoryA("C:\\QD", nullptr);
+            CreateDirectoryA("C:\\Gone", nullptr);
         CMDLINE line(text.c_str(), true, true);
         ASSERT_TRUE(line.IsParsed());
         if (row.removeSourceAfterParsing)
             RemoveClientSource();
         if (uninstallOfMissingFolder)
-            RemoveDirectoryA("C:\\QD");
+            RemoveDirectoryA("C:\\Gone");
         const PREFIXSNAPSHOT before = ClientSnapshot();
         EXPECT_EQ(RESULT_NO_FILE, line.GetMain()->Execute(&m_owner, m_context));
         EXPECT_EQ("", ClientSnapshot().DifferenceFrom(before));
