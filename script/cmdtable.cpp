@@ -7,7 +7,6 @@
 #include "script/installcmds.h"
 #include "script/picturecmds.h"
 #include "script/printfiles.h"
-#include "script/results.h"
 #include "script/runcmds.h"
 #include "script/scriptcmds.h"
 
@@ -19,10 +18,7 @@ CMDCOMP* Make(int) { return new T(); }
 template <class T>
 CMDCOMP* MakeWithId(int id) { return new T(id); }
 
-CMDCOMP* MakeNotBuilt(int id) { return new CX_NOTBUILT(id); }
-
-#define BUILT(id, cls, make) {id, #cls, make, true}
-#define NOT_BUILT(id, cls) {id, #cls, &MakeNotBuilt, false}
+#define BUILT(id, cls, make) {id, #cls, make}
 #define OPTION(id) BUILT(id, CX_SOPT, &MakeWithId<CX_SOPT>)
 
 const CMDCLASSROW g_classes[] = {
@@ -98,7 +94,6 @@ const CMDCLASSROW g_classes[] = {
 };
 
 #undef BUILT
-#undef NOT_BUILT
 #undef OPTION
 
 }  // namespace
@@ -120,5 +115,3 @@ std::unique_ptr<CMDCOMP> MakeCommandComponent(int id)
     const CMDCLASSROW* row = FindCommandClass(id);
     return std::unique_ptr<CMDCOMP>(row ? row->make(id) : nullptr);
 }
-
-int CX_NOTBUILT::Execute(CMDOWNER*, SCRIPTCONTEXT&) { return RESULT_UNIMPLEMENTED; }

@@ -13,9 +13,6 @@ struct CMDCLASSROW {
     LPCSTR className;
     // A new component of the class for id.
     CMDCOMP* (*make)(int id);
-    // False while the class is a stand-in that takes any words and options
-    // and answers 14 when run.
-    bool built;
 };
 
 // The rows in id order, and their number.
@@ -27,14 +24,5 @@ int CommandClassRowCount();
 const CMDCLASSROW* FindCommandClass(int id);
 // A new component for id, null when FindCommandClass has no row for it.
 std::unique_ptr<CMDCOMP> MakeCommandComponent(int id);
-
-// The stand-in for a command class that is not part of this build yet.
-class CX_NOTBUILT : public CMDCOMP {
-public:
-    explicit CX_NOTBUILT(int id) : CMDCOMP(id) {}
-    bool AcceptOption(CMDCOMP&) override { return true; }
-    bool CheckArguments() override { return true; }
-    int Execute(CMDOWNER* owner, SCRIPTCONTEXT& context) override;
-};
 
 #endif

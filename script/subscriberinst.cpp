@@ -28,15 +28,15 @@ STR ClientPath(const STR& folder)
     return path.AppendPathPart(CLIENT_PROGRAM_NAME);
 }
 
-// The restart the Reboot option asks for, through the install prompts.
-void RestartAfterInstall(HWND owner, bool quiet)
+// The restart the Reboot option asks for joins the run's restart request,
+// which asks the person at the computer once the client's line is done.
+void RequestRestartAfterInstall(SCRIPTCONTEXT& context)
 {
     WKSTNRQ requirements;
     requirements.SetRebootMode(REBOOT_RESTART);
     requirements.SetRebootPrompt(true);
-    REBOOTREQUEST request;
-    request.Merge(requirements, quiet);
-    request.Reboot(owner);
+    context.GetRebootRequest().Merge(requirements, context.IsQuiet());
+    context.RequestRestart();
 }
 
 } // namespace
@@ -82,7 +82,7 @@ int SUBSCRIBERINST::StartClient(const STR& command, const STR& clientPath)
         return RESULT_NO_FILE;
     if (app->GetSystemInstall() && IsWindowsNT()) {
         if (m_reboot)
-            RestartAfterInstall(m_owner, m_context.IsQuiet());
+            RequestRestartAfterInstall(m_context);
         return RESULT_SUCCESS;
     }
     if (running.CompareNoCase(clientPath) == 0) {

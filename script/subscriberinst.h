@@ -10,8 +10,9 @@ class CMDOWNER;
 class SCRIPTCONTEXT;
 
 // Installs the channel service, puts the client program under the Run key
-// and starts it (or, in a system install with reboot, restarts Windows
-// after asking through the install prompts; a quiet run asks no one).
+// and starts it (or, in a system install with Reboot, asks for the run's
+// restart, which is put to the person at the computer through the install
+// prompts when the client's line is done; a quiet run asks no one).
 class SUBSCRIBERINST : public AUTOINST {
 public:
     SUBSCRIBERINST(CMDOWNER* owner, const STR& source, bool deleteSource, bool newInstall, bool reboot,

@@ -312,9 +312,9 @@ TEST_F(ServiceActionTest, SubscriberInstallPutsTheClientUnderTheRunKeyAndStartsI
     EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\QD Client"));
 }
 
-// A system install with Reboot restarts Windows only when the question is
-// answered with OK.
-TEST_F(ServiceActionTest, SystemInstallAsksBeforeItRestarts)
+// A system install with Reboot starts no client but joins the run's restart,
+// which restarts Windows only when its question is answered with OK.
+TEST_F(ServiceActionTest, SystemInstallRestartsOnlyAfterTheQuestion)
 {
     SUBSCRIBERAPP app;
     g_restarts = 0;
@@ -322,12 +322,14 @@ TEST_F(ServiceActionTest, SystemInstallAsksBeforeItRestarts)
     for (const int answer : {IDCANCEL, IDOK}) {
         SCRIPTEDPROMPTS prompts(answer);
         SCRIPTCONTEXT context;
-        EXPECT_EQ(
-            RESULT_SUCCESS,
-            RunLine(std::string("/SystemInstall ") + CLIENT_SOURCE + " C:\\QD\\Client /Client /Subscriber /Reboot",
-                    context));
-        EXPECT_EQ(1u, prompts.boxes.size());
+        EXPECT_EQ(RESULT_SUCCESS, RunLine(std::string("/SystemInstall ") + CLIENT_SOURCE +
+                                              " C:\\QD\\Client /Client /Subscriber /Reboot",
+                                          context));
         EXPECT_FALSE(context.IsExitWhenDone());
+        ASSERT_TRUE(context.IsRestartRequested());
+        EXPECT_TRUE(prompts.boxes.empty());
+        context.GetRebootRequest().Reboot(nullptr);
+        EXPECT_EQ(1u, prompts.boxes.size());
     }
     EXPECT_EQ(1, g_restarts);
     SetRestarter(previous);
