@@ -89,7 +89,9 @@ bool IWFILE::StoreIntoOwnBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATA
 // The blocks of a record without one go straight into the file: a block as
 // large as the source can ever need is taken first, so that nothing of the
 // record's data has to be buffered; a block appended for it gives back what
-// it did not use.
+// it did not use. A store that fails or is stopped half-way gives back the
+// whole of an appended block, so that nothing it wrote stays in the file's
+// data.
 bool IWFILE::StoreIntoNewBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATASOURCE& source,
                                BASEYIELDER* yielder)
 {
@@ -100,8 +102,14 @@ bool IWFILE::StoreIntoNewBlock(HWND owner, FBLOCKS& blocks, CMPREC& record, DATA
     const bool appended = blocks.size() > countBefore;
     const DWORD offset = blocks.GetBlockOffset(record.block, false);
     DWORD written = 0;
-    if (offset == NO_BLOCK_OFFSET || !CompressToBlocks(owner, source, *this, record.size, offset, yielder, written))
+    if (offset == NO_BLOCK_OFFSET || !CompressToBlocks(owner, source, *this, record.size, offset, yielder, written)) {
+        if (appended) {
+            blocks.pop_back();
+            record.block = -1;
+            ReduceDataEnd(capacity);
+        }
         return false;
+    }
     FBLOCK& block = blocks[record.block];
     block.used = written;
     if (appended && written < block.capacity) {

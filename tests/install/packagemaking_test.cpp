@@ -17,6 +17,7 @@
 #include "tests/foundation/diskfixture.h"
 #include "tests/support/msgrecorder.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/textfilerules.h"
 
 #include <gtest/gtest.h>
 
@@ -128,25 +129,6 @@ TEST_F(PackageMakingLinksTest, ALinkCountsWhenItsDescriptionChanged)
     EXPECT_STREQ("Tool", read.m_description);
 }
 
-// INI files by name, "AUTOEXEC.BAT" as a text file.
-class INIRULES : public INIFILERULES {
-public:
-    INIRULES()
-    {
-        m_textFiles.Split("AUTOEXEC.BAT", ",");
-        m_include.Split("*.INI", ",");
-    }
-    const STRARRAY& GetTextFilesList() override { return m_textFiles; }
-    const STRARRAY& GetIncludeIniList() override { return m_include; }
-    const STRARRAY& GetExcludeIniList() override { return m_exclude; }
-    int GetIniKeyRule(const INIFILE&, LPCSTR, const KEY&, INIRELATEDENTRY*) override { return INIRULE_NONE; }
-
-private:
-    STRARRAY m_textFiles;
-    STRARRAY m_include;
-    STRARRAY m_exclude;
-};
-
 const char ROUND_TRIP_KEY[] = "Software\\RoundTrip";
 
 void SetValue(LPCSTR key, LPCSTR name, DWORD type, const void* data, DWORD size)
@@ -186,7 +168,7 @@ const REGHIERVAL* FindValue(REGHIERKEY* tree, LPCSTR key, LPCSTR name)
 
 TEST_F(PackageMakingLinksTest, RoundTripOfAProgramSetUpByHand)
 {
-    INIRULES rules;
+    TEXTFILERULES rules;
     const INIRULESSWAP rulesInUse(&rules);
     Write("kept.txt", "kept");
     Write("changed.bin", Noise(5000, 1));

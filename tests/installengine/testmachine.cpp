@@ -48,6 +48,8 @@ void SetFileTimeOf(const std::string& path, int day)
     CloseHandle(file);
 }
 
+}  // namespace
+
 void WriteDated(const std::string& path, const std::string& bytes, int day)
 {
     WriteFileBytes(path, bytes);
@@ -72,7 +74,7 @@ void SetValue(HKEY root, const char* key, const char* name, DWORD type, const vo
     RegCloseKey(opened);
 }
 
-void SetText(HKEY root, const char* key, const char* name, const std::string& text, DWORD type = REG_SZ)
+void SetText(HKEY root, const char* key, const char* name, const std::string& text, DWORD type)
 {
     SetValue(root, key, name, type, text.c_str(), DWORD(text.size() + 1));
 }
@@ -149,6 +151,8 @@ std::unique_ptr<IWFILE> CreateFamilyFile(const char* path)
         OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
 }
 
+namespace {
+
 std::unique_ptr<CMPDESCS> TestOptions()
 {
     std::unique_ptr<CMPDESCS> options(new CMPDESCS);
@@ -213,6 +217,8 @@ void StoreShortcut(IWFILE& package, const SHTCT& shortcut)
     ASSERT_TRUE(StoreShortcutRecord(package, nullptr, *record, shortcut, nullptr));
 }
 
+}  // namespace
+
 void AddTree(const std::string& folder, std::vector<std::string>& lines)
 {
     WIN32_FIND_DATAA entry;
@@ -240,6 +246,8 @@ void AddTree(const std::string& folder, std::vector<std::string>& lines)
     } while (FindNextFileA(search, &entry));
     FindClose(search);
 }
+
+namespace {
 
 void AddFile(const std::string& path, std::vector<std::string>& lines)
 {

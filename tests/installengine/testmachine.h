@@ -10,8 +10,11 @@
 #include <windows.h>
 
 #include <map>
+#include <memory>
 #include <string>
 #include <vector>
+
+class IWFILE;
 
 extern const char PACKAGE_PATH[];        // "C:\\Packages\\AppTest.exe"
 extern const char UNAPPLY_FOLDER[];      // "C:\\Unapply"
@@ -42,6 +45,21 @@ std::string MachineDifference(const std::vector<std::string>& before, const std:
 
 std::string ReadFileBytes(const std::string& path);
 void WriteFileBytes(const std::string& path, const std::string& bytes);
+// The file written and dated days apart from a fixed moment.
+void WriteDated(const std::string& path, const std::string& bytes, int day);
+// n bytes no compressor shrinks much, the same for the same seed.
+std::string Noise(size_t n, DWORD seed);
+void SetValue(HKEY root, const char* key, const char* name, DWORD type, const void* data, DWORD length);
+void SetText(HKEY root, const char* key, const char* name, const std::string& text, DWORD type = REG_SZ);
+void SetDword(HKEY root, const char* key, const char* name, DWORD value);
+void DeleteValue(HKEY root, const char* key, const char* name);
+void DeleteKeyTree(HKEY root, const std::string& key);
+void RemoveTree(const std::string& folder);
+// A link to target with the arguments "/start" and the description "AppTest".
+void MakeLink(const std::string& path, const std::string& target);
+std::unique_ptr<IWFILE> CreateFamilyFile(const char* path);
+// "dir PATH" and "file PATH SIZE HASH TIME" lines of every entry below folder.
+void AddTree(const std::string& folder, std::vector<std::string>& lines);
 // Deletes the per-user install records of every user.
 void RemoveUserRecords();
 // The registry folders and keys the package reaches, for QueryRegistryFromOutside.

@@ -6,6 +6,7 @@
 #include "packagefiles/cmproots.h"
 #include "packagefiles/tempstore.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/textfilerules.h"
 #include "tests/support/testvalues.h"
 
 #include <gtest/gtest.h>
@@ -31,25 +32,6 @@ public:
 private:
     std::unique_ptr<CMPREC> m_top;
     CMPREC* m_record = nullptr;
-};
-
-class LISTRULES : public INIFILERULES {
-public:
-    LISTRULES()
-    {
-        m_textFiles.Split("AUTOEXEC.BAT", ",");
-        m_include.Split("*.INI", ",");
-        m_exclude.Split("WINWORD.INI", ",");
-    }
-    const STRARRAY& GetTextFilesList() override { return m_textFiles; }
-    const STRARRAY& GetIncludeIniList() override { return m_include; }
-    const STRARRAY& GetExcludeIniList() override { return m_exclude; }
-    int GetIniKeyRule(const INIFILE&, LPCSTR, const KEY&, INIRELATEDENTRY*) override { return INIRULE_NONE; }
-
-private:
-    STRARRAY m_textFiles;
-    STRARRAY m_include;
-    STRARRAY m_exclude;
 };
 
 FILETIME TimeOf(WORD year, WORD month, WORD day, WORD hour, WORD minute, WORD second)
@@ -85,7 +67,7 @@ TEST(TempStoreBuffer, OneStreamPerThreadHandedOutAtItsStart)
 
 class CmpInfoLines : public testing::Test {
 protected:
-    LISTRULES m_rules;
+    TEXTFILERULES m_rules{"WINWORD.INI"};
     const INIRULESSWAP m_rulesInUse{&m_rules};
 };
 

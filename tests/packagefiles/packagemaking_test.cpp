@@ -1,6 +1,8 @@
+#include "foundation/crc32.h"
 #include "foundation/gmem.h"
 #include "foundation/inifile.h"
 #include "foundation/inirules.h"
+#include "foundation/settings.h"
 #include "foundation/yielder.h"
 #include "packagefiles/blockchain.h"
 #include "packagefiles/cmpdesc.h"
@@ -16,6 +18,7 @@
 #include "packagefiles/verinfos.h"
 #include "tests/support/msgrecorder.h"
 #include "tests/support/seamswap.h"
+#include "tests/support/textfilerules.h"
 
 #include <gtest/gtest.h>
 
@@ -26,6 +29,9 @@
 #include <vector>
 
 namespace {
+
+// The settings group of "Packing Threshold".
+const int SETTINGS_GENERAL = 2;
 
 // A folder tree made by a test and removed with everything in it.
 class FOLDERTREE {
@@ -317,30 +323,11 @@ TEST_F(PackageMakingTest, ChangesAgainstTheDisk)
     EXPECT_EQ(1u, package->GetCmpDescs()->size());
 }
 
-// INI files by name, "AUTOEXEC.BAT" as a text file.
-class INIRULES : public INIFILERULES {
-public:
-    INIRULES()
-    {
-        m_textFiles.Split("AUTOEXEC.BAT", ",");
-        m_include.Split("*.INI", ",");
-    }
-    const STRARRAY& GetTextFilesList() override { return m_textFiles; }
-    const STRARRAY& GetIncludeIniList() override { return m_include; }
-    const STRARRAY& GetExcludeIniList() override { return m_exclude; }
-    int GetIniKeyRule(const INIFILE&, LPCSTR, const KEY&, INIRELATEDENTRY*) override { return INIRULE_NONE; }
-
-private:
-    STRARRAY m_textFiles;
-    STRARRAY m_include;
-    STRARRAY m_exclude;
-};
-
 // A picture keeps INI and text files whole; the package takes only what
 // changed in them, and nothing of one whose lines are the same.
 TEST_F(PackageMakingTest, IniAndTextFilesBecomeTheirDifferences)
 {
-    INIRULES rules;
+    TEXTFILERULES rules;
     const INIRULESSWAP rulesInUse(&rules);
     m_tree.Write("app.ini", "[Main]\r\nKeep=1\r\nColour=red\r\n", 1);
     m_tree.Write("same.ini", "[S]\r\nA=1\r\n", 1);
@@ -452,6 +439,8 @@ TEST_F(PackageMakingTest, LibrariesThatRegistryDataNameFollowTheirData)
     EXPECT_EQ(0u, Records(*package, true).count(Rec("old.dll")));
 }
 
+// A compare stopped at any poll - in the walk or in the middle of
+// compressing a changed file - fails and leaves no package behind.
 TEST_F(PackageMakingTest, StoppedCompareFailsAndRemovesItsFile)
 {
     m_tree.Write("a.bin", Noise(300000, 3), 1);
@@ -459,12 +448,57 @@ TEST_F(PackageMakingTest, StoppedCompareFailsAndRemovesItsFile)
     ASSERT_TRUE(before->TakePicture(nullptr, *TreeOptions(), nullptr, nullptr));
     m_tree.Write("a.bin", Noise(300000, 4), 2);
     std::unique_ptr<IWFILE> after = Picture("after.exe");
-    for (int answers : {0, 3, 20}) {
+    const int plenty = 1 << 30;
+    STOPAFTER counting(plenty);
+    ASSERT_TRUE(Create("package.exe")->FindChanges(nullptr, *before, after.get(), nullptr, &counting, true, true,
+                                                   false));
+    const int polls = plenty - counting.Left();
+    ASSERT_GT(polls, 5);
+    for (int answers = 0; answers < polls; ++answers) {
         std::unique_ptr<IWFILE> package = Create("package.exe");
         STOPAFTER stop(answers);
         EXPECT_FALSE(package->FindChanges(nullptr, *before, after.get(), nullptr, &stop, true, true, false))
             << answers;
         EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(m_files.Path("package.exe").c_str())) << answers;
+    }
+}
+
+// A store stopped at any poll of its compressing fails: the record keeps no
+// data, the block made for it goes again, and the file saved then opens
+// with nothing of the half-made block in it.
+TEST_F(PackageMakingTest, StoppedStoreLeavesNothingHalfMade)
+{
+    const std::string bytes = Noise(300000, 5);
+    const auto store = [&](BASEYIELDER* yielder, DWORD& sizeBefore) {
+        std::unique_ptr<IWFILE> file = Create("stored.exe");
+        CMPREC* folder = file->GetRecordTree()->EnsureFolderPath("Windows", false);
+        CMPREC* record = folder->AddChild(new CMPREC("a.bin", nullptr, -1, 0, CMPREC_FILE, 0), false);
+        EXPECT_TRUE(file->Save(nullptr, IWSAVE_TRIM, nullptr));
+        sizeBefore = file->GetSize();
+        GMEM data;
+        EXPECT_TRUE(data.Write(bytes.data(), DWORD(bytes.size())));
+        const bool stored = file->StoreRecordData(nullptr, *record, CMPREC_FILE, data, yielder);
+        EXPECT_EQ(stored, record->block >= 0);
+        EXPECT_EQ(stored, (record->flags & CMPREC_STORED) != 0);
+        EXPECT_EQ(stored ? 1u : 0u, file->GetBlockList()->size());
+        EXPECT_TRUE(file->Save(nullptr, IWSAVE_TRIM, nullptr));
+        return stored;
+    };
+    const int plenty = 1 << 30;
+    STOPAFTER counting(plenty);
+    DWORD sizeBefore = 0;
+    ASSERT_TRUE(store(&counting, sizeBefore));
+    const int polls = plenty - counting.Left();
+    ASSERT_GT(polls, 2);
+    for (int answers = 0; answers < polls; ++answers) {
+        STOPAFTER stop(answers);
+        EXPECT_FALSE(store(&stop, sizeBefore)) << answers;
+        std::unique_ptr<IWFILE> file = Open("stored.exe");
+        ASSERT_TRUE(file) << answers;
+        const CMPREC* record = file->GetRecordTree()->FindByPath("Windows\\a.bin", true, false);
+        ASSERT_TRUE(record) << answers;
+        EXPECT_EQ(-1, record->block) << answers;
+        EXPECT_LT(file->GetSize(), sizeBefore + 1000) << answers;
     }
 }
 
@@ -520,20 +554,36 @@ TEST_F(PackageMakingTest, MergeFromTakesThePartsItsFlagsName)
     const DWORD zero = 0;
     ASSERT_TRUE(attached->Write(&zero, 4) && attached->Write(&zero, 2) && attached->Write("bmp", 3));
     source->SetAttachedBlock(attached, 1);
+    VERINFOWRITER writer;
+    writer.texts[0] = "merged writer";
+    ASSERT_TRUE(source->GetVerInfos()->AddCurrent(writer));
+    ADDREMOVE addRemove;
+    static_cast<STR&>(addRemove) = "Tool uninstall";
+    addRemove.flag = 1;
+    source->SetAddRemove(&addRemove);
     ASSERT_TRUE(source->Save(nullptr, IWSAVE_TRIM, nullptr));
+    const auto hasWriter = [](IWFILE& file) {
+        for (unsigned i = 0; i < file.GetVerInfos()->size(); ++i) {
+            if (strcmp(file.GetVerInfos()->GetAt(i)->texts[0], "merged writer") == 0)
+                return true;
+        }
+        return false;
+    };
 
     struct {
         DWORD flags;
-        bool descs, records, defaults, rbRegs, attached, fileId;
+        bool descs, records, defaults, rbRegs, attached, fileId, verInfs, addRemove;
     } cases[] = {
-        {IWMERGE_DESCS, true, false, false, false, false, false},
-        {IWMERGE_RECORDS, false, true, false, false, false, false},
-        {IWMERGE_DEFAULTS, false, false, true, false, false, false},
-        {IWMERGE_RB_REGS, false, false, false, true, false, false},
-        {IWMERGE_REQUIREMENTS, false, false, false, false, true, false},
-        {IWMERGE_FILE_ID, false, false, false, false, false, true},
-        {IWMERGE_ALL_BUT_RECORDS, true, false, true, true, true, true},
-        {IWMERGE_ALL, true, true, true, true, true, true},
+        {IWMERGE_DESCS, true, false, false, false, false, false, false, false},
+        {IWMERGE_RECORDS, false, true, false, false, false, false, false, false},
+        {IWMERGE_DEFAULTS, false, false, true, false, false, false, false, false},
+        {IWMERGE_RB_REGS, false, false, false, true, false, false, false, false},
+        {IWMERGE_REQUIREMENTS, false, false, false, false, true, false, false, false},
+        {IWMERGE_FILE_ID, false, false, false, false, false, true, false, false},
+        {IWMERGE_VER_INFS, false, false, false, false, false, false, true, false},
+        {IWMERGE_ADD_REMOVE, false, false, false, false, false, false, false, true},
+        {IWMERGE_ALL_BUT_RECORDS, true, false, true, true, true, true, true, true},
+        {IWMERGE_ALL, true, true, true, true, true, true, true, false},
     };
     for (const auto& c : cases) {
         std::unique_ptr<IWFILE> target = Create("target.exe");
@@ -552,6 +602,9 @@ TEST_F(PackageMakingTest, MergeFromTakesThePartsItsFlagsName)
         EXPECT_EQ(c.attached, target->GetAttachedBlock(1) != nullptr) << c.flags;
         EXPECT_EQ(c.fileId, memcmp(&target->GetFileId().Get(), &source->GetFileId().Get(), sizeof(UUID)) == 0)
             << c.flags;
+        EXPECT_EQ(c.verInfs, hasWriter(*target)) << c.flags;
+        const ADDREMOVE* taken = target->GetAddRemove();
+        EXPECT_EQ(c.addRemove, taken && *taken == "Tool uninstall" && taken->flag == 1) << c.flags;
     }
 }
 
@@ -725,6 +778,22 @@ protected:
         return present == 8 ? "full" : present == 4 ? "half" : "<" + std::to_string(present) + " records>";
     }
 
+    // The FileAlignment of the program that heads the file (0 when unread).
+    static DWORD FileAlignmentOf(const std::string& path)
+    {
+        const std::string bytes = FileBytes(path);
+        DWORD header = 0, alignment = 0;
+        if (bytes.size() < 0x40)
+            return 0;
+        memcpy(&header, bytes.data() + 0x3C, 4);
+        // The signature (4) and the file header (20) come first; FileAlignment
+        // lies 36 bytes into the optional header.
+        if (header + 24 + 40 > bytes.size())
+            return 0;
+        memcpy(&alignment, bytes.data() + header + 24 + 36, 4);
+        return alignment;
+    }
+
     static DWORD SizeOf(const std::string& path)
     {
         WIN32_FILE_ATTRIBUTE_DATA data;
@@ -755,9 +824,29 @@ TEST_F(RepackTest, RepackMovesTheUsedBlocksTogether)
     const auto& packed = static_cast<NEWIWFILE&>(*file);
     EXPECT_EQ(kept, packed.GetInfoRegion() - packed.GetDataRegion());
     file.reset();
-    // The file may end in padding up to the executable's file alignment.
-    EXPECT_LT(SizeOf(m_files.Path("half.exe")), before - removed + 4096);
+    // The package ends where its program's last section does, at a multiple
+    // of the program's file alignment.
+    const DWORD alignment = FileAlignmentOf(m_files.Path("half.exe"));
+    ASSERT_GT(alignment, 0u);
+    EXPECT_LE(SizeOf(m_files.Path("half.exe")), (before - removed + alignment - 1) / alignment * alignment);
     EXPECT_EQ("half", Content("half.exe"));
+
+    // Every record left extracts to a file with the CRC of its data.
+    file = Open("half.exe");
+    ASSERT_TRUE(file);
+    for (int i = 1; i < 8; i += 2) {
+        const CMPREC* record = file->GetRecordTree()->FindByPath(Name(i).c_str(), true, false);
+        ASSERT_TRUE(record) << Name(i);
+        const std::string extracted = m_files.Path("extracted.bin");
+        int code = -1;
+        ASSERT_TRUE(file->ExtractRecord(nullptr, *record, extracted.c_str(), nullptr, code)) << Name(i);
+        EXPECT_EQ(0, code);
+        DWORD crc = 0;
+        ASSERT_TRUE(FileCrc32(nullptr, extracted.c_str(), crc));
+        const std::string data = Data(i);
+        EXPECT_EQ(Crc32Buffer(data.data(), DWORD(data.size())), crc) << Name(i);
+        DeleteFileA(extracted.c_str());
+    }
 }
 
 TEST_F(RepackTest, SmallUnusedShareIsNotRepacked)
@@ -771,6 +860,60 @@ TEST_F(RepackTest, SmallUnusedShareIsNotRepacked)
     EXPECT_FALSE(repacked);
     file.reset();
     EXPECT_EQ(before, SizeOf(m_files.Path("full.exe")));
+}
+
+// "Packing Threshold" (in percent, read once until reset): a save repacks a
+// file whose unused share reaches it, and with 0 even a file without unused
+// space.
+TEST_F(RepackTest, ThePackingThresholdSettingDecidesTheRepack)
+{
+    const HKEY root = GetRegLocationRoot(SETTINGS_GENERAL);
+    const STR path = GetRegLocationPath(SETTINGS_GENERAL);
+    HKEY settings = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS,
+              RegCreateKeyExA(root, path, 0, nullptr, 0, KEY_ALL_ACCESS, nullptr, &settings, nullptr));
+    const auto setThreshold = [&](DWORD percent) {
+        RegSetValueExA(settings, "Packing Threshold", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&percent),
+                       sizeof percent);
+        ResetPackingThreshold();
+    };
+    DWORD removed = 0;
+    const DWORD unused = DWORD(HalfRemoved("probe.exe", removed)->GetUnusedFraction() * 100);
+    ASSERT_GT(unused, 10u);
+    const struct {
+        bool half;
+        DWORD percent;
+        bool repacks;
+    } cases[] = {{true, unused, true}, {true, unused + 1, false}, {true, 10, true}, {true, 150, false},
+                 {false, 0, true}, {false, 10, false}};
+    for (const auto& c : cases) {
+        setThreshold(c.percent);
+        std::unique_ptr<IWFILE> file;
+        if (c.half) {
+            file = HalfRemoved("work.exe", removed);
+        } else {
+            ASSERT_TRUE(CopyFileA(m_files.Path("full.exe").c_str(), m_files.Path("work.exe").c_str(), FALSE));
+            file = Open("work.exe");
+        }
+        bool repacked = !c.repacks;
+        EXPECT_TRUE(file->CompactIfNeeded(nullptr, nullptr, repacked)) << c.percent;
+        EXPECT_EQ(c.repacks, repacked) << (c.half ? "half, " : "full, ") << c.percent;
+        file.reset();
+        // Removed records leave the file only with a repack: there is no save.
+        EXPECT_EQ(c.half && c.repacks ? "half" : "full", Content("work.exe")) << c.percent;
+    }
+    // Read once: a changed setting counts only after the reset.
+    setThreshold(30);
+    EXPECT_DOUBLE_EQ(0.30, GetPackingThreshold());
+    const DWORD changed = 70;
+    RegSetValueExA(settings, "Packing Threshold", 0, REG_DWORD, reinterpret_cast<const BYTE*>(&changed),
+                   sizeof changed);
+    EXPECT_DOUBLE_EQ(0.30, GetPackingThreshold());
+    ResetPackingThreshold();
+    EXPECT_DOUBLE_EQ(0.70, GetPackingThreshold());
+    RegDeleteValueA(settings, "Packing Threshold");
+    RegCloseKey(settings);
+    ResetPackingThreshold();
 }
 
 // Fails the n-th change of the file system from when it is made.
