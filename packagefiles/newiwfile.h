@@ -152,9 +152,10 @@ private:
     struct PACKEDBLOCKS;
 
     void CreateNew(HWND owner);
-    bool CopyRegion(HWND owner, DWORD offset, DWORD length, IWSFILE& target, BASEYIELDER* yielder);
+    bool CopyRegion(HWND owner, DWORD offset, DWORD length, IWSFILE& target, std::vector<BYTE>& piece,
+                    BASEYIELDER* yielder);
     bool PackBlocks(HWND owner, const FBLOCKS& blocks, IWSFILE& target, PACKEDBLOCKS& packed, BASEYIELDER* yielder);
-    bool CopyInfoRegion(HWND owner, IWSFILE& target, DWORD newP2, BASEYIELDER* yielder);
+    bool CopyInfoRegion(HWND owner, IWSFILE& target, PACKEDBLOCKS& packed, BASEYIELDER* yielder);
     void OpenExisting(HWND owner, BASEYIELDER* yielder);
     bool ReadHeader(HWND owner, BASEYIELDER* yielder);
     bool ParseHeader(GMEM& header);

@@ -13,17 +13,22 @@
 #include "packagefiles/fblocks.h"
 #include "packagefiles/resids.h"
 
+#include <algorithm>
 #include <vector>
 
 // Where each used block of the table goes: its new index (-1 for a free
-// block), the packed table and the end of the packed data.
+// block), the packed table and the end of the packed data; and the buffer
+// the bytes travel through, taken once for the whole repack.
 struct NEWIWFILE::PACKEDBLOCKS {
     std::vector<LONG> newIndex;
     std::vector<FBLOCK> table;
     DWORD end = 0;
+    std::vector<BYTE> piece;
 };
 
 namespace {
+
+const DWORD REPACK_PIECE = 1 << 20;
 
 void RenumberRecords(CMPREC& top, const std::vector<LONG>& newIndex)
 {
@@ -37,11 +42,27 @@ void RenumberRecords(CMPREC& top, const std::vector<LONG>& newIndex)
 
 } // namespace
 
-// length bytes from offset of this file to the target's position.
-bool NEWIWFILE::CopyRegion(HWND owner, DWORD offset, DWORD length, IWSFILE& target, BASEYIELDER* yielder)
+// length bytes from offset of this file to the target's position, through
+// piece: the file's own buffer of a few kilobytes, or a buffer taken for
+// each block, would make a repack cost several times what copying the file
+// does.
+bool NEWIWFILE::CopyRegion(HWND owner, DWORD offset, DWORD length, IWSFILE& target, std::vector<BYTE>& piece,
+                           BASEYIELDER* yielder)
 {
-    return length == 0
-        || (SeekTo(owner, offset, REPORT_DEFAULT) && CopyTo(owner, target, 0, yielder, length, REPORT_DEFAULT));
+    if (length == 0)
+        return true;
+    if (!SeekTo(owner, offset, REPORT_DEFAULT))
+        return false;
+    while (length > 0) {
+        if (yielder && !yielder->Continue())
+            return false;
+        const DWORD take = std::min(length, DWORD(piece.size()));
+        if (!Read(owner, piece.data(), take, REPORT_DEFAULT)
+            || !target.Write(owner, piece.data(), take, REPORT_DEFAULT))
+            return false;
+        length -= take;
+    }
+    return true;
 }
 
 bool NEWIWFILE::Repack(HWND owner, BASEYIELDER* yielder)
@@ -53,9 +74,10 @@ bool NEWIWFILE::Repack(HWND owner, BASEYIELDER* yielder)
     if (!top || !MakeTemporaryBeside(original, temporary))
         return false;
     PACKEDBLOCKS packed;
+    packed.piece.resize(REPACK_PIECE);
     IWSFILE target(temporary, true, REPORT_SILENT);
-    bool done = target.Create(owner, REPORT_DEFAULT, false) && CopyRegion(owner, 0, m_p1, target, yielder)
-        && PackBlocks(owner, blocks, target, packed, yielder) && CopyInfoRegion(owner, target, packed.end, yielder)
+    bool done = target.Create(owner, REPORT_DEFAULT, false) && CopyRegion(owner, 0, m_p1, target, packed.piece, yielder)
+        && PackBlocks(owner, blocks, target, packed, yielder) && CopyInfoRegion(owner, target, packed, yielder)
         && target.Close(owner, REPORT_DEFAULT);
     if (!done) {
         target.Delete(owner, REPORT_SILENT, false);
@@ -99,7 +121,7 @@ bool NEWIWFILE::PackBlocks(HWND owner, const FBLOCKS& blocks, IWSFILE& target, P
         if (yielder && !yielder->StatusAndContinue(4, FORMATRESSTR(IDS_RECORD_NUMBER, long(i))))
             return false;
         if (block.used != 0) {
-            if (!CopyRegion(owner, source, block.used, target, yielder))
+            if (!CopyRegion(owner, source, block.used, target, packed.piece, yielder))
                 return false;
             packed.newIndex[i] = LONG(packed.table.size());
             packed.table.push_back(FBLOCK{block.used, block.used});
@@ -114,8 +136,9 @@ bool NEWIWFILE::PackBlocks(HWND owner, const FBLOCKS& blocks, IWSFILE& target, P
 // The info region right after the packed data: its directory header with
 // both block offsets moved, then the rest as it lies; P2 in the target's
 // header follows it.
-bool NEWIWFILE::CopyInfoRegion(HWND owner, IWSFILE& target, DWORD newP2, BASEYIELDER* yielder)
+bool NEWIWFILE::CopyInfoRegion(HWND owner, IWSFILE& target, PACKEDBLOCKS& packed, BASEYIELDER* yielder)
 {
+    const DWORD newP2 = packed.end;
     GMEM stream;
     DWORD header[4] = {};
     if (!ReadRegion(m_p2, IW_DIRECTORY_HEADER_SIZE, stream))
@@ -129,7 +152,8 @@ bool NEWIWFILE::CopyInfoRegion(HWND owner, IWSFILE& target, DWORD newP2, BASEYIE
     }
     const DWORD size = GetSize();
     return target.Write(owner, header, sizeof header, REPORT_DEFAULT)
-        && CopyRegion(owner, m_p2 + IW_DIRECTORY_HEADER_SIZE, size - m_p2 - IW_DIRECTORY_HEADER_SIZE, target, yielder)
+        && CopyRegion(owner, m_p2 + IW_DIRECTORY_HEADER_SIZE, size - m_p2 - IW_DIRECTORY_HEADER_SIZE, target,
+                      packed.piece, yielder)
         && target.SeekTo(owner, m_headerFields + 12, REPORT_DEFAULT)
         && target.WriteDword(owner, newP2, REPORT_DEFAULT);
 }
