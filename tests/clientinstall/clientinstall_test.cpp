@@ -138,6 +138,39 @@ TEST(InstalledAppsTest, TakesTheExistingFoldersOfTheMask)
     RemoveDirectoryA("C:\\ImwrApp");
 }
 
+// Which InstallClient and UninstallClient lines parse, in a program that is
+// no subscriber client.
+TEST_F(ClientInstallTest, LinesParseOnlyWithAcceptableArguments)
+{
+    const struct {
+        const char* line;
+        bool parses;
+    } cases[] = {
+        {"/InstallClient $SOURCE", true},
+        {"/InstallClient $SOURCE C:\\QD\\New /Client /ShellEx /Service tester /Reboot /DeleteSource", true},
+        {"/InstallClient $SOURCE \"\"", true},
+        {"/InstallClient http://client.invalid/client", true},
+        {"/InstallClient", false},
+        {"/InstallClient C:\\NoSuchSource", false},
+        {"/InstallClient $SOURCE C:\\QD\\Client C:\\Third", false},
+        {"/InstallClient $SOURCE C:\\QD\\Cli|ent", false},
+        {"/InstallClient $SOURCE /Subscriber", false},
+        {"/SystemInstall $SOURCE", false},
+        {"/UninstallClient", true},
+        {"/UninstallClient C:\\QD /Client", true},
+        {"/UninstallClient C:\\NoSuchFolder", false},
+        {"/UninstallClient C:\\QD C:\\QD", false},
+        {"/UninstallClient /DeleteSource", false},
+    };
+    for (const auto& row : cases) {
+        std::string text = row.line;
+        const size_t at = text.find("$SOURCE");
+        if (at != std::string::npos)
+            text.replace(at, 7, CLIENT_SOURCE);
+        EXPECT_EQ(row.parses, CMDLINE(text.c_str(), true, true).IsParsed()) << text;
+    }
+}
+
 // The client alone: its files and App Paths, no service, no shared file;
 // its uninstall leaves the machine as it was.
 TEST_F(ClientInstallTest, ClientOnlyInstallCopiesTheClientFilesAndRegistersTheProgram)
