@@ -1,8 +1,9 @@
 // The end of the family's road, in a fresh prefix of its own: the package
 // that the package road made (packageroad_test.cpp) from a small program
 // put on another machine is installed by a script with ApplyFile, and the
-// machine then holds the program; a script with UnapplyFile returns the
-// machine to what it was. Then the pending installs: the pending-files
+// machine then holds the program; a script with UnapplyFile, naming the
+// package by its file and then by its id, returns the machine to what it
+// was. Then the pending installs: the pending-files
 // program (a copy of the client) started at logon by its Startup shortcut
 // carries out the user part queued for this user. Everything is judged from
 // outside the client: the file tree and the registry as Wine's regedit and
@@ -17,12 +18,14 @@
 #include "foundation/regkey.h"
 #include "install/pendingfiles.h"
 #include "install/userrecords.h"
+#include "packagefiles/iwfile.h"
 
 #include <gtest/gtest.h>
 
 #include <objbase.h>
 #include <shlobj.h>
 
+#include <memory>
 #include <sstream>
 #include <string>
 #include <vector>
@@ -76,6 +79,18 @@ std::string SystemProgram(const std::string& name)
     char folder[MAX_PATH] = "";
     GetSystemDirectoryA(folder, MAX_PATH);
     return std::string(folder) + "\\" + name;
+}
+
+// The package's id in the string form that names it to UnapplyFile.
+std::string PackageIdText(const std::string& package)
+{
+    int result = 0;
+    std::unique_ptr<IWFILE> file(
+        OpenIWFile(nullptr, package.c_str(), IWMODE_READ, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    STR text;
+    if (file)
+        file->GetFileId().ToText(text);
+    return std::string(text);
 }
 
 class ApplyRoadTest : public testing::Test {
@@ -132,6 +147,14 @@ TEST_F(ApplyRoadTest, ApplyFilePutsTheProgramOnTheMachineAndUnapplyFileTakesItAw
                      LinkTarget(std::string(APP_FOLDER) + "\\Tiny.lnk").c_str());
 
     ASSERT_EQ(0u, Play("unapply.txt", "/UnapplyFile .\\tiny.qzc /NoShowErrors\r\n")) << Log();
+    EXPECT_EQ("", WithoutInstallRecords(PREFIXSNAPSHOT::Take().DifferenceFrom(before))) << Log();
+
+    // Named by its id, the package is found through what the install recorded.
+    const std::string id = PackageIdText(m_package);
+    ASSERT_NE("", id);
+    ASSERT_EQ(0u, Play("again.txt", "/ApplyFile .\\tiny.qzc /NoShowErrors\r\n")) << Log();
+    ASSERT_TRUE(Exists(std::string(APP_FOLDER) + "\\tiny.exe"));
+    ASSERT_EQ(0u, Play("byid.txt", "/UnapplyFile " + id + " /NoShowErrors\r\n")) << Log();
     EXPECT_EQ("", WithoutInstallRecords(PREFIXSNAPSHOT::Take().DifferenceFrom(before))) << Log();
 }
 
