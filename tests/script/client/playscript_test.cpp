@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <iterator>
 #include <set>
 
@@ -140,17 +141,25 @@ TEST_F(PlayScriptTest, TheTrayIconAnimatesWhileACommandWorks)
     ASSERT_TRUE(window);
     HWND tray = nullptr;
     ASSERT_TRUE(WaitFor([&] { return (tray = FindWindowA(nullptr, "Wine System Tray")) != nullptr; }, WAIT_MS));
-    std::set<std::string> pictures;
+    std::vector<std::string> shots;
     for (int shot = 0; shot < 12 && WindowText(window) == CLIENT_TITLE_RUNNING; ++shot) {
         const std::string path = "output/cmdclient-tray-" + std::to_string(shot % 2) + ".png";
         if (SaveWindowPng(tray, path.c_str()))
-            pictures.insert(ReadFile(path));
+            shots.push_back(ReadFile(path));
         Sleep(170);
     }
-    EXPECT_GE(pictures.size(), 3u) << "frames seen";
+    EXPECT_GE(std::set<std::string>(shots.begin(), shots.end()).size(), 3u) << "frames seen";
     ASSERT_TRUE(WaitForTitle(window, CLIENT_TITLE_DONE "0"));
     ASSERT_TRUE(SaveWindowPng(tray, "output/cmdclient-tray-rest.png"));
-    EXPECT_EQ(0u, pictures.count(ReadFile("output/cmdclient-tray-rest.png"))) << "the rest icon is back";
+    // The first and last shots may show the rest icon: the title says
+    // "running" a moment before the first frame and after the last. Between
+    // the frames it never shows.
+    const std::string rest = ReadFile("output/cmdclient-tray-rest.png");
+    while (!shots.empty() && shots.back() == rest)
+        shots.pop_back();
+    const auto firstFrame =
+        std::find_if(shots.begin(), shots.end(), [&](const std::string& shot) { return shot != rest; });
+    EXPECT_EQ(0, std::count(firstFrame, shots.end(), rest)) << "the rest icon is back";
     EXPECT_EQ(0u, Close(window));
 }
 
