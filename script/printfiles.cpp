@@ -237,10 +237,10 @@ CWnd* ParentOf(HWND owner) { return owner ? CWnd::FromHandle(owner) : nullptr; }
 
 }  // namespace
 
-std::unique_ptr<IWPRNTJOB> MakePrintJob(LPCSTR dumpFile)
+std::unique_ptr<IWPRNTJOB> MakePrintJob(LPCSTR dumpFile, bool appendToDump)
 {
     if (dumpFile && *dumpFile)
-        return std::make_unique<DUMPJOB>(dumpFile);
+        return std::make_unique<DUMPJOB>(dumpFile, appendToDump);
     return std::make_unique<IWPRNTJOB>();
 }
 
@@ -280,7 +280,7 @@ int RunPrintTask(HWND owner, TASKJOB worker, PRINTWORK& work, bool quiet, LPCSTR
 namespace {
 
 int PrintOneFile(HWND owner, LPCSTR name, bool files, bool registry, bool quiet, LPCSTR dumpFile,
-                 int widthLimit)
+                 bool appendToDump, int widthLimit)
 {
     int result = RESULT_SUCCESS;
     std::unique_ptr<IWFILE> file;
@@ -290,7 +290,7 @@ int PrintOneFile(HWND owner, LPCSTR name, bool files, bool registry, bool quiet,
     }
     if (!file)
         return result != RESULT_SUCCESS ? result : RESULT_NO_FILE;
-    std::unique_ptr<IWPRNTJOB> job = MakePrintJob(dumpFile);
+    std::unique_ptr<IWPRNTJOB> job = MakePrintJob(dumpFile, appendToDump);
     // The print dialog belongs to the thread of its owner window: the
     // printer is chosen here, before the task starts.
     OWNERWINDOW ownerWindow(owner);
@@ -317,7 +317,8 @@ int PrintFiles(HWND owner, const STRARRAY& names, bool files, bool registry, boo
                int widthLimit)
 {
     for (unsigned i = 0; i < names.size(); ++i) {
-        int result = PrintOneFile(owner, *names.GetAt(i), files, registry, quiet, dumpFile, widthLimit);
+        // The files after the first add their dumps to what the first began.
+        int result = PrintOneFile(owner, *names.GetAt(i), files, registry, quiet, dumpFile, i > 0, widthLimit);
         if (result != RESULT_SUCCESS)
             return result;
     }

@@ -17,9 +17,9 @@ class IPRNSTRS;
 // The value-text limit of a print-out.
 const int PRINT_WIDTH_LIMIT = 60;
 
-// A DUMPJOB on dumpFile when one is given (not null, not empty), else an
-// IWPRNTJOB.
-std::unique_ptr<IWPRNTJOB> MakePrintJob(LPCSTR dumpFile);
+// A DUMPJOB on dumpFile when one is given (not null, not empty), appending
+// to it with appendToDump, else an IWPRNTJOB.
+std::unique_ptr<IWPRNTJOB> MakePrintJob(LPCSTR dumpFile, bool appendToDump);
 
 // What the print worker works on, and what it answers.
 struct PRINTWORK {
@@ -47,11 +47,12 @@ int PrintWorker(LEARRAY* items, TASK* task, void* work);
 // IDABORT (the task could not start; the worker never ran).
 int RunPrintTask(HWND owner, TASKJOB worker, PRINTWORK& work, bool quiet, LPCSTR title, LPCSTR documentName);
 
-// Prints (or with dumpFile dumps) each of names in order, stopping at the
-// first that cannot be opened (shown) or whose printing fails or is
-// cancelled. widthLimit: the longest value text, -1 none. With quiet
-// nothing is shown but the print dialog and errors. The result of the
-// first failure (the open result, 22 cancelled, 8 not printed), else 0.
+// Prints (or with dumpFile dumps, one after the other into that one file)
+// each of names in order, stopping at the first that cannot be opened
+// (shown) or whose printing fails or is cancelled. widthLimit: the longest
+// value text, -1 none. With quiet nothing is shown but the print dialog and
+// errors. The result of the first failure (the open result, 22 cancelled,
+// 8 not printed), else 0.
 int PrintFiles(HWND owner, const STRARRAY& names, bool files, bool registry, bool quiet, LPCSTR dumpFile,
                int widthLimit);
 

@@ -32,7 +32,7 @@ void IWPRNTJOB::SelectBoldFont() { SelectFont(GetBoldFont()); }
 
 STR& IWPRNTJOB::FitToPageWidth(STR& text) { return PRNTJOB::TruncateToWidth(text, FULL_WIDTH_COLUMNS); }
 
-DUMPJOB::DUMPJOB(LPCSTR target) : m_target(target) {}
+DUMPJOB::DUMPJOB(LPCSTR target, bool append) : m_target(target), m_append(append) {}
 
 DUMPJOB::~DUMPJOB() { EndDoc(false); }
 
@@ -59,10 +59,17 @@ bool DUMPJOB::OpenStream()
     if (!MakeTemporaryBeside(m_target, temporary))
         return WarningBoxRes(MessageOwner(), IDS_FILE_CREATE_ERROR, static_cast<LPCSTR>(m_target));
     m_stream = std::make_unique<IWSFILE>(temporary, true, REPORT_SHOW);
-    m_streamOpen = m_stream->Create(MessageOwner(), REPORT_SHOW, false);
+    m_streamOpen = m_stream->Create(MessageOwner(), REPORT_SHOW, false) && (!m_append || CopyTargetIntoStream());
     if (!m_streamOpen)
         DiscardStream();
     return m_streamOpen;
+}
+
+bool DUMPJOB::CopyTargetIntoStream()
+{
+    IWSFILE earlier(m_target, false, REPORT_SHOW);
+    return !earlier.CheckExists(nullptr, REPORT_SILENT) ||
+           earlier.CopyTo(MessageOwner(), *m_stream, COPY_SOURCE_FROM_START, nullptr, COPY_ALL, REPORT_SHOW);
 }
 
 bool DUMPJOB::StartDoc(LPCSTR)

@@ -41,7 +41,9 @@ private:
 // failed dump leaves the target as it was.
 class DUMPJOB : public IWPRNTJOB {
 public:
-    explicit DUMPJOB(LPCSTR target);
+    // With append the dump follows what the target holds already (the dumps
+    // of the files before this one in the same command).
+    DUMPJOB(LPCSTR target, bool append);
     // EndDoc without reset.
     ~DUMPJOB() override;
 
@@ -61,7 +63,8 @@ public:
     void SelectNormalFont() override {}
     void SelectBoldFont() override {}
 
-    // Closes a stream opened before and opens a new one beside the target.
+    // Closes a stream opened before and opens a new one beside the target,
+    // holding the target's text when appending.
     virtual bool OpenStream();
 
     // Whether the last document replaced the target.
@@ -69,10 +72,12 @@ public:
 
 private:
     HWND MessageOwner() const;
+    bool CopyTargetIntoStream();
     bool WriteLine(LPCSTR text);
     void DiscardStream();
 
     STR m_target;
+    bool m_append;
     std::unique_ptr<IWSFILE> m_stream;
     bool m_streamOpen = false;
     bool m_written = false;

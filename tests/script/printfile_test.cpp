@@ -3,6 +3,7 @@
 #include "script/printfiles.h"
 
 #include "foundation/app.h"
+#include "packagefiles/iwfile.h"
 #include "script/printids.h"
 #include "script/printlines.h"
 #include "script/results.h"
@@ -13,6 +14,7 @@
 #include "tests/foundation/diskfixture.h"
 #include "tests/gui/dialogdriver.h"
 #include "tests/gui/fakeprinter.h"
+#include "tests/script/cmdfixture.h"
 #include "tests/support/msgrecorder.h"
 
 #include <gtest/gtest.h>
@@ -142,12 +144,18 @@ protected:
             m_names.Add(STR(name.c_str()));
         return m_names;
     }
-    int Run(const std::string& line)
+    int Run(const std::string& line, CMDOWNER* owner = nullptr)
     {
         SCRIPTCONTEXT context;
         context.SetExitLevel(100);
         context.SetMessageLevel(100);
-        return RunScriptLine(nullptr, line.c_str(), context);
+        return RunScriptLine(owner, line.c_str(), context);
+    }
+    std::unique_ptr<IWFILE> Open(const std::string& path)
+    {
+        int result = RESULT_SUCCESS;
+        return std::unique_ptr<IWFILE>(
+            OpenIWFile(nullptr, path.c_str(), IWMODE_READ, REPORT_SHOW, result, nullptr, false, IWKIND_PACKAGE));
     }
 
     // The StartDoc calls of the log, each as the document's title.
@@ -166,9 +174,8 @@ protected:
     MSGRECORDER m_boxes;
 };
 
-const char SAMPLE_DUMP[] =
-    "CONTENTS\n"
-    "sample.exe\n"
+// The sample's dump after its heading and name.
+const char SAMPLE_LINES[] =
     "\n"
     "\n"
     "\n"
@@ -201,13 +208,24 @@ const char SAMPLE_DUMP[] =
     " Windows\n"
     "  old.ini\t1KB\t<type>\t<time>\n";
 
+std::string SampleDump(const std::string& name) { return "CONTENTS\n" + name + "\n" + SAMPLE_LINES; }
+
 TEST_F(PrintFileTest, ADumpListsFilesThenRegistryThenDeletedItems)
 {
     std::string package = BuildSample(m_folder, "sample.exe");
     std::string dump = m_folder.Path("sample.txt");
     EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Dump \"" + dump + "\""));
-    EXPECT_EQ(SAMPLE_DUMP, Normalised(TEMPFOLDER::Read(dump)));
+    EXPECT_EQ(SampleDump("sample.exe"), Normalised(TEMPFOLDER::Read(dump)));
     EXPECT_EQ(0u, m_boxes.Count()) << m_boxes.LastText();
+}
+
+TEST_F(PrintFileTest, FilesDumpOneAfterTheOtherIntoTheOneFile)
+{
+    std::string first = BuildSample(m_folder, "first.exe");
+    std::string second = BuildSample(m_folder, "second.exe");
+    std::string dump = m_folder.Write("both.txt", "old contents");
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + first + "\" \"" + second + "\" /Dump \"" + dump + "\""));
+    EXPECT_EQ(SampleDump("first.exe") + SampleDump("second.exe"), Normalised(TEMPFOLDER::Read(dump)));
 }
 
 TEST_F(PrintFileTest, RegistryOnlyDumpsNoFileLines)
@@ -301,21 +319,42 @@ TEST_F(PrintFileTest, ACancelledPrintDialogPrintsNothingAndSaysSo)
     EXPECT_TRUE(log.calls.empty());
 }
 
+// The fake printer, noting the thread that shows its print dialog.
+class THREADNOTINGDOOR : public FAKEPRINTERDOOR {
+public:
+    using FAKEPRINTERDOOR::FAKEPRINTERDOOR;
+    std::unique_ptr<PRINTDC> ShowPrintDialog(PRINTDLGA& record) override
+    {
+        thread = GetCurrentThreadId();
+        return FAKEPRINTERDOOR::ShowPrintDialog(record);
+    }
+    DWORD thread = 0;
+};
+
 TEST_F(PrintFileTest, WithPromptTheOptionsDialogChoosesTheContentsAndATaskPrints)
 {
     FAKEPRINTLOG log;
-    FAKEPRINTERDOOR door(log);
+    THREADNOTINGDOOR door(log);
+    RECORDINGOWNER owner;
+    HWND ownerWindow = owner.GetOwnerWindow();
     std::string package = BuildSample(m_folder, "sample.exe");
     // The options dialog: registry information off, then OK. The progress
     // dialog that follows closes by itself.
-    DIALOGDRIVER driver("Print", [](HWND dialog) {
+    HWND optionsOwner = nullptr;
+    DIALOGDRIVER driver("Print", [&](HWND dialog) {
         Sleep(200);
+        optionsOwner = GetWindow(dialog, GW_OWNER);
         PostMessageA(GetDlgItem(dialog, IDC_PRINT_REGISTRY_INFO), BM_CLICK, 0, 0);
         Sleep(100);
         DIALOGDRIVER::Press(dialog, IDOK);
     });
-    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Prompt"));
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Prompt", &owner));
     EXPECT_TRUE(driver.Acted());
+    EXPECT_EQ(ownerWindow, optionsOwner);
+    // The print dialog belongs to the command's window, on that window's
+    // thread, not to the task that prints.
+    EXPECT_EQ(ownerWindow, door.shown.hwndOwner);
+    EXPECT_EQ(GetWindowThreadProcessId(ownerWindow, nullptr), door.thread);
     ASSERT_EQ(1u, Documents(log).size());
     bool files = false;
     bool registry = false;
@@ -325,6 +364,89 @@ TEST_F(PrintFileTest, WithPromptTheOptionsDialogChoosesTheContentsAndATaskPrints
     }
     EXPECT_TRUE(files);
     EXPECT_FALSE(registry);
+}
+
+TEST_F(PrintFileTest, ARegistryRootOfTheDeletionSetIsListedUnderDeletedItems)
+{
+    PACKAGEBUILDER builder;
+    builder.AddRegistryValue(HKEY_LOCAL_MACHINE, "Software\\Maker\\Tool", "Path", REG_SZ, TextData("C:\\App"));
+    builder.AddRegistryValue(HKEY_CURRENT_USER, "Software\\Maker", "Level", REG_SZ, TextData("high"));
+    builder.MarkRegistryRoot(HKEY_CURRENT_USER);
+    std::string package = m_folder.Path("marked.exe");
+    ASSERT_TRUE(builder.Build(package));
+    std::string dump = m_folder.Path("marked.txt");
+    EXPECT_EQ(RESULT_SUCCESS, Run("/PrintFile \"" + package + "\" /Registry /Dump \"" + dump + "\""));
+    EXPECT_EQ("CONTENTS\n"
+              "marked.exe\n"
+              "\n"
+              "\n"
+              "\n"
+              "\n"
+              "HKEY_LOCAL_MACHINE\n"
+              " Software\n"
+              "  Maker\n"
+              "   Tool\n"
+              "    Path = \"C:\\App\"\n"
+              "\n"
+              "Deleted Items\n"
+              "\n"
+              " HKEY_CURRENT_USER\n"
+              "  Software\n"
+              "   Maker\n"
+              "    Level = \"high\"\n",
+              Normalised(TEMPFOLDER::Read(dump)));
+}
+
+// A task that lets its job poll it a number of times, then says stop; a
+// negative number never stops. It counts the polls.
+class STOPPINGTASK : public TASK {
+public:
+    explicit STOPPINGTASK(int allowed) : TASK(nullptr, nullptr, nullptr, false, false), m_allowed(allowed) {}
+    bool Continue() override
+    {
+        ++polls;
+        return m_allowed < 0 || polls <= m_allowed;
+    }
+    int polls = 0;
+
+private:
+    int m_allowed;
+};
+
+TEST_F(PrintFileTest, AStopHalfwayEndsThePrintOutAndTheDumpAndSaysSo)
+{
+    std::string package = BuildSample(m_folder, "sample.exe");
+    std::unique_ptr<IWFILE> file = Open(package);
+    ASSERT_TRUE(file);
+    FAKEPRINTLOG log;
+    FAKEPRINTERDOOR door(log);
+    FAKEJOBOWNER setupOwner;
+    // The worker on a new job of the kind, set up, under a task that stops
+    // after the polls allowed; its result and the polls it made.
+    auto runWorker = [&](bool dump, const std::string& target, int allowed, int& polls) {
+        std::unique_ptr<IWPRNTJOB> job = MakePrintJob(dump ? target.c_str() : nullptr, false);
+        EXPECT_TRUE(job->Setup(&setupOwner));
+        STOPPINGTASK task(allowed);
+        IPRNSTRS lines(-1);
+        PRINTWORK work = {job.get(), file.get(), &lines, "Sample", "sample.exe", true, true, true, RESULT_SUCCESS};
+        int result = PrintWorker(nullptr, &task, &work);
+        polls = task.polls;
+        return result;
+    };
+    for (bool dump : {false, true}) {
+        SCOPED_TRACE(dump ? "dump" : "print");
+        int whole = 0;
+        ASSERT_EQ(RESULT_SUCCESS, runWorker(dump, m_folder.Path("whole.txt"), -1, whole));
+        ASSERT_GT(whole, 4);
+        log = FAKEPRINTLOG();
+        std::string target = m_folder.Write("stopped.txt", "old contents");
+        int polls = 0;
+        EXPECT_EQ(RESULT_CANCELLED, runWorker(dump, target, whole / 2, polls));
+        EXPECT_EQ("old contents", TEMPFOLDER::Read(target));
+        EXPECT_EQ(dump ? 0 : 1, log.Count("AbortDoc"));
+        EXPECT_EQ(0, log.Count("EndDoc"));
+    }
+    EXPECT_EQ(0u, m_boxes.Count()) << m_boxes.LastText();
 }
 
 }  // namespace
