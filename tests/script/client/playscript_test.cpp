@@ -5,6 +5,8 @@
 #include "tests/support/screenshot.h"
 #include "tests/script/client/clientids.h"
 
+#include "script/printids.h"
+
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -180,6 +182,31 @@ TEST_F(PlayScriptTest, ADroppedFileIsRefused)
     EXPECT_TRUE(Dialogs(m_client.GetId()).empty());
     EXPECT_EQ(std::string::npos, ReadFile(m_log).find("dropped")) << "nothing of the file ran";
     EXPECT_EQ(0u, Close(window));
+}
+
+// PrintFile with Prompt asks for the contents in a dialog that the client's
+// window owns, on that window's thread; cancelled, it prints nothing, shows
+// no error box and its result says so.
+TEST_F(PlayScriptTest, PrintFileWithPromptAsksOverTheClientsWindow)
+{
+    const HWND window = Start({"/PrintFile", m_folder + "\\sample.exe", "/Prompt"});
+    ASSERT_TRUE(window);
+    const HWND dialog = WaitForDialog(m_client.GetId(), "Print", WAIT_MS);
+    ASSERT_TRUE(dialog);
+    EXPECT_EQ(window, GetWindow(dialog, GW_OWNER));
+    EXPECT_EQ(GetWindowThreadProcessId(window, nullptr), GetWindowThreadProcessId(dialog, nullptr));
+    // No branch to choose: only the two contents, both ticked.
+    EXPECT_EQ("Print the entire file", WindowText(GetDlgItem(dialog, IDC_PRINT_ENTIRE_FILE)));
+    EXPECT_FALSE(IsWindowEnabled(GetDlgItem(dialog, IDC_PRINT_BRANCH)));
+    EXPECT_EQ(BST_CHECKED, SendMessageA(GetDlgItem(dialog, IDC_PRINT_FILE_INFO), BM_GETCHECK, 0, 0));
+    EXPECT_EQ(BST_CHECKED, SendMessageA(GetDlgItem(dialog, IDC_PRINT_REGISTRY_INFO), BM_GETCHECK, 0, 0));
+    EXPECT_FALSE(IsWindowVisible(GetDlgItem(dialog, IDC_PRINT_RECURSIVE)));
+    EXPECT_TRUE(SaveWindowPng(dialog, "output/cmdclient-preprint.png"));
+    PressButton(dialog, IDCANCEL);
+    ASSERT_TRUE(WaitForGone(dialog, WAIT_MS));
+    ASSERT_TRUE(WaitForTitle(window, CLIENT_TITLE_DONE "22")) << WindowText(window);
+    EXPECT_TRUE(Dialogs(m_client.GetId()).empty());
+    EXPECT_EQ(22u, Close(window));
 }
 
 } // namespace
