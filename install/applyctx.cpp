@@ -1,6 +1,7 @@
 #include "install/applyctx.h"
 
 #include "foundation/eventsound.h"
+#include "foundation/ftime.h"
 #include "foundation/fname.h"
 #include "foundation/impwrappers.h"
 #include "foundation/knownfolders.h"
@@ -8,6 +9,7 @@
 #include "install/pendingfiles.h"
 #include "install/overwrite.h"
 #include "install/shtct.h"
+#include "install/userpromptyield.h"
 #include "install/unapplychoice.h"
 #include "install/uninstall.h"
 #include "install/userrecords.h"
@@ -164,6 +166,22 @@ private:
     }
 };
 
+// Places the pending-files program before another user's unapply is
+// queued.
+class PENDINGPROGRAMPLACER : public PENDINGPROGRAM {
+public:
+    explicit PENDINGPROGRAMPLACER(HWND owner) : m_owner(owner) {}
+    bool Install() override
+    {
+        STR program;
+        STR folder;
+        return InstallPendingProgram(m_owner, program, folder);
+    }
+
+private:
+    HWND m_owner;
+};
+
 }  // namespace
 
 int InstallPendingFiles(HWND owner)
@@ -261,6 +279,8 @@ int APPLYCTX::RunUnapply()
     request.reboot = &GetRebootRequest();
     request.counters = &GetCounters();
     request.yielder = m_yielder;
+    PENDINGPROGRAMPLACER pendingProgram(m_owner);
+    request.pendingProgram = &pendingProgram;
     std::vector<UNAPPLYENTRY> chosen;
     bool nothingLeft = false;
     int code = ChooseUnapplyFiles(request, byId, idText, chosen, nothingLeft);
@@ -358,30 +378,36 @@ int APPLYCTX::TestAppliedForScope(unsigned& scope, LPCSTR keyName, bool stopWhen
     return TestApplied(scope, m_scheduleMode, keyName, m_user, m_otherUsers, m_times, stopWhenNothingLeft);
 }
 
-// The parts left by the scope bits are installed; the package's variables
-// are resolved first, their values remembered after a successful run.
+// The parts left by the scope bits are installed, after the package's
+// requirements are checked (its before-message shown, its variables
+// resolved); the variables' values are remembered after a successful run.
+// Other users still to be served get the user part queued, also when
+// nothing is left to install here.
 int APPLYCTX::InstallOpened(IWFILE& package, unsigned scope)
 {
+    const bool forOthers = (scope & SCOPE_OTHER_USERS) != 0 && !m_otherUsers.empty();
     m_infoScope = InfoScopeFromBits(scope);
-    if (m_infoScope == INFO_NOTHING)
+    if (m_infoScope == INFO_NOTHING && !forOthers)
         return APPLY_ALREADY_DONE;
     const RECORDEDPACKAGE recorded = RecordedPackage(package);
     const STR keyName = recorded.id.IsEmpty() ? recorded.path : recorded.id;
     VARHISTORY history(GetVariablesKeyPath(), keyName, !IsCommonWanted(), m_quiet);
     WKSTNRQ* requirements = package.GetRequirements();
     if (requirements) {
-        const int code = requirements->variables.ResolveAll(m_owner, &history, m_showErrors);
+        const int code = requirements->Check(m_owner, &package, &history, m_beforePrompt, m_showErrors);
         if (code != APPLY_OK)
             return code;
     }
-    int code = APPLY_OK;
-    {
-        std::unique_ptr<EVENTSOUND> sound(m_playSound ? new EVENTSOUND(SOUND_APPLY, false, true, true) : nullptr);
-        code = InstallPackage(package, m_owner, 0, m_yielder, *this);
+    if (m_infoScope != INFO_NOTHING) {
+        const int code = InstallWithPrompts(package);
+        if (code != APPLY_OK)
+            return code;
     }
-    if (code != APPLY_OK)
-        return code;
     history.Save();
+    if (forOthers && !QueueUserPartForOthers(package))
+        return FailureCode();
+    if (requirements)
+        requirements->ShowAfterMessage(m_owner, &package, m_afterPrompt, m_showErrors, &m_afterShown);
     if (IsCommonWanted() && requirements)
         GetRebootRequest().Merge(*requirements, m_quiet);
     return RestartIfAsked(APPLY_OK);
@@ -392,6 +418,63 @@ int APPLYCTX::RestartIfAsked(int code)
     if (m_rebootOverride || m_rebootRequest.Reboot(m_owner) != REBOOT_FAILED)
         return code;
     return code == APPLY_OK ? APPLY_INSTALL_ERROR : code;
+}
+
+// The install runs under the package's during-message, whose Cancel
+// cancels it: its yielder stands in for the caller's until the install
+// ends.
+int APPLYCTX::InstallWithPrompts(IWFILE& package)
+{
+    int code = APPLY_OK;
+    USERPROMPTYIELD prompt(m_owner, &package, m_yielder, m_duringPrompt, m_showErrors, &code);
+    if (code != APPLY_OK)
+        return code;
+    BASEYIELDER* const caller = m_yielder;
+    m_yielder = &prompt;
+    {
+        std::unique_ptr<EVENTSOUND> sound(m_playSound ? new EVENTSOUND(SOUND_APPLY, false, true, true) : nullptr);
+        code = InstallPackage(package, m_owner, 0, m_yielder, *this);
+    }
+    m_yielder = caller;
+    return code;
+}
+
+// The other users get the user part at their next logon: the pending-files
+// program is placed, the part written once beside it, and an apply of it
+// queued for each of them.
+bool APPLYCTX::QueueUserPartForOthers(IWFILE& package)
+{
+    STR program;
+    STR folder;
+    STR partPath;
+    if (!InstallPendingProgram(m_owner, program, folder) || !FindOrWriteUserPart(package, folder, partPath))
+        return false;
+    for (unsigned i = 0; i < m_otherUsers.size(); ++i) {
+        if (!AddPendingEntry(m_otherUsers.GetText(static_cast<int>(i)), partPath, true))
+            return false;
+    }
+    return true;
+}
+
+// The package's user part is found again by its "User-Specific Files"
+// record while its file is there; else it is written into folder and
+// recorded.
+bool APPLYCTX::FindOrWriteUserPart(IWFILE& package, LPCSTR folder, STR& partPath)
+{
+    WIN32_FILE_ATTRIBUTE_DATA data;
+    FILETIME written{};
+    if (!GetFileAttributesExA(m_packagePath, GetFileExInfoStandard, &data)
+        || !UtcToLocalFileTime(data.ftLastWriteTime, written))
+        return false;
+    const STIME time(written);
+    const RECORDEDPACKAGE recorded = RecordedPackage(package);
+    partPath = FindUserSpecificUnapply(time, data.nFileSizeLow, recorded.id, recorded.path);
+    if (!partPath.IsEmpty() && FNAME(partPath).Exists(true))
+        return true;
+    UNAPPLYFILE::NameUnapplyFile(partPath, m_packagePath, folder, nullptr);
+    return !partPath.IsEmpty()
+        && package.RebuildFromFiles(m_owner, nullptr, partPath, true, &GetCounters(), m_yielder)
+        && RecordUserSpecificUnapply(partPath, time, data.nFileSizeLow, recorded.id, recorded.path);
 }
 
 bool APPLYCTX::OpenUnapplyFiles(HWND owner, IWFILE& package, BASEYIELDER* yielder)

@@ -92,6 +92,8 @@ public:
     bool GetShowErrors() const { return m_showErrors; }
     bool GetUnapplyAll() const { return m_unapplyAll; }
     bool IsQuiet() const { return m_quiet; }
+    // Whether the run showed the package's after-message.
+    bool WasAfterMessageShown() const { return m_afterShown; }
     bool IsCommonWanted() const { return m_infoScope == INFO_ALL || m_infoScope == INFO_COMMON; }
     bool IsUserWanted() const { return m_infoScope == INFO_ALL || m_infoScope == INFO_USER; }
     CMPCNT& GetCounters() { return m_countersOverride ? *m_countersOverride : m_counters; }
@@ -131,6 +133,9 @@ private:
     int RunUnapply();
     int TestAppliedForScope(unsigned& scope, LPCSTR keyName, bool stopWhenNothingLeft);
     int InstallOpened(IWFILE& package, unsigned scope);
+    int InstallWithPrompts(IWFILE& package);
+    bool QueueUserPartForOthers(IWFILE& package);
+    bool FindOrWriteUserPart(IWFILE& package, LPCSTR folder, STR& partPath);
     // Restarts the computer when the run's own request asks for it; a
     // restart that cannot be started turns code 0 into APPLY_INSTALL_ERROR,
     // since the changes that wait for it are not made.
@@ -170,6 +175,7 @@ private:
     bool m_pendingFirst = true;
     bool m_unapplyAll = false;
     bool m_quiet = false;
+    bool m_afterShown = false;
 };
 
 #endif

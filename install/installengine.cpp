@@ -135,8 +135,9 @@ INSTALLRUN::INSTALLRUN(IWFILE& package, HWND owner, DWORD walkFlags, BASEYIELDER
 INSTALLRUN::~INSTALLRUN() = default;
 
 // 1. The path mapper (made with the run). 2. The unapply files. 3. Every
-// record's name and variable path. 4. What the package deletes. 5. The two
-// passes over the categories. 6. The path remapping. 7. Finishing the
+// record's name and variable path. 4. A "QZF" package's mirror list. 5. What
+// the package deletes. 6. The two passes over the categories. 7. What the
+// mirror list still holds goes. 8. The path remapping. 9. Finishing the
 // unapply files, which reverses a failed run.
 int INSTALLRUN::Run()
 {
@@ -144,6 +145,8 @@ int INSTALLRUN::Run()
         return m_context.FailureCode();
     const bool checked = CheckRecords();
     bool ok = checked;
+    if (ok && m_replaceIni)
+        BuildMirrorList();
     if (ok) {
         CollectUserVariables();
         ok = RemoveDeletedRegistry() && RemoveDeletedFiles();
@@ -152,6 +155,8 @@ int INSTALLRUN::Run()
         for (int category = 0; ok && category < CATEGORY_COUNT; ++category)
             ok = InstallCategory(category, pass);
     }
+    if (ok && m_replaceIni)
+        ok = RemoveMirrored();
     if (ok && m_mapper)
         ok = m_mapper->Apply(m_owner, m_context.GetCommonUnapplyFile(), m_context.GetUserUnapplyFile());
     if (m_context.FinishUnapplyFiles(checked, ok))
@@ -233,6 +238,8 @@ bool INSTALLRUN::InstallCategory(int category, int pass)
             done = InstallFolderOrFile(record, path, *target);
         if (!done)
             return false;
+        if (m_replaceIni && category != CATEGORY_REGISTRY)
+            KeepMirrored(path);
         m_context.GetCounters().AddDone(record.size);
     }
     return true;

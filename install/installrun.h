@@ -13,6 +13,7 @@
 
 #include <windows.h>
 
+#include <map>
 #include <memory>
 #include <vector>
 
@@ -97,6 +98,13 @@ private:
     bool DeleteFileRecorded(LPCSTR path, UNAPPLYFILE& target, bool shortcut, bool& deleted);
     bool RemoveShortcutRecord(const CMPREC& record, LPCSTR path, int mode, UNAPPLYFILE& target, bool& removed);
 
+    // ---- installmirror.cpp ----
+    void BuildMirrorList();
+    void AddMirrored(LPCSTR folder, const STRARRAY& masks, bool subFolders, bool perUser);
+    // The record's path and its folder are the package's: they stay.
+    void KeepMirrored(LPCSTR path);
+    bool RemoveMirrored();
+
     // ---- the log ----
     void LogLine(UINT id, ...);
     // Reports id with its arguments (ReportInstallError); false.
@@ -113,6 +121,13 @@ private:
     STR m_folderFound;                   // the folder CreateFolders found last
     UNAPPLYFILE* m_deleting = nullptr;   // the unapply file of the deletion under way
     bool m_replaceIni = false; // a "QZF" package writes its INI records whole
+                               // and mirrors its shell folders
+    struct NOCASELESS {
+        bool operator()(const STR& a, const STR& b) const { return a.CompareNoCase(b) < 0; }
+    };
+    // The mirror: paths on disk the package's shell-folder descriptions
+    // cover that it does not hold, each with whether it is the user's.
+    std::map<STR, bool, NOCASELESS> m_mirror;
     // Files written beside one in use (Windows 9x) that take its place at
     // the next start.
     struct RESTARTRENAME {

@@ -445,3 +445,9 @@ STR FindUserSpecificUnapply(const STIME& written, DWORD size, LPCSTR id, LPCSTR 
     }
     return STR();
 }
+
+bool RecordUserSpecificUnapply(LPCSTR unapplyPath, const STIME& written, DWORD size, LPCSTR id,
+                               LPCSTR packagePath)
+{
+    return WriteText(GetUserSpecificFilesKeyPath(), unapplyPath, FormatUserSpecificRecord(written, size, id, packagePath));
+}

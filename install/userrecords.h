@@ -126,5 +126,10 @@ void ForgetConsolidation();
 // first value whose time, size and id agree; without, the first whose whole
 // text agrees without regard to case. Empty when there is none.
 STR FindUserSpecificUnapply(const STIME& written, DWORD size, LPCSTR id, LPCSTR packagePath);
+// Records the user-specific unapply file at unapplyPath as the part of the
+// package whose record (its file's time and size, its id and path) is
+// given. False when the value cannot be written.
+bool RecordUserSpecificUnapply(LPCSTR unapplyPath, const STIME& written, DWORD size, LPCSTR id,
+                               LPCSTR packagePath);
 
 #endif

@@ -11,6 +11,8 @@
 #include "install/applyctx.h"
 #include "install/installengine.h"
 #include "install/pendingfiles.h"
+#include "packagefiles/cmpdesc.h"
+#include "packagefiles/cmproots.h"
 #include "packagefiles/cmprec.h"
 #include "packagefiles/iwfile.h"
 #include "packagefiles/reghierkey.h"
@@ -235,31 +237,95 @@ TEST_F(InstallEngineTest, ARecordNameThatLeadsOutOfItsRootIsRefusedBeforeAnythin
 }
 
 // The apply context's scope and schedule decisions, seen on the machine.
-TEST_F(InstallEngineTest, OnceInstallsNothingForWhomThePackageIsInstalledAlready)
+namespace {
+
+const char RECORDS_KEY[] = "HKEY_LOCAL_MACHINE\\Software\\Velmora\\Imagewright";
+
+// The package installed for the machine and the current user, who then
+// changes a value of the user part; another user of the computer has no
+// install yet.
+void InstallAndChangeTheUserPart()
 {
     ASSERT_EQ(APPLY_OK, Install(ROLLBACK_KEEP));
-    // The user changes a value of the user part; another user of the
-    // computer has no install yet.
     HKEY key = nullptr;
     ASSERT_EQ(ERROR_SUCCESS, RegOpenKeyExA(HKEY_CURRENT_USER, "Software\\AppTest\\Settings", 0, KEY_SET_VALUE, &key));
     RegSetValueExA(key, "Name", 0, REG_SZ, reinterpret_cast<const BYTE*>("changed"), 8);
     RegCloseKey(key);
     ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Imagewright\\Users\\bob", &key));
     RegCloseKey(key);
-    const std::vector<std::string> installed = ReadTestMachine();
+}
 
-    const int scopes[] = {USERSCOPE_NAMED, USERSCOPE_CURRENT, USERSCOPE_ALL};
+// The machine without the per-user install records, which keep the time of
+// an apply after its uninstall.
+std::vector<std::string> WithoutRecords(const std::vector<std::string>& lines)
+{
+    std::vector<std::string> kept;
+    for (const std::string& line : lines)
+        if (line.find("Imagewright\\Users") == std::string::npos)
+            kept.push_back(line);
+    return kept;
+}
+
+int ApplyOnce(int userScope)
+{
+    APPLYCTX context(nullptr, PACKAGE_PATH, nullptr);
+    context.SetShowErrors(false);
+    context.SetScheduleMode(SCHEDULE_ONCE);
+    context.SetUserScope(userScope);
+    int code = -1;
+    context.Apply(&code);
+    return code;
+}
+
+// The path of the first pending apply entry of user ("" when none).
+std::string PendingApplyOf(const std::string& user)
+{
+    const std::string pending = std::string(RECORDS_KEY) + "\\Users\\" + user + "\\Pending Files";
+    for (const auto& entry : QueryRegistryFromOutside(pending)) {
+        const std::string name = entry.first.substr(entry.first.find('|') + 1);
+        const size_t flag = name.find(';');
+        if (flag != std::string::npos && name.compare(flag, 3, ";1;") == 0)
+            return name.substr(flag + 3);
+    }
+    return "";
+}
+
+}  // namespace
+
+TEST_F(InstallEngineTest, OnceInstallsNothingForWhomThePackageIsInstalledAlready)
+{
+    InstallAndChangeTheUserPart();
+    const std::vector<std::string> installed = ReadTestMachine();
+    const int scopes[] = {USERSCOPE_NAMED, USERSCOPE_CURRENT};
     for (int scope : scopes) {
         SCOPED_TRACE("user scope " + std::to_string(scope));
-        APPLYCTX context(nullptr, PACKAGE_PATH, nullptr);
-        context.SetShowErrors(false);
-        context.SetScheduleMode(SCHEDULE_ONCE);
-        context.SetUserScope(scope);
-        int code = -1;
-        EXPECT_FALSE(context.Apply(&code));
-        EXPECT_EQ(APPLY_ALREADY_DONE, code);
+        EXPECT_EQ(APPLY_ALREADY_DONE, ApplyOnce(scope));
         EXPECT_EQ("", MachineDifference(installed, ReadTestMachine()));
     }
+    EXPECT_EQ("", PendingApplyOf("bob"));
+}
+
+// With "AllUsers" the current user, who has the package, does not get its
+// user part again; another user gets it queued for the next logon, written
+// once beside the pending-files program, and then has it too.
+TEST_F(InstallEngineTest, OnceForAllUsersQueuesTheUserPartOnlyForThoseWithoutIt)
+{
+    InstallAndChangeTheUserPart();
+    const std::vector<std::string> installed = ReadTestMachine();
+    LogText();
+    ASSERT_EQ(APPLY_OK, ApplyOnce(USERSCOPE_ALL)) << LogText();
+    EXPECT_EQ("", MachineDifference(WithoutRecords(installed), WithoutRecords(ReadTestMachine())));
+    const std::string part = PendingApplyOf("bob");
+    ASSERT_NE("", part);
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA(part.c_str()));
+    const auto userParts = QueryRegistryFromOutside(std::string(RECORDS_KEY) + "\\User-Specific Files");
+    ASSERT_EQ(1u, userParts.count("|" + part));
+    EXPECT_NE(std::string::npos, userParts.at("|" + part).find(PACKAGE_PATH));
+    EXPECT_EQ(std::string::npos, LogText().find("Created file")) << "nothing is installed here again";
+
+    EXPECT_EQ(APPLY_ALREADY_DONE, ApplyOnce(USERSCOPE_ALL));
+    DeleteFileA(part.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Imagewright\\User-Specific Files");
 }
 
 TEST_F(InstallEngineTest, AScheduleInTheFutureInstallsNothingAndAPastOneInstalls)
@@ -405,17 +471,6 @@ TEST_F(InstallEngineTest, AFolderIsDeletedWithItsFilesOnlyWhenTheyCanComeBack)
 
 namespace {
 
-// The machine without the per-user install records, which keep the time of
-// an apply after its uninstall.
-std::vector<std::string> WithoutRecords(const std::vector<std::string>& lines)
-{
-    std::vector<std::string> kept;
-    for (const std::string& line : lines)
-        if (line.find("Imagewright\\Users") == std::string::npos)
-            kept.push_back(line);
-    return kept;
-}
-
 std::string OutsideRegistry()
 {
     std::string text;
@@ -551,4 +606,49 @@ TEST_F(InstallEngineTest, PendingEntriesAreCarriedOutAndAFailureIsReported)
     WriteFileBytes(broken, "not a package");
     ASSERT_TRUE(AddPendingEntry("", broken.c_str(), true));
     EXPECT_EQ(APPLY_INSTALL_ERROR, InstallPendingFiles(nullptr));
+}
+
+// A "QZF" package mirrors the shell folders its descriptions cover: files
+// and folders there that the package does not hold go, its own folder stays
+// (without the file it did not hold), and the uninstall brings back what
+// went.
+TEST_F(InstallEngineTest, AMirrorPackageLeavesItsFoldersHoldingWhatItHolds)
+{
+    const char mirrorPackage[] = "C:\\Packages\\Mirror.QZF";
+    {
+        int result = 0;
+        std::unique_ptr<IWFILE> package(
+            OpenIWFile(nullptr, mirrorPackage, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+        ASSERT_TRUE(package);
+        package->GetCmpDescs()->InsertSorted(std::unique_ptr<LEITEM>(
+            new CMPDESC(GetRootName(ROOT_PROGRAMS), "AppTest\\*.*", true, true, CMPDESC_ALL_SYSTEMS, false, true)));
+        const std::string kept = std::string(GetRootName(ROOT_PROGRAMS)) + "\\AppTest\\kept";
+        ASSERT_TRUE(package->GetRecordTree()->EnsureFolderPath(kept.c_str(), false));
+        ASSERT_TRUE(package->Save(nullptr, IWSAVE_TRIM, nullptr));
+    }
+    const std::string folder = StartMenuProgramsFolder() + "\\AppTest";
+    CreateDirectoryA(folder.c_str(), nullptr);
+    CreateDirectoryA((folder + "\\kept").c_str(), nullptr);
+    CreateDirectoryA((folder + "\\old").c_str(), nullptr);
+    WriteFileBytes(folder + "\\kept\\other.txt", "other");
+    WriteFileBytes(folder + "\\old\\stale.txt", "stale");
+    WriteFileBytes(folder + "\\stray.txt", "stray");
+    const std::vector<std::string> before = ReadTestMachine();
+
+    APPLYCTX context(nullptr, mirrorPackage, nullptr);
+    context.SetShowErrors(false);
+    context.SetRollbackMode(ROLLBACK_KEEP);
+    ASSERT_TRUE(context.Apply(nullptr)) << LogText();
+    const std::string log = LogText();
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\stray.txt").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\old").c_str()));
+    EXPECT_EQ(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\kept\\other.txt").c_str()));
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA((folder + "\\kept").c_str()));
+    EXPECT_NE(std::string::npos, log.find("Removed directory \"" + folder + "\\old\"")) << log;
+
+    APPLYCTX uninstall(nullptr, mirrorPackage, nullptr);
+    uninstall.SetShowErrors(false);
+    ASSERT_TRUE(uninstall.Unapply(nullptr)) << LogText();
+    EXPECT_EQ("", MachineDifference(WithoutRecords(before), WithoutRecords(ReadTestMachine())));
+    DeleteFileA(mirrorPackage);
 }
