@@ -282,6 +282,11 @@ bool INSTALLRUN::InstallFolderOrFile(CMPREC& record, LPCSTR diskPath, UNAPPLYFIL
     const FNAME path(diskPath);
     if (!CreateFolders(record.IsFolder() ? path : path.GetFolder(), target))
         return false;
+    // Only a folder this run made takes the record's attributes: the
+    // uninstall removes it, and with it what was set.
+    const DWORD attributes = record.attributes & ~FILE_ATTRIBUTE_DIRECTORY;
+    if (record.IsFolder() && m_folderMade && attributes != 0 && attributes != FILE_ATTRIBUTE_NORMAL)
+        ImpSetFileAttributes(path, attributes);
     if (record.HasAlternatePath() && m_mapper)
         m_mapper->AddPathPair(path, record.GetAlternatePath());
     // A record without its data (other than an empty file) has nothing to
@@ -289,8 +294,10 @@ bool INSTALLRUN::InstallFolderOrFile(CMPREC& record, LPCSTR diskPath, UNAPPLYFIL
     if (record.IsFolder() || (!(record.flags & CMPREC_STORED) && record.size != 0))
         return true;
 
+    // A folder this run made holds nothing but what the run wrote into it.
     WIN32_FIND_DATAA found{};
-    const bool exists = FindDiskEntry(path, found) && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
+    const bool exists = !m_folderMade && FindDiskEntry(path, found)
+        && !(found.dwFileAttributes & FILE_ATTRIBUTE_DIRECTORY);
     int mode = OVERWRITE_IF_MISSING;
     bool onlyWhenPresent = false;
     InstallMode(record, mode, onlyWhenPresent);
@@ -381,10 +388,11 @@ bool INSTALLRUN::CreateFolders(LPCSTR folder, UNAPPLYFILE& target)
     const FNAME path(folder);
     // Records of one folder come one after another: the folder found last
     // is not looked up again.
-    if (path.IsEmpty() || path.CompareNoCase(m_folderFound) == 0)
+    if (path.CompareNoCase(m_folderFound) == 0)
         return true;
-    if (FPATH(path).Exists(true)) {
+    if (path.IsEmpty() || FPATH(path).Exists(true)) {
         m_folderFound = path;
+        m_folderMade = false;
         return true;
     }
     const FNAME parent = path.GetFolder();
@@ -398,6 +406,7 @@ bool INSTALLRUN::CreateFolders(LPCSTR folder, UNAPPLYFILE& target)
     }
     LogLine(IDS_INSTALL_DIR_CREATED, folder);
     m_folderFound = path;
+    m_folderMade = true;
     return true;
 }
 

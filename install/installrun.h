@@ -119,6 +119,7 @@ private:
     SSTRARRAY m_userVariables;
     SSTRARRAY m_keep;          // paths a deletion left in place
     STR m_folderFound;                   // the folder CreateFolders found last
+    bool m_folderMade = false;           // ... and whether this run made it
     UNAPPLYFILE* m_deleting = nullptr;   // the unapply file of the deletion under way
     bool m_replaceIni = false; // a "QZF" package writes its INI records whole
                                // and mirrors its shell folders

@@ -652,3 +652,54 @@ TEST_F(InstallEngineTest, AMirrorPackageLeavesItsFoldersHoldingWhatItHolds)
     EXPECT_EQ("", MachineDifference(WithoutRecords(before), WithoutRecords(ReadTestMachine())));
     DeleteFileA(mirrorPackage);
 }
+
+namespace {
+
+// A package of one folder below the program folder whose requirements are
+// set by change.
+template <typename CHANGE>
+void MakeRequiringPackage(const char* path, CHANGE change)
+{
+    int result = 0;
+    std::unique_ptr<IWFILE> package(
+        OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    ASSERT_TRUE(package);
+    ASSERT_TRUE(package->GetRecordTree()->EnsureFolderPath("C:\\Program Files\\AppTest\\required", false));
+    change(*package->GetRequirements());
+    ASSERT_TRUE(package->Save(nullptr, IWSAVE_TRIM, nullptr));
+}
+
+}  // namespace
+
+// The package's requirements are checked before anything is written: a
+// package for no system of this computer installs nothing; one that asks
+// for its user part for every user queues it for the others.
+TEST_F(InstallEngineTest, ThePackagesRequirementsDecideBeforeTheInstall)
+{
+    const char requiring[] = "C:\\Packages\\Requiring.exe";
+    MakeRequiringPackage(requiring, [](WKSTNRQ& requirements) { requirements.osMask = 0; });
+    int code = -1;
+    {
+        APPLYCTX context(nullptr, requiring, nullptr);
+        context.SetShowErrors(false);
+        EXPECT_FALSE(context.Apply(&code));
+    }
+    EXPECT_EQ(APPLY_WRONG_OS, code);
+    EXPECT_EQ("", MachineDifference(m_before, ReadTestMachine()));
+
+    HKEY key = nullptr;
+    ASSERT_EQ(ERROR_SUCCESS, RegCreateKeyA(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Imagewright\\Users\\bob", &key));
+    RegCloseKey(key);
+    MakeRequiringPackage(requiring, [](WKSTNRQ& requirements) { requirements.allUsers = 1; });
+    {
+        APPLYCTX context(nullptr, requiring, nullptr);
+        context.SetShowErrors(false);
+        EXPECT_TRUE(context.Apply(&code)) << code;
+    }
+    EXPECT_NE(INVALID_FILE_ATTRIBUTES, GetFileAttributesA("C:\\Program Files\\AppTest\\required"));
+    const std::string part = PendingApplyOf("bob");
+    EXPECT_NE("", part);
+    DeleteFileA(part.c_str());
+    RegDeleteKeyA(HKEY_LOCAL_MACHINE, "Software\\Velmora\\Imagewright\\User-Specific Files");
+    DeleteFileA(requiring);
+}
