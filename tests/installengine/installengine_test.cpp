@@ -68,6 +68,14 @@ int Install(int rollbackMode, BASEYIELDER* yielder = nullptr)
     return code;
 }
 
+// A new, empty package at path, saved by the caller.
+std::unique_ptr<IWFILE> CreatePackage(const char* path)
+{
+    int result = 0;
+    return std::unique_ptr<IWFILE>(
+        OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+}
+
 std::string LogText()
 {
     CloseLogFile();
@@ -215,9 +223,7 @@ TEST_F(InstallEngineTest, ARecordNameThatLeadsOutOfItsRootIsRefusedBeforeAnythin
 {
     const char evilPackage[] = "C:\\Packages\\Evil.exe";
     {
-        int result = 0;
-        std::unique_ptr<IWFILE> package(
-            OpenIWFile(nullptr, evilPackage, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+        std::unique_ptr<IWFILE> package = CreatePackage(evilPackage);
         ASSERT_TRUE(package);
         CMPREC* good = package->GetRecordTree()->EnsureFolderPath("C:\\Program Files\\AppTest\\good", false);
         CMPREC* outside = package->GetRecordTree()->EnsureFolderPath("C:\\Program Files\\AppTest\\..\\..\\evil", false);
@@ -379,9 +385,7 @@ namespace {
 // counter.
 void MakeDeletingPackage(const char* path)
 {
-    int result = 0;
-    std::unique_ptr<IWFILE> package(
-        OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    std::unique_ptr<IWFILE> package = CreatePackage(path);
     ASSERT_TRUE(package);
     CMPREC* cache = package->GetRecordTree()->EnsureFolderPath("C:\\Program Files\\AppTest\\cache", true);
     ASSERT_TRUE(cache);
@@ -616,9 +620,7 @@ TEST_F(InstallEngineTest, AMirrorPackageLeavesItsFoldersHoldingWhatItHolds)
 {
     const char mirrorPackage[] = "C:\\Packages\\Mirror.QZF";
     {
-        int result = 0;
-        std::unique_ptr<IWFILE> package(
-            OpenIWFile(nullptr, mirrorPackage, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+        std::unique_ptr<IWFILE> package = CreatePackage(mirrorPackage);
         ASSERT_TRUE(package);
         package->GetCmpDescs()->InsertSorted(std::unique_ptr<LEITEM>(
             new CMPDESC(GetRootName(ROOT_PROGRAMS), "AppTest\\*.*", true, true, CMPDESC_ALL_SYSTEMS, false, true)));
@@ -660,9 +662,7 @@ namespace {
 template <typename CHANGE>
 void MakeRequiringPackage(const char* path, CHANGE change)
 {
-    int result = 0;
-    std::unique_ptr<IWFILE> package(
-        OpenIWFile(nullptr, path, IWMODE_CREATE, REPORT_SILENT, result, nullptr, false, IWKIND_PACKAGE));
+    std::unique_ptr<IWFILE> package = CreatePackage(path);
     ASSERT_TRUE(package);
     ASSERT_TRUE(package->GetRecordTree()->EnsureFolderPath("C:\\Program Files\\AppTest\\required", false));
     change(*package->GetRequirements());
